@@ -1,0 +1,33 @@
+#pragma once
+// Failures of file operations, carrying what failed, on which path, and the system's reason.
+// The windows turn them into their message text in one place.
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace tavrik {
+
+enum class FileAction { Read, Write, Delete };
+
+class FileError : public std::runtime_error {
+public:
+    FileError(FileAction action, std::u16string path, std::error_code code);
+
+    FileAction action() const { return action_; }
+    const std::u16string& path() const { return path_; }
+    std::error_code code() const { return code_; }
+
+private:
+    FileAction action_;
+    std::u16string path_;
+    std::error_code code_;
+};
+
+// A text holds a character that the GBK code page cannot represent, so it cannot be written.
+class UnencodableText : public std::runtime_error {
+public:
+    UnencodableText() : std::runtime_error("text has a character outside GBK") {}
+};
+
+}  // namespace tavrik

@@ -1,0 +1,35 @@
+#pragma once
+// The file conventions every reader and writer of the game's text files follows: GBK text,
+// lines ended by CR LF, read line by line, written whole with one CR LF appended.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrik {
+
+// True when the file can be opened for reading at this moment. Never throws: a folder, a
+// missing file, an empty path or a file that may not be read all give false.
+bool FileExists(const std::u16string& path) noexcept;
+
+// Splits bytes into lines. CR LF, a lone CR and a lone LF each end a line; an empty line is a
+// line; a final line end adds no empty line after it; an empty text has no lines.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The lines of a file as raw bytes, for writers that carry lines over untouched.
+std::vector<std::string> ReadRawLines(const std::u16string& path);
+
+// The lines of a file decoded from GBK.
+std::vector<std::u16string> ReadLines(const std::u16string& path);
+
+// Replaces the file by the text followed by one CR LF, atomically.
+void WriteWholeFile(const std::u16string& path, std::u16string_view text);
+void WriteWholeFileBytes(const std::u16string& path, std::string bytes);
+
+void ResetAttributes(const std::u16string& path);
+void RemoveFile(const std::u16string& path);
+
+// These throw FileError when the operation fails, and WriteWholeFile throws UnencodableText
+// before touching the file when the text holds a character outside GBK.
+
+}  // namespace tavrik

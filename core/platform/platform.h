@@ -1,0 +1,58 @@
+#pragma once
+// The operating-system layer: everything that differs between Windows and POSIX lives behind
+// these functions. posix/platform_posix.cpp and win32/platform_win32.cpp implement them; CMake
+// picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tavrik::platform {
+
+// Absolute folder of the running program file (not the working directory), without a trailing
+// separator unless it is a drive root such as "C:\".
+std::u16string ProgramFolder();
+
+// GBK (code page 936). Decoding fails on bytes that are not valid GBK; encoding fails on a
+// character GBK cannot represent. Neither ever substitutes a replacement character.
+std::optional<std::u16string> DecodeGbk(std::string_view bytes);
+std::optional<std::string> EncodeGbk(std::u16string_view text);
+
+// True when the path names a file (not a folder) that can be opened for reading right now.
+// On Windows a file that another handle holds without read sharing counts as absent.
+bool CanOpenForReading(const std::u16string& path) noexcept;
+
+// Whole-file read into bytes.
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes);
+
+// Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
+std::error_code ResetAttributes(const std::u16string& path);
+
+// Writes the bytes to a new temporary file in the target's folder and moves it over the target
+// in one step. A target that is a symbolic link is resolved first, so the link stays a link. A
+// read-only target is refused on every platform. On failure the old file is untouched and no
+// temporary file is left.
+std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes);
+
+std::error_code RemoveFile(const std::u16string& path);
+
+// Creates the folder and any missing parents; an existing folder is fine.
+std::error_code MakeFolders(const std::u16string& path);
+
+// Starts the executable with the arguments, without a shell and without waiting. On Windows the
+// game's window starts minimized with the focus; on POSIX the child is detached from the tool.
+std::error_code StartDetached(const std::u16string& executable,
+                              const std::vector<std::u16string>& arguments);
+
+// The system's own description of an error, as text for a message box.
+std::u16string ErrorText(std::error_code error);
+
+namespace testing {
+// Makes the next write step of ReplaceFileAtomically fail with the given error after the
+// temporary file exists, as a full disk would. An empty error_code disarms it.
+void FailNextWrite(std::error_code error);
+}  // namespace testing
+
+}  // namespace tavrik::platform

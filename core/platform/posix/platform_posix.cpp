@@ -1,0 +1,293 @@
+// POSIX side of the platform layer (Linux). Only code that is specific to POSIX systems goes
+// here; the Windows counterpart is win32/platform_win32.cpp.
+
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+extern char** environ;
+
+namespace tavrik::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+std::string ToNative(const std::u16string& path) {
+    try {
+        return fs::path(path).string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::u16string FromNative(const std::string& text) {
+    try {
+        return fs::path(text).u16string();
+    } catch (const std::exception&) {
+        std::u16string fallback;
+        for (unsigned char c : text) fallback += c < 0x80 ? char16_t(c) : u'\uFFFD';
+        return fallback;
+    }
+}
+
+// Runs one iconv conversion over the whole input; false on any invalid or unmappable sequence.
+bool Convert(const char* to, const char* from, std::string_view input, std::string& output) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    output.assign(input.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    char* out = output.data();
+    size_t outLeft = output.size();
+    size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+    bool ok = result != static_cast<size_t>(-1) && result == 0 && inLeft == 0;
+    if (ok) ok = iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    output.resize(output.size() - outLeft);
+    return ok;
+}
+
+std::error_code g_injectedWriteFailure;
+
+std::error_code WriteAll(int fd, std::string_view bytes) {
+    if (g_injectedWriteFailure) {
+        std::error_code error = g_injectedWriteFailure;
+        g_injectedWriteFailure.clear();
+        return error;
+    }
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+// Follows a chain of symbolic links to the file that is really written.
+std::error_code ResolveLinks(fs::path& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+        fs::path target = fs::read_symlink(path, error);
+        if (error) return error;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+std::u16string ProgramFolder() {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) exe = fs::current_path(error) / "tavrik";
+    return FromNative(exe.parent_path().string());
+}
+
+std::optional<std::u16string> DecodeGbk(std::string_view bytes) {
+    if (bytes.empty()) return std::u16string();
+    std::string utf16;
+    if (!Convert("UTF-16LE", "GBK", bytes, utf16)) return std::nullopt;
+    std::u16string text(utf16.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
+                                        (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
+    }
+    return text;
+}
+
+std::optional<std::string> EncodeGbk(std::u16string_view text) {
+    if (text.empty()) return std::string();
+    std::string utf16;
+    utf16.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    std::string gbk;
+    if (!Convert("GBK", "UTF-16LE", utf16, gbk)) return std::nullopt;
+    return gbk;
+}
+
+bool CanOpenForReading(const std::u16string& path) noexcept {
+    std::string native = ToNative(path);
+    if (native.empty()) return false;
+    // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the type.
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    return ::close(fd) == 0 && isFile;
+}
+
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
+    bytes.clear();
+    int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::error_code error = S_ISDIR(info.st_mode)
+                                    ? std::make_error_code(std::errc::is_a_directory)
+                                    : LastError();
+        ::close(fd);
+        return error;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            std::error_code error = LastError();
+            ::close(fd);
+            return error;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    return ::close(fd) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code ResetAttributes(const std::u16string& path) {
+    std::string native = ToNative(path);
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) return LastError();
+    if ((info.st_mode & S_IWUSR) != 0) return {};
+    if (::chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) return LastError();
+    return {};
+}
+
+std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
+    fs::path target(ToNative(path));
+    if (target.empty()) return std::make_error_code(std::errc::invalid_argument);
+    if (std::error_code error = ResolveLinks(target)) return error;
+
+    struct stat existing {};
+    bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) return LastError();
+    if (exists && S_ISDIR(existing.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    // rename() would replace a read-only file without complaint (and root may write anyway);
+    // a file without write bits is read-only for this tool, as it is on Windows.
+    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::make_error_code(std::errc::permission_denied);
+
+    fs::path folder = target.parent_path();
+    std::string temp =
+        (folder / ("." + target.filename().string() + ".tavrik-XXXXXX")).string();
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return LastError();
+
+    auto fail = [&](std::error_code error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return error;
+    };
+    if (std::error_code error = WriteAll(fd, bytes)) return fail(error);
+    mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
+    if (::fchmod(fd, mode) != 0) return fail(LastError());
+    if (exists) (void)!::fchown(fd, existing.st_uid, existing.st_gid);  // keep the owner if allowed
+    if (::fsync(fd) != 0) return fail(LastError());
+    if (::close(fd) != 0) {
+        std::error_code error = LastError();
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        std::error_code error = LastError();
+        ::unlink(temp.c_str());
+        return error;
+    }
+    // Make the rename itself durable; a failure here no longer affects the file's content.
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+std::error_code RemoveFile(const std::u16string& path) {
+    if (::unlink(ToNative(path).c_str()) != 0) return LastError();
+    return {};
+}
+
+std::error_code MakeFolders(const std::u16string& path) {
+    std::error_code error;
+    fs::create_directories(fs::path(ToNative(path)), error);
+    return error;
+}
+
+std::error_code StartDetached(const std::u16string& executable,
+                              const std::vector<std::u16string>& arguments) {
+    // Everything the children need is prepared before fork: after it only async-signal-safe
+    // calls are made, since the window toolkit runs threads of its own.
+    std::string program = ToNative(executable);
+    std::vector<std::string> texts{program};
+    for (const auto& argument : arguments) texts.push_back(ToNative(argument));
+    std::vector<char*> argv;
+    for (auto& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return LastError();
+
+    // Double fork: the game becomes a child of init, so the tool never leaves a zombie and the
+    // game outlives it. The grandchild reports a failed exec through the close-on-exec pipe.
+    pid_t middle = ::fork();
+    if (middle < 0) {
+        std::error_code error = LastError();
+        ::close(report[0]);
+        ::close(report[1]);
+        return error;
+    }
+    if (middle == 0) {
+        ::close(report[0]);
+        pid_t game = ::fork();
+        if (game == 0) {
+            ::setsid();
+            ::execve(program.c_str(), argv.data(), environ);
+            int code = errno;
+            (void)!::write(report[1], &code, sizeof code);
+            ::_exit(127);
+        }
+        int code = game < 0 ? errno : 0;
+        if (game < 0) (void)!::write(report[1], &code, sizeof code);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int code = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof code)) return {code, std::generic_category()};
+    return {};
+}
+
+std::u16string ErrorText(std::error_code error) { return FromNative(error.message()); }
+
+namespace testing {
+void FailNextWrite(std::error_code error) { g_injectedWriteFailure = error; }
+}  // namespace testing
+
+}  // namespace tavrik::platform

@@ -1,0 +1,100 @@
+#include "files/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files/file_error.h"
+#include "temp_folder.h"
+
+namespace tavrik {
+namespace {
+
+using test::TempFolder;
+
+TEST(SplitLines, EveryLineEndEndsALineAndNoneAddsATrailingLine) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},        // the game on Linux writes LF alone
+        {"a\rb\r", {"a", "b"}},        // a lone CR ends a line
+        {"a\n\rb", {"a", "", "b"}},    // LF then CR is two line ends
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"x", {"x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(FileExists, TrueForAnyReadableFileFalseForEverythingElse) {
+    TempFolder folder;
+    folder.Write(u"/empty.cfg", "");
+    folder.Write(u"/readonly.cfg", "x");
+    std::filesystem::permissions(folder.Native(u"/readonly.cfg"), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::create_directory(folder.Native(u"/models"));
+
+    EXPECT_TRUE(FileExists(folder.File(u"/empty.cfg")));
+    EXPECT_TRUE(FileExists(folder.File(u"/readonly.cfg")));
+    EXPECT_FALSE(FileExists(folder.File(u"/models")));
+    EXPECT_FALSE(FileExists(folder.File(u"/missing.cfg")));
+    EXPECT_FALSE(FileExists(folder.File(u"/missing/config.cfg")));
+    EXPECT_FALSE(FileExists(u""));
+}
+
+TEST(ReadLines, DecodesGbkAndCountsCharacters) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", "name \"\xd5\xbd\xca\xbf\"\r\nsensitivity \"3\"\r\n");
+    auto lines = ReadLines(folder.File(u"/config.cfg"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], u"name \"战士\"");
+    EXPECT_EQ(lines[0].size(), 9u);
+}
+
+TEST(ReadLines, MissingFileIsAReadError) {
+    TempFolder folder;
+    try {
+        ReadLines(folder.File(u"/config.cfg"));
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.action(), FileAction::Read);
+        EXPECT_EQ(error.path(), folder.File(u"/config.cfg"));
+        EXPECT_TRUE(error.code());
+    }
+}
+
+TEST(WriteWholeFile, AppendsOneCrLf) {
+    TempFolder folder;
+    WriteWholeFile(folder.File(u"/a.cfg"), u"x\r\ny");
+    EXPECT_EQ(folder.Read(u"/a.cfg"), "x\r\ny\r\n");
+    WriteWholeFile(folder.File(u"/a.cfg"), u"");
+    EXPECT_EQ(folder.Read(u"/a.cfg"), "\r\n");
+    WriteWholeFile(folder.File(u"/a.cfg"), u"一键买枪");
+    EXPECT_EQ(folder.Read(u"/a.cfg"), "\xd2\xbb\xbc\xfc\xc2\xf2\xc7\xb9\r\n");
+}
+
+TEST(WriteWholeFile, CharacterOutsideGbkIsRefusedBeforeTouchingTheFile) {
+    TempFolder folder;
+    folder.Write(u"/a.cfg", "old");
+    EXPECT_THROW(WriteWholeFile(folder.File(u"/a.cfg"), u"smile \U0001F600"), UnencodableText);
+    EXPECT_EQ(folder.Read(u"/a.cfg"), "old");
+}
+
+TEST(RemoveFile, RemovesAReadOnlyFileAfterAttributeReset) {
+    TempFolder folder;
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    std::filesystem::permissions(folder.Native(u"/autoexec.cfg"),
+                                 std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    ResetAttributes(folder.File(u"/autoexec.cfg"));
+    RemoveFile(folder.File(u"/autoexec.cfg"));
+    EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
+    EXPECT_THROW(RemoveFile(folder.File(u"/autoexec.cfg")), FileError);
+}
+
+}  // namespace
+}  // namespace tavrik
