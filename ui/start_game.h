@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+class QWidget;
+
+namespace tavrik::ui {
+
+class MessageBoxes;
+
+// Starts hl.exe or cstrike.exe from the game root, or shows the chooser Form4 (not modal) when
+// both are there. Returns at once in every case.
+void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
+
+}  // namespace tavrik::ui
