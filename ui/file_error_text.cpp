@@ -8,7 +8,9 @@ QString FromText(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::u16string ToText(const QString& text) { return text.toStdU16String(); }
+std::u16string ToText(const QString& text) {
+    return text.toStdU16String();
+}
 
 QString FileErrorText(const FileError& error) {
     QString prefix;

@@ -1,7 +1,274 @@
 #include "form1.h"
 
-namespace tavrik::ui {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 
-Form1::Form1() {}
+#include "file_error_text.h"
+#include "files/file_error.h"
+#include "files/game_folder.h"
+#include "files/text_file.h"
+#include "form2.h"
+#include "form3.h"
+#include "message_boxes.h"
+#include "models/player_models.h"
+#include "settings/common_settings.h"
+#include "settings/sensitivity_text.h"
+#include "start_game.h"
+#include "twips.h"
+#include "window_look.h"
+
+namespace tavrik::ui {
+namespace {
+
+constexpr int kClientWidth = 5640;
+constexpr int kClientHeight = 4455;
+
+// Place and size of every control in twips; controls in a frame are placed within the frame.
+struct Placement {
+    const char* name;
+    TwipsRect rect;
+};
+constexpr Placement kPlacements[] = {
+    {"Frame1", {120, 120, 2775, 1215}},   {"Check1", {120, 240, 2295, 180}},
+    {"Check2", {120, 600, 2175, 180}},    {"Check3", {120, 960, 2055, 180}},
+    {"Frame2", {3000, 120, 2535, 1215}},  {"Text1", {120, 360, 2295, 270}},
+    {"Label1", {240, 840, 1935, 255}},    {"Frame3", {120, 1440, 2775, 855}},
+    {"Text2", {120, 360, 2295, 270}},     {"Frame5", {120, 2400, 2775, 1335}},
+    {"Check4", {120, 240, 1455, 255}},    {"Combo1", {1560, 240, 1095, 300}},
+    {"Check6", {120, 600, 1455, 255}},    {"Combo2", {1560, 600, 1095, 300}},
+    {"Check7", {120, 960, 1455, 180}},    {"Frame6", {3000, 3120, 2535, 615}},
+    {"Check5", {120, 240, 2175, 255}},    {"Command1", {360, 3960, 975, 375}},
+    {"Command2", {1680, 3960, 975, 375}}, {"Command4", {3000, 3960, 975, 375}},
+    {"Command3", {4320, 3960, 975, 375}},
+};
+
+template <typename Widget>
+Widget* Make(QWidget* parent, const char* name, const QString& caption = {}) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    if constexpr (!std::is_same_v<Widget, QLineEdit> && !std::is_same_v<Widget, QComboBox>) {
+        if (!caption.isEmpty()) {
+            if constexpr (std::is_same_v<Widget, QGroupBox>)
+                widget->setTitle(caption);
+            else
+                widget->setText(caption);
+        }
+    }
+    return widget;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = Make<QPushButton>(parent, name, caption);
+    // No button answers Enter.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+Form1::Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner)
+    : QWidget(owner), gameFolder_(std::move(gameFolder)), messages_(messages) {
+    setObjectName(QStringLiteral("Form1"));
+    MakeFixedDialog(*this, kClientWidth, kClientHeight);
+    setWindowTitle(QStringLiteral("Tavrik V1.25"));
+    SetProgramIcon(*this);
+    CreateControls();
+}
+
+void Form1::CreateControls() {
+    Frame1 = Make<QGroupBox>(this, "Frame1", QStringLiteral("常用设置:"));
+    Check1 = Make<QCheckBox>(Frame1, "Check1", QStringLiteral("选择武器以后立即更换"));
+    Check2 = Make<QCheckBox>(Frame1, "Check2", QStringLiteral("玩家ID显示在屏幕中央"));
+    Check3 = Make<QCheckBox>(Frame1, "Check3", QStringLiteral("左手持枪"));
+    Frame2 = Make<QGroupBox>(this, "Frame2", QStringLiteral("鼠标速度:"));
+    Text1 = Make<QLineEdit>(Frame2, "Text1");
+    Label1 = Make<QLabel>(Frame2, "Label1", QStringLiteral("请输入1--20之间的数字"));
+    Frame3 = Make<QGroupBox>(this, "Frame3", QStringLiteral("战斗ID:"));
+    Text2 = Make<QLineEdit>(Frame3, "Text2");
+    Frame5 = Make<QGroupBox>(this, "Frame5", QStringLiteral("人物皮肤:"));
+    Check4 = Make<QCheckBox>(Frame5, "Check4", QStringLiteral("改变匪徒皮肤"));
+    Combo1 = Make<QComboBox>(Frame5, "Combo1");
+    Check6 = Make<QCheckBox>(Frame5, "Check6", QStringLiteral("改变警察皮肤"));
+    Combo2 = Make<QComboBox>(Frame5, "Combo2");
+    Check7 = Make<QCheckBox>(Frame5, "Check7", QStringLiteral("恢复备份文件"));
+    Frame6 = Make<QGroupBox>(this, "Frame6", QStringLiteral("其他:"));
+    Check5 = Make<QCheckBox>(Frame6, "Check5", QStringLiteral("停止启用脚本"));
+    Command1 = MakeButton(this, "Command1", QStringLiteral("确 定"));
+    Command2 = MakeButton(this, "Command2", QStringLiteral("取 消"));
+    Command4 = MakeButton(this, "Command4", QStringLiteral("编辑脚本"));
+    Command3 = MakeButton(this, "Command3", QStringLiteral("帮 助"));
+
+    for (const Placement& place : kPlacements)
+        findChild<QWidget*>(QString::fromLatin1(place.name))->setGeometry(place.rect.pixels());
+
+    Combo1->setEnabled(false);
+    Combo2->setEnabled(false);
+
+    QWidget* tabOrder[] = {Check1, Check2,   Check3, Text2,  Check4, Command1, Command2, Command3,
+                           Text1,  Command4, Check5, Combo1, Check6, Combo2,   Check7};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    Check1->setFocus();
+
+    // The change events fire on program-set values as well as on clicks.
+    connect(Check4, &QCheckBox::stateChanged, this, &Form1::Check4_Click);
+    connect(Check6, &QCheckBox::stateChanged, this, &Form1::Check6_Click);
+    connect(Check7, &QCheckBox::stateChanged, this, &Form1::Check7_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::close);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+}
+
+bool Form1::Load() {
+    if (!FileExists(FilePath(gameFolder_, kConfigFile))) {
+        messages_.ShowError(
+            nullptr,
+            QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"));
+        return false;
+    }
+    CommonSettings settings;
+    try {
+        settings = ReadConfig(gameFolder_);
+    } catch (const FileError& error) {
+        messages_.ShowError(nullptr, FileErrorText(error));
+        return false;
+    }
+    if (settings.fastSwitch == 1)
+        Check1->setChecked(true);
+    if (settings.centerId == 1)
+        Check2->setChecked(true);
+    if (settings.leftHand == 1)
+        Check3->setChecked(true);
+    Text1->setText(FromText(settings.sensitivity));
+    Text2->setText(FromText(settings.name));
+
+    for (size_t k = 0; k < 4; ++k)
+        Combo1->addItem(FromText(std::u16string(PlayerModels[k])));
+    for (size_t k = 4; k < 8; ++k)
+        Combo2->addItem(FromText(std::u16string(PlayerModels[k])));
+    Combo1->setCurrentIndex(0);
+    Combo2->setCurrentIndex(0);
+    return true;
+}
+
+void Form1::ShowCentred() {
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void Form1::Check4_Click() {
+    Combo1->setEnabled(Check4->checkState() == Qt::Checked);
+}
+
+void Form1::Check6_Click() {
+    Combo2->setEnabled(Check6->checkState() == Qt::Checked);
+}
+
+void Form1::Check7_Click() {
+    if (Check7->checkState() == Qt::Checked) {
+        // The restore and the swaps are never chosen together.
+        Check4->setChecked(false);
+        Check4->setEnabled(false);
+        Combo1->setEnabled(false);
+        Check6->setChecked(false);
+        Check6->setEnabled(false);
+        Combo2->setEnabled(false);
+    } else {
+        Check4->setEnabled(true);
+        Check6->setEnabled(true);
+    }
+}
+
+void Form1::Command1_Click() {
+    const QString sensitivity = Text1->text();
+    switch (CheckSensitivity(ToText(sensitivity))) {
+        case SensitivityCheck::NotNumeric:
+            messages_.ShowError(this, QStringLiteral("输入的鼠标速度不是数值！"));
+            return;
+        case SensitivityCheck::OutOfRange:
+            messages_.ShowError(this, QStringLiteral("输入的鼠标速度数值范围不正确！"));
+            return;
+        case SensitivityCheck::Accepted:
+            break;
+    }
+    // Each step stops the apply when it fails; what the earlier steps wrote stays.
+    if (!RewriteSettings(sensitivity) || !SwapModels() || !StopScripts())
+        return;
+    if (messages_.AskYesNo(this, QStringLiteral("设置已经完成!是否直接进入游戏?")))
+        StartGame(gameFolder_, messages_, this);
+    close();
+}
+
+bool Form1::RewriteSettings(const QString& sensitivity) {
+    CommonSettings settings;
+    settings.fastSwitch = Check1->checkState() == Qt::Checked ? 1 : 0;
+    settings.centerId = Check2->checkState() == Qt::Checked ? 1 : 0;
+    settings.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
+    settings.name = ToText(Text2->text());
+    try {
+        RewriteConfig(gameFolder_, settings, ToText(sensitivity));
+        return true;
+    } catch (const UnencodableText&) {
+        messages_.ShowError(this, QStringLiteral("战斗ID中含有无法保存的字符！"));
+    } catch (const FileError& error) {
+        messages_.ShowError(this, FileErrorText(error));
+    }
+    return false;
+}
+
+bool Form1::SwapModels() {
+    std::vector<CopyFailure> failures;
+    auto change = [&](int index) {
+        auto more = ChangeSkin(gameFolder_, static_cast<std::int16_t>(index));
+        failures.insert(failures.end(), more.begin(), more.end());
+    };
+    if (Check4->checkState() == Qt::Checked)
+        change(Combo1->currentIndex());
+    if (failures.empty() && Check6->checkState() == Qt::Checked)
+        change(Combo2->currentIndex() + 4);
+    if (failures.empty() && Check7->checkState() == Qt::Checked)
+        change(8);
+    if (failures.empty())
+        return true;
+    messages_.ShowError(this, FromText(CopyFailureText(failures)));
+    return false;
+}
+
+bool Form1::StopScripts() {
+    if (Check5->checkState() != Qt::Checked)
+        return true;
+    const std::u16string autoexec = FilePath(gameFolder_, kAutoexecFile);
+    if (!FileExists(autoexec))
+        return true;
+    try {
+        ResetAttributes(autoexec);
+        RemoveFile(autoexec);
+        return true;
+    } catch (const FileError& error) {
+        messages_.ShowError(this, FileErrorText(error));
+        return false;
+    }
+}
+
+void Form1::Command3_Click() {
+    Form2 help(this);
+    help.exec();
+}
+
+void Form1::Command4_Click() {
+    Form3 editor(gameFolder_, messages_, this);
+    editor.exec();
+}
 
 }  // namespace tavrik::ui

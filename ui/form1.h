@@ -1,12 +1,71 @@
 #pragma once
+// Form1, the main settings window: the common settings of config.cfg, the player model swap or
+// restore, the switch that turns the scripts off, and the way to the other windows.
+
 #include <QWidget>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tavrik::ui {
+
+class MessageBoxes;
 
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    Form1();
+    // owner, when given, keeps the window out of the task bar (an owned window has no button).
+    Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner = nullptr);
+
+    // Form_Load: false when this is no game folder (the message has been shown and the window
+    // must never appear); otherwise the settings and model lists are filled.
+    bool Load();
+
+    // Centred on the screen, as the window opens.
+    void ShowCentred();
+
+    QGroupBox* Frame1;
+    QCheckBox* Check1;
+    QCheckBox* Check2;
+    QCheckBox* Check3;
+    QGroupBox* Frame2;
+    QLineEdit* Text1;
+    QLabel* Label1;
+    QGroupBox* Frame3;
+    QLineEdit* Text2;
+    QGroupBox* Frame5;
+    QCheckBox* Check4;
+    QComboBox* Combo1;
+    QCheckBox* Check6;
+    QComboBox* Combo2;
+    QCheckBox* Check7;
+    QGroupBox* Frame6;
+    QCheckBox* Check5;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command4;
+    QPushButton* Command3;
+
+private:
+    void CreateControls();
+    void Check4_Click();
+    void Check6_Click();
+    void Check7_Click();
+    void Command1_Click();
+    void Command3_Click();
+    void Command4_Click();
+    // Steps of the apply after validation; false when one failed and was reported.
+    bool RewriteSettings(const QString& sensitivity);
+    bool SwapModels();
+    bool StopScripts();
+
+    std::u16string gameFolder_;
+    MessageBoxes& messages_;
 };
 
 }  // namespace tavrik::ui

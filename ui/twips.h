@@ -6,7 +6,9 @@
 
 namespace tavrik::ui {
 
-constexpr int TwipsToPixels(int twips) { return twips / 15; }
+constexpr int TwipsToPixels(int twips) {
+    return twips / 15;
+}
 
 struct TwipsRect {
     int left;

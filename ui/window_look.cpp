@@ -12,7 +12,8 @@ namespace tavrik::ui {
 
 void ApplyWindowLook(QApplication& app) {
 #ifndef Q_OS_WIN
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+        app.setStyle(style);
 #endif
     QFont font;
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),

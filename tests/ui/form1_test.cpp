@@ -1,5 +1,256 @@
-#include <gtest/gtest.h>
-
 #include "form1.h"
 
-TEST(Form1, Placeholder) { tavrik::ui::Form1 window; EXPECT_FALSE(window.isVisible()); }
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "recording_message_boxes.h"
+#include "temp_folder.h"
+
+namespace tavrik::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingMessageBoxes;
+
+const char kConfig[] =
+    "// made-up game config\r\nbind \"w\" \"+forward\"\r\nhud_fastswitch \"1\"\r\n"
+    "hud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\nsensitivity \"3.5\"\r\n"
+    "name \"\xcd\xe6\xbc\xd2\"\r\n";
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override { folder.Write(u"/config.cfg", kConfig); }
+    void TearDown() override {
+        if (window)
+            window->close();
+        window.reset();
+        EXPECT_TRUE(QApplication::topLevelWidgets().empty() ||
+                    std::none_of(QApplication::topLevelWidgets().begin(),
+                                 QApplication::topLevelWidgets().end(),
+                                 [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    Form1& Open() {
+        window = std::make_unique<Form1>(folder.path(), messages);
+        EXPECT_TRUE(window->Load());
+        window->ShowCentred();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+
+    tavrik::test::TempFolder folder;
+    RecordingMessageBoxes messages;
+    std::unique_ptr<Form1> window;
+};
+
+TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
+    fs::remove(folder.Native(u"/config.cfg"));
+    window = std::make_unique<Form1>(folder.path(), messages);
+    EXPECT_FALSE(window->Load());
+    EXPECT_EQ(messages.errors,
+              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(Form1Test, LoadShowsTheSettingsAndTheModelLists) {
+    Form1& w = Open();
+    EXPECT_EQ(w.windowTitle(), "Tavrik V1.25");
+    EXPECT_TRUE(w.Check1->isChecked());
+    EXPECT_FALSE(w.Check2->isChecked());
+    EXPECT_TRUE(w.Check3->isChecked());
+    EXPECT_EQ(w.Text1->text(), "3.5");
+    EXPECT_EQ(w.Text2->text(), "玩家");
+    QStringList terrorists, counterTerrorists;
+    for (int i = 0; i < w.Combo1->count(); ++i)
+        terrorists << w.Combo1->itemText(i);
+    for (int i = 0; i < w.Combo2->count(); ++i)
+        counterTerrorists << w.Combo2->itemText(i);
+    EXPECT_EQ(terrorists, (QStringList{"arctic", "guerilla", "leet", "terror"}));
+    EXPECT_EQ(counterTerrorists, (QStringList{"gign", "gsg9", "sas", "urban"}));
+    EXPECT_EQ(w.Combo1->currentIndex(), 0);
+    EXPECT_EQ(w.Combo2->currentIndex(), 0);
+    EXPECT_FALSE(w.Combo1->isEnabled());
+    EXPECT_FALSE(w.Combo2->isEnabled());
+    EXPECT_FALSE(w.Check4->isChecked() || w.Check5->isChecked() || w.Check6->isChecked() ||
+                 w.Check7->isChecked());
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(Form1Test, WindowIsAFixedDialogLaidOutInTwips) {
+    Form1& w = Open();
+    EXPECT_EQ(w.size(), QSize(376, 297));  // 5640 x 4455 twips
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w.windowIcon().isNull());
+    // Controls in a frame are placed within it.
+    EXPECT_EQ(w.Check1->parentWidget(), w.Frame1);
+    EXPECT_EQ(w.Check1->geometry(), QRect(8, 16, 153, 12));
+    EXPECT_EQ(w.Combo2->parentWidget(), w.Frame5);
+    EXPECT_EQ(w.Combo2->geometry(), QRect(104, 40, 73, 20));
+    EXPECT_EQ(w.Frame6->geometry(), QRect(200, 208, 169, 41));
+    EXPECT_EQ(w.Command3->geometry(), QRect(288, 264, 65, 25));
+    EXPECT_EQ(w.Command1->text(), "确 定");
+    EXPECT_EQ(w.Frame2->title(), "鼠标速度:");
+    EXPECT_EQ(w.Label1->text(), "请输入1--20之间的数字");
+}
+
+TEST_F(Form1Test, TabOrderStartsAtCheck1AndSkipsDisabledControls) {
+    Form1& w = Open();
+    EXPECT_EQ(QApplication::focusWidget(), w.Check1);
+    QStringList order;
+    for (int i = 0; i < 13; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order,
+              (QStringList{"Check1", "Check2", "Check3", "Text2", "Check4", "Command1", "Command2",
+                           "Command3", "Text1", "Command4", "Check5", "Check6", "Check7"}));
+}
+
+TEST_F(Form1Test, SwapAndRestoreBoxesLockEachOther) {
+    Form1& w = Open();
+    w.Combo1->setCurrentIndex(2);
+    QTest::mouseClick(w.Check4, Qt::LeftButton);
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_EQ(w.Combo1->currentIndex(), 2);
+    w.Check6->setChecked(true);  // program-set values fire the change event too
+    EXPECT_TRUE(w.Combo2->isEnabled());
+
+    w.Check7->setChecked(true);
+    EXPECT_FALSE(w.Check4->isChecked() || w.Check6->isChecked());
+    EXPECT_FALSE(w.Check4->isEnabled() || w.Check6->isEnabled());
+    EXPECT_FALSE(w.Combo1->isEnabled() || w.Combo2->isEnabled());
+
+    w.Check7->setChecked(false);
+    EXPECT_TRUE(w.Check4->isEnabled() && w.Check6->isEnabled());
+    EXPECT_FALSE(w.Check4->isChecked() || w.Check6->isChecked());
+    EXPECT_FALSE(w.Combo1->isEnabled() || w.Combo2->isEnabled());
+    EXPECT_EQ(w.Combo1->currentIndex(), 2);
+}
+
+TEST_F(Form1Test, RejectedSensitivityStopsBeforeAnythingIsWritten) {
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    struct Case {
+        QString text;
+        QString message;
+    } cases[] = {
+        {"20.5", "输入的鼠标速度数值范围不正确！"}, {"0.9", "输入的鼠标速度数值范围不正确！"},
+        {"0", "输入的鼠标速度数值范围不正确！"},    {"-3", "输入的鼠标速度数值范围不正确！"},
+        {"", "输入的鼠标速度不是数值！"},           {"abc", "输入的鼠标速度不是数值！"},
+        {"3x", "输入的鼠标速度不是数值！"},
+    };
+    Form1& w = Open();
+    w.Check5->setChecked(true);
+    for (const auto& c : cases) {
+        messages.errors.clear();
+        w.Text1->setText(c.text);
+        w.Command1->click();
+        EXPECT_EQ(messages.errors, QStringList{c.message}) << c.text.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Text1->text(), c.text);
+    }
+    EXPECT_TRUE(messages.questions.empty());
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\r\n");
+}
+
+TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    fs::permissions(folder.Native(u"/autoexec.cfg"), fs::perms::owner_read,
+                    fs::perm_options::replace);
+    Form1& w = Open();
+    w.Check1->setChecked(false);
+    w.Check2->setChecked(true);
+    w.Text1->setText(" 7 ");
+    w.Text2->setText("新名字");
+    w.Check5->setChecked(true);
+    messages.answers = {false};
+    w.Command1->click();
+
+    EXPECT_EQ(folder.Read(u"/config.cfg"),
+              "// made-up game config\r\nbind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\n"
+              "hud_centerid \"1\"\r\nsetinfo lefthand \"1\"\r\nsensitivity \" 7 \"\r\n"
+              "name \"\xd0\xc2\xc3\xfb\xd7\xd6\"\r\n");
+    EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
+    EXPECT_EQ(messages.questions, QStringList{"设置已经完成!是否直接进入游戏?"});
+    EXPECT_TRUE(messages.errors.empty());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
+    Form1& w = Open();
+    w.Text2->setText(QString::fromUtf8("Player\xF0\x9F\x98\x80"));
+    w.Command1->click();
+    EXPECT_EQ(messages.errors, QStringList{"战斗ID中含有无法保存的字符！"});
+    EXPECT_TRUE(messages.questions.empty());
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(Form1Test, FailedRewriteNamesThePathAndTheReasonAndKeepsTheWindowOpen) {
+    Form1& w = Open();
+    fs::remove(folder.Native(u"/config.cfg"));  // gone between start and apply
+    w.Command1->click();
+    ASSERT_EQ(messages.errors.size(), 1);
+    const QString path = QString::fromStdU16String(folder.File(u"/config.cfg"));
+    EXPECT_TRUE(messages.errors[0].startsWith("无法读取文件：" + path + "\n"));
+    EXPECT_GT(messages.errors[0].size(), ("无法读取文件：" + path + "\n").size());
+    EXPECT_TRUE(messages.questions.empty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(folder.Exists(u"/config.cfg"));
+}
+
+TEST_F(Form1Test, FolderNamedAutoexecIsNoFileAndIsLeftAlone) {
+    Form1& w = Open();
+    fs::create_directory(folder.Native(u"/autoexec.cfg"));
+    w.Check5->setChecked(true);
+    messages.answers = {false};
+    w.Command1->click();
+    EXPECT_TRUE(messages.errors.empty());
+    EXPECT_TRUE(fs::is_directory(folder.Native(u"/autoexec.cfg")));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Form1Test, CancelAndCloseBoxWriteNothing) {
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    for (bool useCloseBox : {false, true}) {
+        Form1& w = Open();
+        w.Text1->setText("9");
+        w.Check5->setChecked(true);
+        if (useCloseBox)
+            w.close();
+        else
+            w.Command2->click();
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\r\n");
+    EXPECT_TRUE(messages.errors.empty() && messages.questions.empty());
+}
+
+TEST_F(Form1Test, NeitherEnterNorEscapeAnswers) {
+    Form1& w = Open();
+    w.Text1->setFocus();
+    QTest::keyClick(w.Text1, Qt::Key_Return);
+    QTest::keyClick(w.Text1, Qt::Key_Enter);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(messages.questions.empty());
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+}
+
+}  // namespace
+}  // namespace tavrik::ui

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Builds everything with warnings as errors and runs all tests: the native suites (core and
+# windows, the latter on Qt's offscreen platform), then the core suite cross-built for Windows
+# and run under Wine.
+set -eu
+cd "$(dirname "$0")/.."
+
+sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev googletest \
+    clang-format
+find core ui tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+
+cmake --preset ci
+cmake --build --preset ci
+QT_QPA_PLATFORM=offscreen ctest --preset ci
+
+sh scripts/test-windows.sh
