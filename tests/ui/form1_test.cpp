@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "fake_game_run.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -250,6 +251,43 @@ TEST_F(Form1Test, NeitherEnterNorEscapeAnswers) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+}
+
+TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
+    const char* names[] = {"arctic", "guerilla", "leet", "terror", "gign", "gsg9", "sas", "urban"};
+    auto model = [](const std::string& name) { return "IDST model of " + name; };
+    for (std::string name : names) {
+        std::u16string n(name.begin(), name.end());
+        folder.Write(u"/models/player/" + n + u"/" + n + u".mdl", model(name));
+    }
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    const fs::path gameRoot = folder.Native(u"").parent_path();
+    tavrik::test::InstallFakeGame(gameRoot, "hl.exe");
+
+    Form1& w = Open();
+    w.Text1->setText("12.5");
+    w.Check4->setChecked(true);
+    w.Combo1->setCurrentIndex(2);  // leet
+    w.Check6->setChecked(true);
+    w.Combo2->setCurrentIndex(2);  // sas
+    w.Check5->setChecked(true);
+    messages.answers = {true};
+    w.Command1->click();
+
+    EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_NE(folder.Read(u"/config.cfg").find("sensitivity \"12.5\"\r\nname"), std::string::npos);
+    for (int k = 0; k < 8; ++k) {
+        std::u16string n(names[k], names[k] + std::char_traits<char>::length(names[k]));
+        EXPECT_EQ(folder.Read(u"/models/player/" + n + u"/" + n + u".mdl"),
+                  model(k < 4 ? "leet" : "sas"));
+        EXPECT_EQ(folder.Read(u"/models/player/" + n + u"/" + n + u".bak"), model(names[k]));
+    }
+    EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
+    auto log = tavrik::test::WaitForLaunchLog(gameRoot);
+    ASSERT_TRUE(log.has_value());
+    std::u16string root = folder.path().substr(0, folder.path().size() - 8);
+    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(root + u"/hl.exe"));
 }
 
 }  // namespace
