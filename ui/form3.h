@@ -1,16 +1,80 @@
 #pragma once
+// Form3, the script editor: the seven one-key buy slots and the four toggles, saved as the
+// game's tavrik.cfg, autoexec.cfg and gfx/shell/kb_act.lst.
+
 #include <QDialog>
+#include <array>
 #include <string>
+
+#include "scripts/buy_catalogue.h"
+#include "scripts/script_choices.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QShowEvent;
 
 namespace tavrik::ui {
 
 class MessageBoxes;
 
-// Script editor.
 class Form3 : public QDialog {
     Q_OBJECT
 public:
+    // Form_Load: fills the lists, loads the slots from the game folder's script file and shows
+    // them. Open it with exec(); it closes with accept() only after a save of all three files.
     Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
+
+    // What the editor shows, as a save would write it.
+    ScriptChoices Choices() const;
+
+    // The frame of the slot grid; its designer name is "Form3", like the window's.
+    QGroupBox* Form3Frame;
+    QLabel* Label6;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    std::array<QCheckBox*, kSlotRows> Check1;
+    std::array<QComboBox*, kSlotRows> Combo1;
+    std::array<QComboBox*, kSlotRows> Combo2;
+    std::array<QComboBox*, kSlotRows> Combo3;
+    std::array<QComboBox*, kSlotRows> Combo4;
+    std::array<QComboBox*, kSlotRows> Combo5;
+    QGroupBox* Frame1;
+    QCheckBox* Check2;
+    QCheckBox* Check3;
+    QCheckBox* Check4;
+    QCheckBox* Check5;
+    QGroupBox* Frame2;
+    QLabel* Label7;
+    QPushButton* Command1;
+    QPushButton* Command2;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void PlaceControls();
+    void SetTabOrder();
+    void FillBuyLists();
+    void ShowSlots(const SlotTable& slots);
+    void UpdateSlotRows();
+    void Check1_Change(int row);
+    void Command1_Click();
+
+    // Combo1(row) to Combo5(row): primary, secondary, armour, grenades, equipment.
+    std::array<QComboBox*, kBuyCategoryCount> RowLists(int row) const;
+
+    std::u16string gameFolder_;
+    MessageBoxes& messages_;
+    bool centred_ = false;
 };
 
 }  // namespace tavrik::ui

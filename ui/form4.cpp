@@ -1,7 +1,70 @@
 #include "form4.h"
 
-namespace tavrik::ui {
+#include <QLabel>
+#include <QPushButton>
 
-Form4::Form4(const std::u16string&, MessageBoxes&) {}
+#include "files/game_folder.h"
+#include "launch/launcher.h"
+#include "start_game.h"
+#include "twips.h"
+#include "window_look.h"
+
+namespace tavrik::ui {
+namespace {
+
+constexpr int kClientWidth = 3150;
+constexpr int kClientHeight = 1425;
+constexpr TwipsRect kLabel1{360, 120, 2340, 780};
+constexpr TwipsRect kCommand1{240, 960, 1215, 375};
+constexpr TwipsRect kCommand2{1680, 960, 1215, 375};
+
+QPushButton* MakeButton(QWidget* window, const char* name, const QString& caption,
+                        const TwipsRect& place) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place.pixels());
+    // Neither Enter nor Esc presses a button of this program.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      gameFolder_(gameFolder),
+      messages_(messages) {
+    setObjectName(QStringLiteral("Form4"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("选择进入的游戏"));
+    SetProgramIcon(*this);
+    resize(TwipsSize(kClientWidth, kClientHeight));
+
+    Label1 = new QLabel(QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
+                                       "请您选择有进入的游戏类型！"),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(kLabel1.pixels());
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Command1 = MakeButton(this, "Command1", QStringLiteral("HL.EXE"), kCommand1);
+    Command2 = MakeButton(this, "Command2", QStringLiteral("CSTRIKE.EXE"), kCommand2);
+    setTabOrder(Command1, Command2);
+    Command1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Start(kHlExe); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Start(kCstrikeExe); });
+}
+
+void Form4::Start(std::u16string_view executable) {
+    // The chooser only opens for a game folder with a game root; the buttons do not look again
+    // whether the file is there.
+    if (std::optional<std::u16string> path = GameExecutable(gameFolder_, executable))
+        StartGameExecutable(*path, messages_, this);
+    close();
+}
 
 }  // namespace tavrik::ui

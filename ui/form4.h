@@ -2,15 +2,29 @@
 #include <QWidget>
 #include <string>
 
+class QLabel;
+class QPushButton;
+
 namespace tavrik::ui {
 
 class MessageBoxes;
 
-// Chooser between hl.exe and cstrike.exe.
+// Chooser between hl.exe and cstrike.exe, for a game root that holds both. A top-level window
+// of its own that deletes itself when closed; the message boxes must outlive it.
 class Form4 : public QWidget {
     Q_OBJECT
 public:
     Form4(const std::u16string& gameFolder, MessageBoxes& messages);
+
+private:
+    void Start(std::u16string_view executable);
+
+    std::u16string gameFolder_;
+    MessageBoxes& messages_;
+
+    QLabel* Label1;
+    QPushButton* Command1;
+    QPushButton* Command2;
 };
 
 }  // namespace tavrik::ui

@@ -1,0 +1,93 @@
+#include "models/player_models.h"
+
+#include "files/game_folder.h"
+#include "files/text_file.h"
+#include "platform/platform.h"
+
+namespace tavrik {
+namespace {
+
+std::u16string ModelPath(std::u16string_view gameFolder, std::u16string_view name,
+                         std::u16string_view extension) {
+    std::u16string relative(u"/models/player/");
+    relative += name;
+    relative += u'/';
+    relative += name;
+    relative += extension;
+    return FilePath(gameFolder, relative);
+}
+
+// The game may be loading a model while we write it, so the target is replaced in one step:
+// it holds either its old bytes or all of the new ones, never nothing.
+std::error_code CopyAtomically(const std::u16string& from, const std::u16string& to) {
+    std::string bytes;
+    if (std::error_code error = platform::ReadFileBytes(from, bytes))
+        return error;
+    return platform::ReplaceFileAtomically(to, bytes);
+}
+
+}  // namespace
+
+std::u16string ModelFile(std::u16string_view gameFolder, std::u16string_view name) {
+    return ModelPath(gameFolder, name, u".mdl");
+}
+
+std::u16string BackupFile(std::u16string_view gameFolder, std::u16string_view name) {
+    return ModelPath(gameFolder, name, u".bak");
+}
+
+std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16_t index) {
+    std::vector<CopyFailure> failures;
+    auto copy = [&](const std::u16string& from, const std::u16string& to) {
+        if (std::error_code error = CopyAtomically(from, to))
+            failures.push_back({from, to, error});
+    };
+
+    // A backup is the model as first found; once there it is only ever read.
+    std::array<bool, PlayerModels.size()> backedUp{};
+    for (size_t k = 0; k < PlayerModels.size(); ++k) {
+        std::u16string backup = BackupFile(gameFolder, PlayerModels[k]);
+        if (FileExists(backup)) {
+            backedUp[k] = true;
+            continue;
+        }
+        size_t before = failures.size();
+        copy(ModelFile(gameFolder, PlayerModels[k]), backup);
+        backedUp[k] = failures.size() == before;
+    }
+
+    // Without its backup a model could never be brought back, so it is not overwritten.
+    auto replaceFromBackup = [&](size_t target, size_t source) {
+        if (!backedUp[target])
+            return;
+        copy(BackupFile(gameFolder, PlayerModels[source]),
+             ModelFile(gameFolder, PlayerModels[target]));
+    };
+
+    if (index >= 0 && index <= 3) {
+        for (size_t k = 0; k < 4; ++k)
+            replaceFromBackup(k, static_cast<size_t>(index));
+    } else if (index >= 4 && index <= 7) {
+        for (size_t k = 4; k < 8; ++k)
+            replaceFromBackup(k, static_cast<size_t>(index));
+    } else if (index == kRestoreModels) {
+        for (size_t k = 0; k < PlayerModels.size(); ++k)
+            replaceFromBackup(k, k);
+    }
+    return failures;
+}
+
+std::u16string CopyFailureText(const std::vector<CopyFailure>& failures) {
+    std::u16string text;
+    for (const CopyFailure& failure : failures) {
+        if (!text.empty())
+            text += u'\n';
+        text += u"无法复制文件：";
+        text += failure.from;
+        text += u" -> ";
+        text += failure.to;
+    }
+    return text;
+}
+
+}  // namespace tavrik

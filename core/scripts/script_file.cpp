@@ -1,0 +1,71 @@
+#include "scripts/script_file.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "scripts/buy_catalogue.h"
+
+namespace tavrik {
+namespace {
+
+void AppendAlias(std::u16string& text, std::u16string_view name, std::u16string_view body) {
+    text += u"alias ";
+    text += name;
+    text += u" \"";
+    text += body;
+    text += u"\"\r\n";
+}
+
+std::u16string SlotNumber(int row) {
+    return std::u16string(1, static_cast<char16_t>(u'1' + row));
+}
+
+}  // namespace
+
+std::u16string BuyBody(const SlotRow& row) {
+    std::u16string body;
+    for (int column = 1; column < kSlotColumns; ++column) {
+        std::span<const std::u16string_view> commands = CommandStrings(CategoryOfColumn(column));
+        int index = row[column];
+        if (index < 0 || index >= static_cast<int>(commands.size()))
+            throw std::out_of_range("buy choice outside its category");
+        body += commands[static_cast<size_t>(index)];
+    }
+    body += u"mcancel;";
+    return body;
+}
+
+std::u16string ScriptFileText(const ScriptChoices& choices) {
+    std::u16string text = StateLinesText(choices.slots);
+    AppendAlias(text, u"mcancel", u"xcancel; xcancel");
+    AppendAlias(text, u"xcancel", u"slot10; wait; wait; slot10; wait; wait; slot10; slot10");
+    for (int row = 0; row < kSlotRows; ++row) {
+        if (!IsActiveSlot(choices.slots[row]))
+            continue;
+        AppendAlias(text, u"+kb" + SlotNumber(row), BuyBody(choices.slots[row]));
+        AppendAlias(text, u"-kb" + SlotNumber(row), u"mcancel;slot10; wait; wait; slot10;");
+    }
+    if (choices.duckJump) {
+        AppendAlias(text, u"+cjump", u"+jump;wait;+duck");
+        AppendAlias(text, u"-cjump", u"-jump;wait;-duck");
+    }
+    if (choices.fps) {
+        AppendAlias(text, u"fps", u"fpson");
+        AppendAlias(text, u"fpson", u"cl_showfps 1; alias fps fpsoff");
+        AppendAlias(text, u"fpsoff", u"cl_showfps 0; alias fps fpson");
+    }
+    if (choices.walkRun) {
+        AppendAlias(text, u"walk_t", u"walk_on");
+        AppendAlias(
+            text, u"walk_on",
+            u"alias walk_t walk_off; +speed; developer 1; echo Walking enabled; developer 0");
+        AppendAlias(
+            text, u"walk_off",
+            u"alias walk_t walk_on; -speed; developer 1; echo Running enabled; developer 0");
+    }
+    if (choices.crosshair)
+        AppendAlias(text, u"cross", u"adjust_crosshair");
+    return text;
+}
+
+}  // namespace tavrik

@@ -1,0 +1,140 @@
+#include "scripts/slot_table.h"
+
+#include <limits>
+
+#include "files/file_error.h"
+#include "files/game_folder.h"
+#include "files/text_file.h"
+#include "scripts/buy_catalogue.h"
+#include "scripts/words.h"
+
+namespace tavrik {
+namespace {
+
+constexpr SlotTable kDefaultSlots = {{
+    {1, 0, 3, 0, 0, 0},
+    {1, 1, 0, 2, 5, 0},
+    {1, 6, 0, 2, 5, 0},
+    {1, 7, 0, 2, 5, 0},
+    {1, 8, 0, 2, 5, 0},
+    {1, 9, 0, 2, 5, 0},
+    {1, 11, 0, 2, 5, 0},
+}};
+
+// A state line is "//", then " " and a value for each column.
+constexpr size_t kStateLinePrefix = 3;
+constexpr size_t kShortestStateLine = 4;
+
+std::u16string Decimal(int value) {
+    std::u16string digits;
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits.insert(digits.begin(), u'-');
+    return digits;
+}
+
+}  // namespace
+
+void SetDefaultSlots(SlotTable& slots) {
+    slots = kDefaultSlots;
+}
+
+SlotTable DefaultSlots() {
+    return kDefaultSlots;
+}
+
+bool InColumnRange(int column, int value) {
+    if (column == kEnabledColumn)
+        return value >= 0 && value <= 2;
+    return value >= 0 && value < ChoiceCount(CategoryOfColumn(column));
+}
+
+bool InRanges(const SlotTable& slots) {
+    for (const SlotRow& row : slots)
+        for (int column = 0; column < kSlotColumns; ++column)
+            if (!InColumnRange(column, row[column]))
+                return false;
+    return true;
+}
+
+std::u16string StateLinesText(const SlotTable& slots) {
+    std::u16string text;
+    for (const SlotRow& row : slots) {
+        text += u"//";
+        for (std::int16_t value : row) {
+            text += u' ';
+            text += Decimal(value);
+        }
+        text += u"\r\n";
+    }
+    return text;
+}
+
+std::optional<std::int16_t> ParseSlotValue(std::u16string_view word) {
+    bool negative = !word.empty() && word.front() == u'-';
+    if (negative)
+        word.remove_prefix(1);
+    if (word.empty())
+        return std::nullopt;
+    long value = 0;
+    for (char16_t c : word) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        // Stops long runs of digits before they overflow; 32768 is still needed for -32768.
+        if (value > 32768)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& lines) {
+    if (lines.size() < static_cast<size_t>(kSlotRows))
+        return std::nullopt;
+    SlotTable slots{};
+    for (int row = 0; row < kSlotRows; ++row) {
+        const std::u16string& line = lines[row];
+        if (line.size() < kShortestStateLine)
+            return std::nullopt;
+        std::vector<Word> words =
+            SplitWords(std::u16string_view(line).substr(kStateLinePrefix), u' ');
+        if (words.size() != static_cast<size_t>(kSlotColumns))
+            return std::nullopt;
+        for (int column = 0; column < kSlotColumns; ++column) {
+            std::optional<std::int16_t> value = ParseSlotValue(words[column].Value());
+            // A value the editor cannot show, or that names no buy entry, is as malformed as
+            // a missing one.
+            if (!value || !InColumnRange(column, *value))
+                return std::nullopt;
+            slots[row][column] = *value;
+        }
+    }
+    return slots;
+}
+
+SlotTable LoadSlots(const std::u16string& gameFolder) {
+    const std::u16string path = FilePath(gameFolder, kScriptFile);
+    if (!FileExists(path))
+        return DefaultSlots();
+    std::vector<std::u16string> lines;
+    try {
+        lines = ReadLines(path);
+    } catch (const FileError&) {
+        // Gone or locked between the probe and the read: as if it were missing.
+        return DefaultSlots();
+    }
+    if (lines.size() > static_cast<size_t>(kSlotRows))
+        lines.resize(kSlotRows);
+    return ParseStateLines(lines).value_or(DefaultSlots());
+}
+
+}  // namespace tavrik

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Cross-builds the core and its tests for 64-bit Windows with mingw-w64 and runs them under Wine.
+# Works as root without a display; the Wine prefix lives in the build folder, so nothing here
+# depends on ~/.wine. A Wine that cannot start fails the run.
+set -eu
+cd "$(dirname "$0")/.."
+
+sh scripts/install-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64
+
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
+if [ -z "$wine" ] || [ ! -x "$wine" ]; then
+    echo "test-windows: no Wine loader found (package wine64)" >&2
+    exit 1
+fi
+wineserver=$(dirname "$wine")/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo "")
+
+cmake --preset windows
+cmake --build --preset windows
+
+# The same settings the test preset gives CTest, for the start-up check below.
+WINEPREFIX="$(pwd)/build/windows/wineprefix"
+WINEDEBUG=-all
+# No Mono or Gecko: the tests need neither, and their installers would ask on a display.
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+unset DISPLAY WAYLAND_DISPLAY || true
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "test-windows: creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    [ -z "$wineserver" ] || "$wineserver" -w || true
+fi
+if ! "$wine" cmd /c exit 0 >/dev/null 2>&1; then
+    echo "test-windows: Wine cannot start Windows programs ($wine, prefix $WINEPREFIX)" >&2
+    exit 1
+fi
+
+status=0
+ctest --preset windows --no-tests=error || status=$?
+# Leave no wineserver behind (it lingers a few seconds after its last program).
+[ -z "$wineserver" ] || "$wineserver" -w || true
+exit "$status"

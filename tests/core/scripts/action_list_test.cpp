@@ -1,0 +1,145 @@
+#include "scripts/action_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "worked_examples.h"
+
+namespace tavrik {
+namespace {
+
+std::vector<std::u16string> Lines(const std::u16string& text) {
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
+    return lines;
+}
+
+const std::u16string kBuyStars = u"\"blank\"              \"*****************************\"";
+const std::u16string kStandardTitle = u"\"blank\"              \"标准的CS命令\"";
+
+// The entries between the buy-slot title block and the title block of the standard commands.
+std::vector<std::u16string> NewEntries(const ScriptChoices& choices) {
+    std::vector<std::u16string> lines = Lines(ActionListText(choices));
+    EXPECT_EQ(
+        lines.size() >= 3 ? std::vector<std::u16string>(lines.begin(), lines.begin() + 3) : lines,
+        (std::vector<std::u16string>{kBuyStars, u"\"blank\"              \"一键买枪键位设置\"",
+                                     kBuyStars}));
+    auto title = std::find(lines.begin(), lines.end(), kStandardTitle);
+    EXPECT_NE(title, lines.end());
+    if (title == lines.end() || title - lines.begin() < 4)
+        return {};
+    return {lines.begin() + 3, title - 1};
+}
+
+ScriptChoices NoSlotsNoToggles() {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    for (SlotRow& row : choices.slots)
+        row[kEnabledColumn] = 0;
+    choices.duckJump = choices.fps = choices.walkRun = choices.crosshair = false;
+    return choices;
+}
+
+ScriptChoices OnlyRow(int row, SlotRow values) {
+    ScriptChoices choices = NoSlotsNoToggles();
+    choices.slots[row] = values;
+    return choices;
+}
+
+const std::u16string kFps = u"\"fps\"             \"查看 FPS\"";
+
+struct ActionCase {
+    const char* name;
+    ScriptChoices choices;
+    std::vector<std::u16string> entries;
+};
+
+std::vector<ActionCase> ActionCases() {
+    std::vector<ActionCase> cases;
+    cases.push_back({"nothing active", NoSlotsNoToggles(), {}});
+    ScriptChoices allToggles = NoSlotsNoToggles();
+    allToggles.duckJump = allToggles.fps = allToggles.walkRun = allToggles.crosshair = true;
+    cases.push_back(
+        {"all toggles, no slot",
+         allToggles,
+         {kBuyStars, u"\"blank\"              \"其他键位设置\"", kBuyStars,
+          u"\"+cjump\"             \"跳 蹲\"", kFps, u"\"walk_t\"             \"切换走或跑\"",
+          u"\"cross\"             \"改变准星颜色\""}});
+    ScriptChoices fpsOnly = NoSlotsNoToggles();
+    fpsOnly.fps = true;
+    cases.push_back({"fps without duck-jump follows the title block", fpsOnly, {kFps}});
+    fpsOnly.slots[5][kEnabledColumn] = 1;
+    cases.push_back({"fps without duck-jump follows the last slot",
+                     fpsOnly,
+                     {u"\"+kb6\"             \"Bullpup+护甲+头盔+1雷1闪\"", kFps}});
+    cases.push_back({"secondary alone loses the leading plus",
+                     OnlyRow(0, {1, 0, 3, 0, 0, 0}),
+                     {u"\"+kb1\"             \"Night Hawk\""}});
+    cases.push_back({"armour alone keeps its own plus",
+                     OnlyRow(3, {2, 0, 0, 2, 0, 0}),
+                     {u"\"+kb4\"             \"护甲+头盔\""}});
+    cases.push_back({"equipment alone",
+                     OnlyRow(6, {1, 0, 0, 0, 0, 3}),
+                     {u"\"+kb7\"             \"拆弹+夜视\""}});
+    cases.push_back({"all five choices",
+                     OnlyRow(2, {1, 8, 3, 1, 11, 3}),
+                     {u"\"+kb3\"             \"M4A1+Night Hawk+护甲+2闪1烟+拆弹+夜视\""}});
+    ScriptChoices rows = NoSlotsNoToggles();
+    rows.slots[1][kEnabledColumn] = 1;
+    rows.slots[4][kEnabledColumn] = 1;
+    rows.slots[5] = {1, 0, 0, 0, 0, 0};  // ticked, buys nothing
+    cases.push_back({"slots numbered by rows",
+                     rows,
+                     {u"\"+kb2\"             \"SMG(MP5)+护甲+头盔+1雷1闪\"",
+                      u"\"+kb5\"             \"M4A1+护甲+头盔+1雷1闪\""}});
+    return cases;
+}
+
+TEST(ActionList, NewEntriesFollowActiveSlotsByRowAndTheTogglesThatAreOn) {
+    for (const ActionCase& c : ActionCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NewEntries(c.choices), c.entries);
+        if (!c.choices.duckJump) {
+            EXPECT_EQ(ActionListText(c.choices).find(u"其他键位设置"), std::u16string::npos);
+        }
+    }
+}
+
+// The one empty line of the text is after "+mlook"; the file's last one comes from the write.
+TEST(ActionList, OnlyMlookIsFollowedByAnEmptyLine) {
+    for (const ActionCase& c : ActionCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> lines = Lines(ActionListText(c.choices));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), u""), 1);
+        auto empty = std::find(lines.begin(), lines.end(), u"");
+        ASSERT_NE(empty, lines.begin());
+        EXPECT_EQ(*(empty - 1), u"\"+mlook\"             \"Mouse look\"");
+        EXPECT_EQ(lines.back(), u"\"quit\"                   \"Quit game\"");
+        EXPECT_EQ(lines.end() - empty, 20);  // "+klook" to "quit" after it
+    }
+}
+
+TEST(ActionList, DefaultSlotsWithAllTogglesGiveTheKnownList) {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    std::vector<std::u16string> expected(test::kDefaultActionListLines.begin(),
+                                         test::kDefaultActionListLines.end() - 1);
+    EXPECT_EQ(Lines(ActionListText(choices)), expected);
+}
+
+TEST(ActionList, ChoiceOutsideItsCategoryIsRefused) {
+    EXPECT_THROW(SlotDescription({1, 0, 0, 3, 0, 0}), std::out_of_range);
+    EXPECT_THROW(SlotDescription({1, -1, 0, 0, 0, 0}), std::out_of_range);
+    EXPECT_EQ(SlotDescription({1, 16, 6, 0, 0, 0}), u"ESM249(SAW)+Five-Seven");
+}
+
+}  // namespace
+}  // namespace tavrik
