@@ -119,19 +119,6 @@ Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* 
 }
 
 void Form3::CreateControls() {
-    // The grid was laid out for "宋体" 9 point, whose Latin letters are half as wide as its
-    // Chinese ones. Where it is missing, a font with the same widths keeps the longest list
-    // texts ("Auto Shotgun", "Magnum(AWP)") inside their lists; the program's font comes last.
-    QFont formFont = QApplication::font();
-    QStringList families = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                            QStringLiteral("NSimSun"), QStringLiteral("Noto Sans Mono CJK SC")};
-    for (const QString& family : formFont.families())
-        if (!families.contains(family))
-            families << family;
-    formFont.setFamilies(families);
-    formFont.setPointSize(9);
-    setFont(formFont);
-
     Form3Frame = Make<QGroupBox>(this, "Form3", QStringLiteral("一键买枪:"));
     Label6 = Make<QLabel>(Form3Frame, "Label6", QStringLiteral("快捷键"));
     Label1 = Make<QLabel>(Form3Frame, "Label1", QStringLiteral("主武器"));

@@ -29,6 +29,16 @@ QPushButton* MakeButton(QWidget* window, const char* name, const QString& captio
     return button;
 }
 
+// The label's box was drawn for SimSun, whose lines are short; a CJK font with taller lines
+// would cut off the end of the question, so such a font steps down until the text fits.
+void FitTextIntoBox(QLabel& label) {
+    QFont font = label.font();
+    while (label.heightForWidth(label.width()) > label.height() && font.pointSize() > 7) {
+        font.setPointSize(font.pointSize() - 1);
+        label.setFont(font);
+    }
+}
+
 }  // namespace
 
 Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
@@ -49,6 +59,7 @@ Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
     Label1->setGeometry(kLabel1.pixels());
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitTextIntoBox(*Label1);
 
     Command1 = MakeButton(this, "Command1", QStringLiteral("HL.EXE"), kCommand1);
     Command2 = MakeButton(this, "Command2", QStringLiteral("CSTRIKE.EXE"), kCommand2);

@@ -6,8 +6,8 @@ class QWidget;
 
 namespace tavrik::ui {
 
-// Font "宋体" 9 point where it exists, else a CJK font of the system; the classic Windows
-// style on platforms whose native style looks otherwise.
+// Font "宋体" 9 point where it exists, else a CJK font of the same letter widths; the classic
+// Windows style on platforms whose native style looks otherwise.
 void ApplyWindowLook(QApplication& app);
 
 // A fixed-size dialog frame: title bar with a close box, no minimize or maximize box.

@@ -10,7 +10,8 @@ std::u16string FilePath(std::u16string_view base, std::u16string_view relative) 
 
 std::optional<std::u16string> GameRoot(std::u16string_view gameFolder) {
     constexpr size_t kCut = 8;
-    if (gameFolder.size() < kCut) return std::nullopt;
+    if (gameFolder.size() < kCut)
+        return std::nullopt;
     return std::u16string(gameFolder.substr(0, gameFolder.size() - kCut));
 }
 

@@ -6,7 +6,8 @@
 namespace tavrik {
 
 std::u16string DecodeGbkLossy(std::string_view bytes) {
-    if (auto text = platform::DecodeGbk(bytes)) return *std::move(text);
+    if (auto text = platform::DecodeGbk(bytes))
+        return *std::move(text);
     // Slow path, only for lines that are not valid GBK: decode character by character.
     std::u16string text;
     size_t i = 0;
@@ -35,7 +36,8 @@ std::u16string DecodeGbkLossy(std::string_view bytes) {
 
 std::string EncodeGbkStrict(std::u16string_view text) {
     auto bytes = platform::EncodeGbk(text);
-    if (!bytes) throw UnencodableText();
+    if (!bytes)
+        throw UnencodableText();
     return *std::move(bytes);
 }
 

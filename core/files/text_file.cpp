@@ -7,7 +7,8 @@
 namespace tavrik {
 
 bool FileExists(const std::u16string& path) noexcept {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     return platform::CanOpenForReading(path);
 }
 
@@ -22,7 +23,8 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
         }
         lines.emplace_back(bytes.substr(start, end - start));
         start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+            ++start;
     }
     return lines;
 }
@@ -36,7 +38,8 @@ std::vector<std::string> ReadRawLines(const std::u16string& path) {
 
 std::vector<std::u16string> ReadLines(const std::u16string& path) {
     std::vector<std::u16string> lines;
-    for (const std::string& raw : ReadRawLines(path)) lines.push_back(DecodeGbkLossy(raw));
+    for (const std::string& raw : ReadRawLines(path))
+        lines.push_back(DecodeGbkLossy(raw));
     return lines;
 }
 

@@ -25,7 +25,8 @@ bool ValueIsOne(std::u16string_view line, size_t position) {
 // The text from the 1-based position up to, not including, the last character. A line too
 // short to hold a value sets nothing.
 void TakeQuotedText(std::u16string_view line, size_t position, std::u16string& text) {
-    if (line.size() < position + 1) return;
+    if (line.size() < position + 1)
+        return;
     text = std::u16string(line.substr(position - 1, line.size() - position));
 }
 
@@ -33,20 +34,28 @@ void TakeQuotedText(std::u16string_view line, size_t position, std::u16string& t
 // test works on the raw bytes: a line in another encoding survives untouched.
 bool IsOwnedLine(std::string_view raw) {
     for (std::string_view key : kOwnedKeys)
-        if (raw.substr(0, key.size()) == key) return true;
+        if (raw.substr(0, key.size()) == key)
+            return true;
     return false;
 }
 
-std::string CheckValue(int value) { return std::to_string(value); }
+std::string CheckValue(int value) {
+    return std::to_string(value);
+}
 
 }  // namespace
 
 void ParseConfigLine(std::u16string_view line, CommonSettings& settings) {
-    if (StartsWith(line, u"hud_fastswitch") && ValueIsOne(line, 17)) settings.fastSwitch = 1;
-    if (StartsWith(line, u"hud_centerid") && ValueIsOne(line, 15)) settings.centerId = 1;
-    if (StartsWith(line, u"setinfo lefthand") && ValueIsOne(line, 19)) settings.leftHand = 1;
-    if (StartsWith(line, u"sensitivity")) TakeQuotedText(line, 14, settings.sensitivity);
-    if (StartsWith(line, u"name")) TakeQuotedText(line, 7, settings.name);
+    if (StartsWith(line, u"hud_fastswitch") && ValueIsOne(line, 17))
+        settings.fastSwitch = 1;
+    if (StartsWith(line, u"hud_centerid") && ValueIsOne(line, 15))
+        settings.centerId = 1;
+    if (StartsWith(line, u"setinfo lefthand") && ValueIsOne(line, 19))
+        settings.leftHand = 1;
+    if (StartsWith(line, u"sensitivity"))
+        TakeQuotedText(line, 14, settings.sensitivity);
+    if (StartsWith(line, u"name"))
+        TakeQuotedText(line, 7, settings.name);
 }
 
 CommonSettings ReadConfig(const std::u16string& gameFolder) {
@@ -64,7 +73,8 @@ void RewriteConfig(const std::u16string& gameFolder, const CommonSettings& setti
 
     std::string text;
     for (const std::string& raw : ReadRawLines(path)) {
-        if (IsOwnedLine(raw)) continue;
+        if (IsOwnedLine(raw))
+            continue;
         text += raw;
         text += "\r\n";
     }
@@ -74,7 +84,8 @@ void RewriteConfig(const std::u16string& gameFolder, const CommonSettings& setti
     text += "sensitivity \"" + sensitivity + "\"\r\n";
     text += "name \"" + name + "\"";
 
-    if (FileExists(path)) ResetAttributes(path);
+    if (FileExists(path))
+        ResetAttributes(path);
     WriteWholeFileBytes(path, std::move(text));
 }
 

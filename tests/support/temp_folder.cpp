@@ -41,12 +41,14 @@ void TempFolder::Write(std::u16string_view relative, std::string_view bytes) con
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write test file " + file.string());
+    if (!out)
+        throw std::runtime_error("cannot write test file " + file.string());
 }
 
 std::string TempFolder::Read(std::u16string_view relative) const {
     std::ifstream in(Native(relative), std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read test file");
+    if (!in)
+        throw std::runtime_error("cannot read test file");
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

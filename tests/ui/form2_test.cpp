@@ -22,17 +22,20 @@ namespace {
 // "!" or "," or a straight quote in the window's text cannot pass.
 std::u16string ExpectedHelpText() {
     const std::vector<std::u16string> lines{
-        u"  Counter-Strike是迄今最好的网络FPS游戏\uFF01本人经常约几个朋友一起去网吧对战。但是\uFF0C"
-        u"由于CS的设置非常麻烦\uFF01每次战斗之前都要浪费几分钟设置。所以\uFF0C做了这个工具。虽然不是很"
-        u"完善\uFF0C但也基本满足了需要。",
+        u"  Counter-Strike是迄今最好的网络FPS游戏\uFF01"
+        u"本人经常约几个朋友一起去网吧对战。但是\uFF0C"
+        u"由于CS的设置非常麻烦\uFF01每次战斗之前都要浪费几分钟设置。"
+        u"所以\uFF0C做了这个工具。虽然不是很完善\uFF0C但也基本满足了需要。",
         u"",
-        u"  1. 使用本工具的\u201C改变皮肤\u201D的功能后\uFF0C自动生成备份文件\uFF0C在升级CS和使用某些反"
-        u"作弊软件时可能出现问题\uFF0C只要使用\u201C恢复备份文件\u201D功能就可以恢复原样\uFF01",
+        u"  1. 使用本工具的\u201C改变皮肤\u201D的功能后\uFF0C自动生成备份文件\uFF0C"
+        u"在升级CS和使用某些反作弊软件时可能出现问题\uFF0C"
+        u"只要使用\u201C恢复备份文件\u201D功能就可以恢复原样\uFF01",
         u"",
-        u"  2. 编辑完\u201C一键买枪\u201D脚本后\uFF0C进入游戏后请先到\u201C"
-        u"config\u201D中为其设置键位\uFF0C否则将无法使用\uFF01"};
+        u"  2. 编辑完\u201C一键买枪\u201D脚本后\uFF0C"
+        u"进入游戏后请先到\u201Cconfig\u201D中为其设置键位\uFF0C否则将无法使用\uFF01"};
     std::u16string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += (i ? u"\r\n" : u"") + lines[i];
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i ? u"\r\n" : u"") + lines[i];
     return text;
 }
 
@@ -71,7 +74,8 @@ TEST(HelpText, IsTheFiveLinesJoinedByCrLfWithNothingAfterTheLast) {
 TEST_F(Form2Test, Text1HoldsTheHelpTextAsFiveParagraphs) {
     ASSERT_NE(Text1(), nullptr);
     // The text box shows each CR LF as one paragraph break.
-    EXPECT_EQ(Text1()->toPlainText(), FromText(ExpectedHelpText()).replace(u"\r\n", u"\n"));
+    EXPECT_EQ(Text1()->toPlainText(),
+              FromText(ExpectedHelpText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_EQ(Text1()->document()->blockCount(), 5);
 }
 
@@ -106,6 +110,14 @@ TEST_F(Form2Test, OpensCentredOnTheMainWindowWithTheFocusOnText1) {
     ASSERT_TRUE(help.isVisible());
     EXPECT_LE((help.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(),
               2);
+    EXPECT_EQ(help.focusWidget(), Text1());
+}
+
+TEST_F(Form2Test, TabGoesFromText1ToTheButtonAndBack) {
+    help.open();
+    Key(Text1(), Qt::Key_Tab);
+    EXPECT_EQ(help.focusWidget(), Command1());
+    Key(Command1(), Qt::Key_Tab);
     EXPECT_EQ(help.focusWidget(), Text1());
 }
 

@@ -18,7 +18,8 @@ public:
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     bool AskYesNo(QWidget*, const QString& text) override {
         questions << text;
-        if (answers.empty()) return false;
+        if (answers.empty())
+            return false;
         bool answer = answers.front();
         answers.pop_front();
         return answer;

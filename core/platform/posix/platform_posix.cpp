@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
 
 std::string ToNative(const std::u16string& path) {
     try {
@@ -34,7 +36,8 @@ std::u16string FromNative(const std::string& text) {
         return fs::path(text).u16string();
     } catch (const std::exception&) {
         std::u16string fallback;
-        for (unsigned char c : text) fallback += c < 0x80 ? char16_t(c) : u'\uFFFD';
+        for (unsigned char c : text)
+            fallback += c < 0x80 ? char16_t(c) : u'\uFFFD';
         return fallback;
     }
 }
@@ -42,7 +45,8 @@ std::u16string FromNative(const std::string& text) {
 // Runs one iconv conversion over the whole input; false on any invalid or unmappable sequence.
 bool Convert(const char* to, const char* from, std::string_view input, std::string& output) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
     output.assign(input.size() * 2 + 4, '\0');
     char* in = const_cast<char*>(input.data());
     size_t inLeft = input.size();
@@ -50,7 +54,8 @@ bool Convert(const char* to, const char* from, std::string_view input, std::stri
     size_t outLeft = output.size();
     size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
     bool ok = result != static_cast<size_t>(-1) && result == 0 && inLeft == 0;
-    if (ok) ok = iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<size_t>(-1);
+    if (ok)
+        ok = iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<size_t>(-1);
     iconv_close(cd);
     output.resize(output.size() - outLeft);
     return ok;
@@ -67,7 +72,8 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return LastError();
         }
         bytes.remove_prefix(static_cast<size_t>(written));
@@ -79,9 +85,11 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
 std::error_code ResolveLinks(fs::path& path) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return {};
         fs::path target = fs::read_symlink(path, error);
-        if (error) return error;
+        if (error)
+            return error;
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
@@ -98,14 +106,17 @@ mode_t CurrentUmask() {
 std::u16string ProgramFolder() {
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) exe = fs::current_path(error) / "tavrik";
+    if (error)
+        exe = fs::current_path(error) / "tavrik";
     return FromNative(exe.parent_path().string());
 }
 
 std::optional<std::u16string> DecodeGbk(std::string_view bytes) {
-    if (bytes.empty()) return std::u16string();
+    if (bytes.empty())
+        return std::u16string();
     std::string utf16;
-    if (!Convert("UTF-16LE", "GBK", bytes, utf16)) return std::nullopt;
+    if (!Convert("UTF-16LE", "GBK", bytes, utf16))
+        return std::nullopt;
     std::u16string text(utf16.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i) {
         text[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
@@ -115,7 +126,8 @@ std::optional<std::u16string> DecodeGbk(std::string_view bytes) {
 }
 
 std::optional<std::string> EncodeGbk(std::u16string_view text) {
-    if (text.empty()) return std::string();
+    if (text.empty())
+        return std::string();
     std::string utf16;
     utf16.reserve(text.size() * 2);
     for (char16_t c : text) {
@@ -123,16 +135,19 @@ std::optional<std::string> EncodeGbk(std::u16string_view text) {
         utf16 += static_cast<char>(c >> 8);
     }
     std::string gbk;
-    if (!Convert("GBK", "UTF-16LE", utf16, gbk)) return std::nullopt;
+    if (!Convert("GBK", "UTF-16LE", utf16, gbk))
+        return std::nullopt;
     return gbk;
 }
 
 bool CanOpenForReading(const std::u16string& path) noexcept {
     std::string native = ToNative(path);
-    if (native.empty()) return false;
+    if (native.empty())
+        return false;
     // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the type.
     int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat info {};
     bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     return ::close(fd) == 0 && isFile;
@@ -141,12 +156,12 @@ bool CanOpenForReading(const std::u16string& path) noexcept {
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return LastError();
+    if (fd < 0)
+        return LastError();
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::error_code error = S_ISDIR(info.st_mode)
-                                    ? std::make_error_code(std::errc::is_a_directory)
-                                    : LastError();
+        std::error_code error =
+            S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : LastError();
         ::close(fd);
         return error;
     }
@@ -154,12 +169,14 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             std::error_code error = LastError();
             ::close(fd);
             return error;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         bytes.append(buffer, static_cast<size_t>(got));
     }
     return ::close(fd) == 0 ? std::error_code() : LastError();
@@ -168,42 +185,53 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
 std::error_code ResetAttributes(const std::u16string& path) {
     std::string native = ToNative(path);
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0) return LastError();
-    if ((info.st_mode & S_IWUSR) != 0) return {};
-    if (::chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) return LastError();
+    if (::stat(native.c_str(), &info) != 0)
+        return LastError();
+    if ((info.st_mode & S_IWUSR) != 0)
+        return {};
+    if (::chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        return LastError();
     return {};
 }
 
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
     fs::path target(ToNative(path));
-    if (target.empty()) return std::make_error_code(std::errc::invalid_argument);
-    if (std::error_code error = ResolveLinks(target)) return error;
+    if (target.empty())
+        return std::make_error_code(std::errc::invalid_argument);
+    if (std::error_code error = ResolveLinks(target))
+        return error;
 
     struct stat existing {};
     bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) return LastError();
-    if (exists && S_ISDIR(existing.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!exists && errno != ENOENT)
+        return LastError();
+    if (exists && S_ISDIR(existing.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
     // rename() would replace a read-only file without complaint (and root may write anyway);
     // a file without write bits is read-only for this tool, as it is on Windows.
     if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return std::make_error_code(std::errc::permission_denied);
 
     fs::path folder = target.parent_path();
-    std::string temp =
-        (folder / ("." + target.filename().string() + ".tavrik-XXXXXX")).string();
+    std::string temp = (folder / ("." + target.filename().string() + ".tavrik-XXXXXX")).string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return LastError();
+    if (fd < 0)
+        return LastError();
 
     auto fail = [&](std::error_code error) {
         ::close(fd);
         ::unlink(temp.c_str());
         return error;
     };
-    if (std::error_code error = WriteAll(fd, bytes)) return fail(error);
+    if (std::error_code error = WriteAll(fd, bytes))
+        return fail(error);
     mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd, mode) != 0) return fail(LastError());
-    if (exists) (void)!::fchown(fd, existing.st_uid, existing.st_gid);  // keep the owner if allowed
-    if (::fsync(fd) != 0) return fail(LastError());
+    if (::fchmod(fd, mode) != 0)
+        return fail(LastError());
+    if (exists)
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid);  // keep the owner if allowed
+    if (::fsync(fd) != 0)
+        return fail(LastError());
     if (::close(fd) != 0) {
         std::error_code error = LastError();
         ::unlink(temp.c_str());
@@ -224,7 +252,8 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
 }
 
 std::error_code RemoveFile(const std::u16string& path) {
-    if (::unlink(ToNative(path).c_str()) != 0) return LastError();
+    if (::unlink(ToNative(path).c_str()) != 0)
+        return LastError();
     return {};
 }
 
@@ -240,13 +269,16 @@ std::error_code StartDetached(const std::u16string& executable,
     // calls are made, since the window toolkit runs threads of its own.
     std::string program = ToNative(executable);
     std::vector<std::string> texts{program};
-    for (const auto& argument : arguments) texts.push_back(ToNative(argument));
+    for (const auto& argument : arguments)
+        texts.push_back(ToNative(argument));
     std::vector<char*> argv;
-    for (auto& text : texts) argv.push_back(text.data());
+    for (auto& text : texts)
+        argv.push_back(text.data());
     argv.push_back(nullptr);
 
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return LastError();
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return LastError();
 
     // Double fork: the game becomes a child of init, so the tool never leaves a zombie and the
     // game outlives it. The grandchild reports a failed exec through the close-on-exec pipe.
@@ -268,7 +300,8 @@ std::error_code StartDetached(const std::u16string& executable,
             ::_exit(127);
         }
         int code = game < 0 ? errno : 0;
-        if (game < 0) (void)!::write(report[1], &code, sizeof code);
+        if (game < 0)
+            (void)!::write(report[1], &code, sizeof code);
         ::_exit(0);
     }
     ::close(report[1]);
@@ -280,14 +313,19 @@ std::error_code StartDetached(const std::u16string& executable,
     while ((got = ::read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
     }
     ::close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof code)) return {code, std::generic_category()};
+    if (got == static_cast<ssize_t>(sizeof code))
+        return {code, std::generic_category()};
     return {};
 }
 
-std::u16string ErrorText(std::error_code error) { return FromNative(error.message()); }
+std::u16string ErrorText(std::error_code error) {
+    return FromNative(error.message());
+}
 
 namespace testing {
-void FailNextWrite(std::error_code error) { g_injectedWriteFailure = error; }
+void FailNextWrite(std::error_code error) {
+    g_injectedWriteFailure = error;
+}
 }  // namespace testing
 
 }  // namespace tavrik::platform

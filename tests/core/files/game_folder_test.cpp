@@ -9,7 +9,8 @@ TEST(GameFolder, PathsAreBasePlusRelativeWithNothingConverted) {
     EXPECT_EQ(FilePath(u"C:\\Games\\Half-Life\\cstrike", kConfigFile),
               u"C:\\Games\\Half-Life\\cstrike/config.cfg");
     EXPECT_EQ(FilePath(u"C:\\", kConfigFile), u"C:\\/config.cfg");
-    EXPECT_EQ(FilePath(u"/home/p/cstrike", kActionListFile), u"/home/p/cstrike/gfx/shell/kb_act.lst");
+    EXPECT_EQ(FilePath(u"/home/p/cstrike", kActionListFile),
+              u"/home/p/cstrike/gfx/shell/kb_act.lst");
 }
 
 TEST(GameFolder, GameRootCutsEightCharactersWhateverTheyAre) {

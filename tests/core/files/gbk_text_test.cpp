@@ -6,9 +6,10 @@ namespace tavrik {
 namespace {
 
 TEST(GbkText, RoundTripsChineseAndAscii) {
-    const std::u16string texts[] = {u"", u"Player", u"战斗ID", u"护甲+头盔", u"察看“FPS”值",
-                                    u"１２ＡＢ！，"};
-    for (const auto& text : texts) EXPECT_EQ(DecodeGbkLossy(EncodeGbkStrict(text)), text);
+    const std::u16string texts[] = {u"",          u"Player",      u"战斗ID",
+                                    u"护甲+头盔", u"察看“FPS”值", u"１２ＡＢ！，"};
+    for (const auto& text : texts)
+        EXPECT_EQ(DecodeGbkLossy(EncodeGbkStrict(text)), text);
     EXPECT_EQ(EncodeGbkStrict(u"雷"), "\xc0\xd7");
 }
 

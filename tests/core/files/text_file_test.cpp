@@ -19,22 +19,24 @@ TEST(SplitLines, EveryLineEndEndsALineAndNoneAddsATrailingLine) {
     } cases[] = {
         {"a\r\n\r\nb", {"a", "", "b"}},
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},        // the game on Linux writes LF alone
-        {"a\rb\r", {"a", "b"}},        // a lone CR ends a line
-        {"a\n\rb", {"a", "", "b"}},    // LF then CR is two line ends
+        {"a\nb\n", {"a", "b"}},      // the game on Linux writes LF alone
+        {"a\rb\r", {"a", "b"}},      // a lone CR ends a line
+        {"a\n\rb", {"a", "", "b"}},  // LF then CR is two line ends
         {"a\r\r\nb", {"a", "", "b"}},
         {"", {}},
         {"\r\n", {""}},
         {"x", {"x"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
 }
 
 TEST(FileExists, TrueForAnyReadableFileFalseForEverythingElse) {
     TempFolder folder;
     folder.Write(u"/empty.cfg", "");
     folder.Write(u"/readonly.cfg", "x");
-    std::filesystem::permissions(folder.Native(u"/readonly.cfg"), std::filesystem::perms::owner_read,
+    std::filesystem::permissions(folder.Native(u"/readonly.cfg"),
+                                 std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
     std::filesystem::create_directory(folder.Native(u"/models"));
 

@@ -14,7 +14,8 @@ using test::TempFolder;
 
 CommonSettings Parse(std::initializer_list<std::u16string_view> lines) {
     CommonSettings settings;
-    for (auto line : lines) ParseConfigLine(line, settings);
+    for (auto line : lines)
+        ParseConfigLine(line, settings);
     return settings;
 }
 
@@ -27,8 +28,8 @@ TEST(ParseConfigLine, TicksOnlyOnAOneAtTheValuePosition) {
         {u"hud_fastswitch \"1.000000\"", 1, 0, 0},  // only the first character counts
         {u"hud_fastswitch 1", 0, 0, 0},             // no quotes: position 17 is past the end
         {u"hud_fastswitch \"0\"", 0, 0, 0},
-        {u"Hud_fastswitch \"1\"", 0, 0, 0},         // case matters
-        {u" hud_fastswitch \"1\"", 0, 0, 0},        // so does a leading blank
+        {u"Hud_fastswitch \"1\"", 0, 0, 0},   // case matters
+        {u" hud_fastswitch \"1\"", 0, 0, 0},  // so does a leading blank
         {u"hud_centerid \"1\"", 0, 1, 0},
         {u"setinfo lefthand \"1\"", 0, 0, 1},
         {u"setinfo lefthand \"2\"", 0, 0, 0},
@@ -52,10 +53,10 @@ TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
         std::u16string sensitivity, name;
     } cases[] = {
         {u"sensitivity \"3.5\"", u"3.5", u""},
-        {u"sensitivity  \"3\"", u"\"3", u""},   // two blanks
-        {u"sensitivity \"3\" ", u"3\"", u""},   // a blank after the closing quote
-        {u"sensitivity \"", u"", u""},          // 14 characters: an empty text
-        {u"sensitivity", u"", u""},             // too short to hold a value: sets nothing
+        {u"sensitivity  \"3\"", u"\"3", u""},  // two blanks
+        {u"sensitivity \"3\" ", u"3\"", u""},  // a blank after the closing quote
+        {u"sensitivity \"", u"", u""},         // 14 characters: an empty text
+        {u"sensitivity", u"", u""},            // too short to hold a value: sets nothing
         {u"name \"\"", u"", u""},
         {u"name \"a\"b\"", u"", u"a\"b"},
         {u"name \"玩家\"", u"", u"玩家"},
@@ -75,7 +76,8 @@ TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
 TEST(ReadConfig, ReadsEveryLineEndingIncludingLfAlone) {
     TempFolder folder;
     folder.Write(u"/config.cfg",
-                 "hud_fastswitch \"1\"\nhud_centerid \"1\"\r\nsensitivity \"2.5\"\rname \"\xcd\xe6\xbc\xd2\"\n");
+                 "hud_fastswitch \"1\"\nhud_centerid \"1\"\r\nsensitivity \"2.5\"\rname "
+                 "\"\xcd\xe6\xbc\xd2\"\n");
     CommonSettings s = ReadConfig(folder.path());
     EXPECT_EQ(s.fastSwitch, 1);
     EXPECT_EQ(s.centerId, 1);

@@ -1,0 +1,183 @@
+// The chooser between hl.exe and cstrike.exe: its look, its two buttons and its close box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "file_error_text.h"
+#include "launch/launcher.h"
+#include "launch_test_support.h"
+#include "recording_message_boxes.h"
+#include "start_game.h"
+
+namespace tavrik::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using tavrik::test::TempFolder;
+using test::RecordingMessageBoxes;
+
+class Form4Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavrik::test::InstallFakeGame(root, "hl.exe");
+        tavrik::test::InstallFakeGame(root, "cstrike.exe");
+        StartGame(folder.path(), messages, nullptr);
+        chooser = test::OpenChooser();
+        ASSERT_NE(chooser, nullptr);
+    }
+    void TearDown() override {
+        if (chooser)
+            chooser->close();
+        test::DeleteClosedWindows();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+
+    template <typename T>
+    T* Control(const char* name) {
+        return chooser->findChild<T*>(QLatin1String(name));
+    }
+
+    std::u16string Exe(std::u16string_view name) const {
+        return *GameExecutable(folder.path(), name);
+    }
+
+    TempFolder folder;
+    fs::path root = test::RootOf(folder);
+    RecordingMessageBoxes messages;
+    QPointer<Form4> chooser;
+};
+
+TEST_F(Form4Test, LooksAsDesigned) {
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("选择进入的游戏"));
+    EXPECT_EQ(chooser->size(), QSize(210, 95));
+    EXPECT_NE(chooser->minimumSize(), chooser->maximumSize());  // a normal, resizable frame
+    EXPECT_EQ(chooser->windowType(), Qt::Window);
+    const Qt::WindowFlags flags = chooser->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(chooser->windowIcon().isNull());
+    EXPECT_TRUE(chooser->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(chooser->testAttribute(Qt::WA_QuitOnClose));
+
+    auto* label = Control<QLabel>("Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(),
+              QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
+                             "请您选择有进入的游戏类型！"));
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->geometry(), QRect(24, 8, 156, 52));
+
+    struct Button {
+        const char* name;
+        const char* caption;
+        QRect pixels;
+    };
+    for (Button b : {Button{"Command1", "HL.EXE", QRect(16, 64, 81, 25)},
+                     Button{"Command2", "CSTRIKE.EXE", QRect(112, 64, 81, 25)}}) {
+        auto* button = Control<QPushButton>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), QLatin1String(b.caption));
+        EXPECT_EQ(button->geometry(), b.pixels);
+        EXPECT_FALSE(button->autoDefault());
+        EXPECT_FALSE(button->isDefault());
+    }
+    EXPECT_EQ(Control<QPushButton>("Command1")->nextInFocusChain(),
+              Control<QPushButton>("Command2"));
+}
+
+// Fonts with tall lines (Noto Sans CJK) must not cut off the end of the question.
+TEST_F(Form4Test, TheWholeQuestionFitsItsLabel) {
+    auto* label = Control<QLabel>("Label1");
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    EXPECT_GE(label->font().pointSize(), 7);
+}
+
+TEST_F(Form4Test, OpensWithTheFocusOnHlExe) {
+    EXPECT_EQ(chooser->focusWidget(), Control<QPushButton>("Command1"));
+}
+
+TEST_F(Form4Test, EachButtonStartsItsExecutableAndClosesTheChooser) {
+    struct Case {
+        const char* button;
+        std::u16string_view executable;
+    };
+    for (Case c : {Case{"Command1", kHlExe}, Case{"Command2", kCstrikeExe}}) {
+        if (!chooser) {
+            StartGame(folder.path(), messages, nullptr);
+            chooser = test::OpenChooser();
+            ASSERT_NE(chooser, nullptr);
+        }
+        fs::remove(tavrik::test::LaunchLog(root));
+        Control<QPushButton>(c.button)->click();
+        std::optional<std::string> log = tavrik::test::WaitForLaunchLog(root);
+        ASSERT_TRUE(log) << c.button << " started nothing";
+        EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(Exe(c.executable)));
+        test::DeleteClosedWindows();
+        EXPECT_TRUE(chooser.isNull()) << c.button << " left the chooser open";
+        EXPECT_TRUE(messages.errors.isEmpty());
+    }
+}
+
+TEST_F(Form4Test, EnterAndEscStartNothing) {
+    auto* button = Control<QPushButton>("Command1");
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+    }
+    test::WaitForAStrayStart();
+    EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
+    EXPECT_TRUE(chooser->isVisible());
+}
+
+TEST_F(Form4Test, CloseBoxStartsNothing) {
+    chooser->close();
+    test::DeleteClosedWindows();
+    EXPECT_TRUE(chooser.isNull());
+    test::WaitForAStrayStart();
+    EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
+}
+
+// The main window has gone by the time the chooser is used: closing it is the end of the run.
+TEST_F(Form4Test, ClosingTheChooserEndsTheProgram) {
+    int lastWindowClosed = 0;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, chooser,
+                     [&] { ++lastWindowClosed; });
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QApplication::quit();
+    });
+    guard.start(5000);
+    QTimer::singleShot(0, chooser, [this] { chooser->close(); });
+    QApplication::exec();
+    EXPECT_FALSE(timedOut) << "the program kept running";
+    EXPECT_EQ(lastWindowClosed, 1);
+    test::DeleteClosedWindows();
+    EXPECT_TRUE(chooser.isNull());
+}
+
+TEST_F(Form4Test, AButtonDoesNotLookAgainAndReportsAnExecutableThatWentAway) {
+    fs::remove(root / "cstrike.exe");
+    Control<QPushButton>("Command2")->click();
+    ASSERT_EQ(messages.errors.size(), 1);
+    const QString head = QStringLiteral("无法启动游戏：") + FromText(Exe(kCstrikeExe)) + u'\n';
+    EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
+    EXPECT_GT(messages.errors[0].size(), head.size());
+    test::DeleteClosedWindows();
+    EXPECT_TRUE(chooser.isNull());
+}
+
+}  // namespace
+}  // namespace tavrik::ui
