@@ -31,15 +31,21 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "test-windows: creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$wine" wineboot -i >/dev/null 2>&1 || true
-    [ -z "$wineserver" ] || "$wineserver" -w || true
 fi
-if ! "$wine" cmd /c exit 0 >/dev/null 2>&1; then
+wine_fails() {
     echo "test-windows: Wine cannot start Windows programs ($wine, prefix $WINEPREFIX)" >&2
     exit 1
+}
+# One wineserver for the whole run: one started by a test would keep CTest's output pipe open
+# for its three seconds of linger after every test program.
+if [ -n "$wineserver" ]; then
+    "$wineserver" -w || true
+    "$wineserver" -p || wine_fails
+    trap '"$wineserver" -k 2>/dev/null || true' EXIT
 fi
+# The first program also starts Wine's background services, which live as long as the server:
+# started here, they hold /dev/null rather than the output pipe of a test, which CTest would
+# wait on until its timeout.
+"$wine" cmd /c exit 0 >/dev/null 2>&1 || wine_fails
 
-status=0
-ctest --preset windows --no-tests=error || status=$?
-# Leave no wineserver behind (it lingers a few seconds after its last program).
-[ -z "$wineserver" ] || "$wineserver" -w || true
-exit "$status"
+ctest --preset windows --no-tests=error

@@ -1,5 +1,7 @@
 #include "files/text_file.h"
 
+#include <filesystem>
+
 #include "files/file_error.h"
 #include "files/gbk_text.h"
 #include "platform/platform.h"
@@ -10,6 +12,17 @@ bool FileExists(const std::u16string& path) noexcept {
     if (path.empty())
         return false;
     return platform::CanOpenForReading(path);
+}
+
+bool FilePresent(const std::u16string& path) noexcept {
+    if (path.empty())
+        return false;
+    try {
+        std::error_code error;
+        return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {

@@ -47,7 +47,9 @@ std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16
     std::array<bool, PlayerModels.size()> backedUp{};
     for (size_t k = 0; k < PlayerModels.size(); ++k) {
         std::u16string backup = BackupFile(gameFolder, PlayerModels[k]);
-        if (FileExists(backup)) {
+        // A backup that is there but cannot be read right now (held by another program, no
+        // read permission) is still the only copy of the model as first found.
+        if (FileExists(backup) || FilePresent(backup)) {
             backedUp[k] = true;
             continue;
         }

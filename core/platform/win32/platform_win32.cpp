@@ -42,19 +42,6 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
-// The folder part of a path, as the game mixes "\" and "/"; empty for a bare file name.
-std::wstring FolderOf(const std::wstring& path) {
-    size_t cut = path.find_last_of(L"\\/");
-    if (cut == std::wstring::npos)
-        return {};
-    return path.substr(0, cut + 1);
-}
-
-std::wstring NameOf(const std::wstring& path) {
-    size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
 class Handle {
 public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
@@ -90,18 +77,18 @@ std::wstring ResolveLink(const std::wstring& path) {
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid())
         return path;
-    std::wstring final(MAX_PATH, L'\0');
+    std::wstring resolved(MAX_PATH, L'\0');
     for (;;) {
-        DWORD length =
-            ::GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
-                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        DWORD length = ::GetFinalPathNameByHandleW(file.get(), resolved.data(),
+                                                   static_cast<DWORD>(resolved.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             return path;
-        if (length < final.size()) {
-            final.resize(length);
-            return final;
+        if (length < resolved.size()) {
+            resolved.resize(length);
+            return resolved;
         }
-        final.resize(length + 1);
+        resolved.resize(length + 1);
     }
 }
 
@@ -128,8 +115,7 @@ std::error_code WriteAll(HANDLE file, std::string_view bytes) {
 // A fresh file beside the target; CREATE_NEW makes the name ours alone.
 std::error_code CreateTemporary(const std::wstring& target, std::wstring& temp, Handle& file) {
     static std::atomic<unsigned> counter{0};
-    std::wstring stem = FolderOf(target) + NameOf(target) + L".tavrik-" +
-                        std::to_wstring(::GetCurrentProcessId()) + L"-";
+    std::wstring stem = target + L".tavrik-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = stem + std::to_wstring(counter++) + L".tmp";
         HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

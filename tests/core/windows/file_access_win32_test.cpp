@@ -1,0 +1,229 @@
+// The file probe, the attribute reset and the whole-file replace against the rules Windows
+// gives the game's files: sharing modes, read-only, hidden and system attributes, "\" and "/"
+// in one path, folders with Chinese names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/file_error.h"
+#include "files/game_folder.h"
+#include "files/text_file.h"
+#include "platform/platform.h"
+#include "temp_folder.h"
+#include "win32_files.h"
+
+namespace tavrik {
+namespace {
+
+using test::AttributesOf;
+using test::HeldFile;
+using test::SetAttributes;
+using test::TempFolder;
+using test::Win32Code;
+
+constexpr DWORD kReadOnlyHiddenSystem =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+TEST(FileExistsWin32, IsWhatAReaderMayOpenAtThisMoment) {
+    TempFolder folder(u"反恐精英cstrike");
+    for (const char16_t* name :
+         {u"/config.cfg", u"/empty.cfg", u"/readonly.cfg", u"/hidden.cfg", u"/system.cfg",
+          u"/all.cfg", u"/exclusive.cfg", u"/noread.cfg", u"/writer.cfg", u"/reader.cfg"})
+        folder.Write(name, std::u16string_view(name) == u"/empty.cfg" ? "" : "x\r\n");
+    folder.Write(u"/models/player/gign/gign.mdl", "m");
+    ASSERT_TRUE(SetAttributes(folder.File(u"/readonly.cfg"), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetAttributes(folder.File(u"/hidden.cfg"), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetAttributes(folder.File(u"/system.cfg"), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetAttributes(folder.File(u"/all.cfg"), kReadOnlyHiddenSystem));
+
+    HeldFile exclusive(folder.File(u"/exclusive.cfg"), GENERIC_READ, 0);
+    HeldFile noRead(folder.File(u"/noread.cfg"), GENERIC_WRITE, FILE_SHARE_WRITE);
+    // Holders that allow reading do not hide the file, even one that is writing it.
+    HeldFile writer(folder.File(u"/writer.cfg"), GENERIC_WRITE, FILE_SHARE_READ);
+    HeldFile reader(folder.File(u"/reader.cfg"), GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(exclusive.held() && noRead.held() && writer.held() && reader.held());
+
+    const struct {
+        std::u16string_view relative;
+        bool exists;
+    } cases[] = {
+        {u"/config.cfg", true},
+        {u"/empty.cfg", true},
+        {u"/readonly.cfg", true},
+        {u"/hidden.cfg", true},
+        {u"/system.cfg", true},
+        {u"/all.cfg", true},
+        {u"/writer.cfg", true},
+        {u"/reader.cfg", true},
+        {u"/models/player/gign/gign.mdl", true},
+        {u"/exclusive.cfg", false},
+        {u"/noread.cfg", false},
+        {u"/models", false},
+        {u"/models/player/gign", false},
+        {u"/missing.cfg", false},
+        {u"/missing/config.cfg", false},
+        {u"/NUL", false},  // a DOS device name opens in any folder, but it is no file
+        {u"/CON", false},
+        {u"/config.cfg?", false},  // a wildcard is no file name
+        {u"/<config>.cfg", false},
+        {std::u16string_view(u"/config.cfg\0", 12), false},  // not cut short at the NUL
+    };
+    for (const auto& c : cases) {
+        std::u16string path = FilePath(folder.path(), c.relative);
+        EXPECT_EQ(FileExists(path), c.exists) << test::Utf8Of(c.relative);
+    }
+
+    // Absent only while it is held.
+    exclusive.Release();
+    noRead.Release();
+    EXPECT_TRUE(FileExists(folder.File(u"/exclusive.cfg")));
+    EXPECT_TRUE(FileExists(folder.File(u"/noread.cfg")));
+}
+
+TEST(FileExistsWin32, ProbeLeavesTheFileFreeForOthers) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", "x");
+    ASSERT_TRUE(FileExists(folder.File(u"/config.cfg")));
+    HeldFile exclusive(folder.File(u"/config.cfg"), GENERIC_READ | GENERIC_WRITE, 0);
+    EXPECT_TRUE(exclusive.held()) << "the probe kept a handle open";
+}
+
+TEST(ResetAttributesWin32, ClearsReadOnlyHiddenSystemAndArchive) {
+    const DWORD cases[] = {
+        FILE_ATTRIBUTE_READONLY,
+        FILE_ATTRIBUTE_HIDDEN,
+        FILE_ATTRIBUTE_SYSTEM,
+        FILE_ATTRIBUTE_ARCHIVE,
+        kReadOnlyHiddenSystem | FILE_ATTRIBUTE_ARCHIVE,
+    };
+    for (DWORD attributes : cases) {
+        TempFolder folder;
+        folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+        const std::u16string path = folder.File(u"/autoexec.cfg");
+        ASSERT_TRUE(SetAttributes(path, attributes));
+        ASSERT_EQ(AttributesOf(path) & attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
+                  attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
+
+        ResetAttributes(path);
+        DWORD after = AttributesOf(path);
+        ASSERT_NE(after, INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(after & kReadOnlyHiddenSystem, 0u) << std::hex << attributes;
+        if (!test::RunningOnWine()) {
+            EXPECT_EQ(after & FILE_ATTRIBUTE_ARCHIVE, 0u) << std::hex << attributes;
+        }
+        EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\r\n");
+    }
+}
+
+TEST(ResetAttributesWin32, MissingFileIsAnErrorOfItsOwn) {
+    TempFolder folder;
+    EXPECT_EQ(platform::ResetAttributes(folder.File(u"/autoexec.cfg")),
+              Win32Code(ERROR_FILE_NOT_FOUND));
+    EXPECT_THROW(ResetAttributes(folder.File(u"/autoexec.cfg")), FileError);
+}
+
+TEST(ReplaceFileAtomicallyWin32, ReadOnlyTargetFailsWithOldBytesAndNoTemporaryFile) {
+    for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_READONLY}, kReadOnlyHiddenSystem}) {
+        TempFolder folder;
+        folder.Write(u"/tavrik.cfg", "old\r\n");
+        const std::u16string path = folder.File(u"/tavrik.cfg");
+        ASSERT_TRUE(SetAttributes(path, attributes));
+
+        EXPECT_EQ(platform::ReplaceFileAtomically(path, "new\r\n"), Win32Code(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(folder.Read(u"/tavrik.cfg"), "old\r\n");
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"tavrik.cfg"});
+        EXPECT_EQ(AttributesOf(path) & kReadOnlyHiddenSystem, attributes);
+    }
+}
+
+TEST(ReplaceFileAtomicallyWin32, TargetHeldWithoutDeleteSharingFailsAndKeepsItsBytes) {
+    // The game keeps its model files open while it runs; they may be read but not replaced.
+    for (DWORD share :
+         {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        TempFolder folder;
+        folder.Write(u"/gign.mdl", "old model");
+        const std::u16string path = folder.File(u"/gign.mdl");
+        HeldFile game(path, GENERIC_READ, share);
+        ASSERT_TRUE(game.held());
+
+        std::error_code error = platform::ReplaceFileAtomically(path, "new model");
+        EXPECT_TRUE(error) << "share " << share;
+        game.Release();
+        EXPECT_EQ(folder.Read(u"/gign.mdl"), "old model");
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"gign.mdl"});
+    }
+}
+
+TEST(ReplaceFileAtomicallyWin32, HiddenOrSystemTargetIsReplacedAndKeepsItsAttributes) {
+    for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                             DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        TempFolder folder;
+        folder.Write(u"/tavrik.cfg", "old\r\n");
+        const std::u16string path = folder.File(u"/tavrik.cfg");
+        ASSERT_TRUE(SetAttributes(path, attributes));
+
+        WriteWholeFile(path, u"new");
+        EXPECT_EQ(folder.Read(u"/tavrik.cfg"), "new\r\n");
+        EXPECT_EQ(AttributesOf(path) & kReadOnlyHiddenSystem, attributes);
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"tavrik.cfg"});
+    }
+}
+
+TEST(ReplaceFileAtomicallyWin32, FailedWriteDeletesTheTemporaryFile) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", "old\r\n");
+    platform::testing::FailNextWrite(Win32Code(ERROR_DISK_FULL));
+    EXPECT_EQ(platform::ReplaceFileAtomically(folder.File(u"/config.cfg"), "new\r\n"),
+              Win32Code(ERROR_DISK_FULL));
+    EXPECT_EQ(folder.Read(u"/config.cfg"), "old\r\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+}
+
+TEST(ReplaceFileAtomicallyWin32, FolderInPlaceOfTheTargetIsRefused) {
+    TempFolder folder;
+    folder.Write(u"/gfx/shell/keep.txt", "k");
+    EXPECT_EQ(platform::ReplaceFileAtomically(folder.File(u"/gfx/shell"), "x"),
+              Win32Code(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"gfx"});
+    EXPECT_EQ(folder.Entries(u"/gfx/shell"), std::vector<std::string>{"keep.txt"});
+}
+
+TEST(GameFilesWin32, MixedSeparatorsReachFilesInFoldersWithChineseNames) {
+    TempFolder folder(u"游戏\\半条命\\反恐精英");
+    const std::u16string& gameFolder = folder.path();
+    ASSERT_NE(gameFolder.find(u'\\'), std::u16string::npos);
+    ASSERT_EQ(gameFolder.find(u'/'), std::u16string::npos);
+
+    const std::u16string config = FilePath(gameFolder, kConfigFile);
+    EXPECT_FALSE(FileExists(config));
+    WriteWholeFile(config, u"name \"战士\"");
+    EXPECT_TRUE(FileExists(config));
+    EXPECT_EQ(ReadLines(config), std::vector<std::u16string>{u"name \"战士\""});
+    EXPECT_EQ(folder.Read(kConfigFile), "name \"\xd5\xbd\xca\xbf\"\r\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+
+    ASSERT_FALSE(platform::MakeFolders(FilePath(gameFolder, kActionListFolder)));
+    WriteWholeFile(FilePath(gameFolder, kActionListFile), u"\"blank\" \"=========\"");
+    EXPECT_TRUE(FileExists(FilePath(gameFolder, kActionListFile)));
+
+    ResetAttributes(config);
+    RemoveFile(config);
+    EXPECT_FALSE(FileExists(config));
+}
+
+TEST(MakeFoldersWin32, CreatesEveryMissingLevelWhicheverSeparatorIsUsed) {
+    TempFolder folder;
+    const std::u16string deep = folder.path() + u"\\models/player\\玩家/";
+    EXPECT_FALSE(platform::MakeFolders(deep));
+    EXPECT_FALSE(platform::MakeFolders(deep));  // already there
+    folder.Write(u"/models/player/玩家/玩家.mdl", "m");
+    EXPECT_TRUE(FileExists(folder.File(u"/models/player/玩家/玩家.mdl")));
+
+    folder.Write(u"/file", "f");
+    EXPECT_TRUE(platform::MakeFolders(folder.File(u"/file/below")));
+}
+
+}  // namespace
+}  // namespace tavrik

@@ -1,0 +1,240 @@
+// The game's own files under Windows rules: attributes the player or the game set on them, and
+// files the running game keeps open.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/file_error.h"
+#include "files/game_folder.h"
+#include "files/text_file.h"
+#include "models/player_models.h"
+#include "scripts/save_scripts.h"
+#include "settings/common_settings.h"
+#include "temp_folder.h"
+#include "win32_files.h"
+
+namespace tavrik {
+namespace {
+
+using test::AttributesOf;
+using test::HeldFile;
+using test::SetAttributes;
+using test::TempFolder;
+using test::Win32Code;
+
+constexpr DWORD kReadOnlyHiddenSystem =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+const DWORD kAttributeCases[] = {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN,
+                                 FILE_ATTRIBUTE_SYSTEM, kReadOnlyHiddenSystem};
+
+TEST(RewriteConfigWin32, ReadOnlyHiddenOrSystemConfigIsRewrittenAndLeftNormal) {
+    for (DWORD attributes : kAttributeCases) {
+        SCOPED_TRACE(attributes);
+        TempFolder folder;
+        folder.Write(kConfigFile,
+                     "bind \"w\" \"+forward\"\r\nname \"old\"\r\nsensitivity \"9\"\r\n");
+        const std::u16string config = FilePath(folder.path(), kConfigFile);
+        ASSERT_TRUE(SetAttributes(config, attributes));
+
+        CommonSettings settings;
+        settings.fastSwitch = 1;
+        settings.name = u"战士";
+        RewriteConfig(folder.path(), settings, u"3.5");
+
+        EXPECT_EQ(folder.Read(kConfigFile),
+                  "bind \"w\" \"+forward\"\r\n"
+                  "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
+                  "sensitivity \"3.5\"\r\nname \"\xd5\xbd\xca\xbf\"\r\n");
+        EXPECT_EQ(AttributesOf(config) & kReadOnlyHiddenSystem, 0u);
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+    }
+}
+
+TEST(SaveScriptsWin32, ReadOnlyScriptFileFailsCleanlyWithItsOldBytes) {
+    for (DWORD attributes :
+         {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN}}) {
+        TempFolder folder;
+        folder.Write(kScriptFile, "// 1 1 0 0 0 0\r\nold script\r\n");
+        const std::u16string script = FilePath(folder.path(), kScriptFile);
+        ASSERT_TRUE(SetAttributes(script, attributes));
+
+        try {
+            SaveScripts(folder.path(), ScriptChoices{});
+            ADD_FAILURE() << "the save went through";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.action(), FileAction::Write);
+            EXPECT_EQ(error.path(), script);
+            EXPECT_EQ(error.code(), Win32Code(ERROR_ACCESS_DENIED));
+        }
+        EXPECT_EQ(folder.Read(kScriptFile), "// 1 1 0 0 0 0\r\nold script\r\n");
+        EXPECT_EQ(AttributesOf(script) & kReadOnlyHiddenSystem, attributes);
+        // The save stops at its first file: no autoexec.cfg, no action list, no temporary file.
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"tavrik.cfg"});
+    }
+}
+
+TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
+    for (DWORD attributes : kAttributeCases) {
+        SCOPED_TRACE(attributes);
+        TempFolder folder;
+        folder.Write(kAutoexecFile, "exec mine.cfg\r\n");
+        const std::u16string autoexec = FilePath(folder.path(), kAutoexecFile);
+        ASSERT_TRUE(SetAttributes(autoexec, attributes));
+
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            // Windows does not delete a read-only file, which is why the reset comes first.
+            try {
+                RemoveFile(autoexec);
+                ADD_FAILURE() << "a read-only file was deleted";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.code(), Win32Code(ERROR_ACCESS_DENIED));
+            }
+            ASSERT_TRUE(FileExists(autoexec));
+        }
+        ResetAttributes(autoexec);
+        RemoveFile(autoexec);
+        EXPECT_FALSE(FileExists(autoexec));
+
+        SaveScripts(folder.path(), ScriptChoices{});
+        EXPECT_EQ(folder.Read(kAutoexecFile), "exec tavrik.cfg\r\n");
+        EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
+    }
+}
+
+TEST(AutoexecWin32, ReadOnlyAutoexecLeftInPlaceIsReplacedByASave) {
+    for (DWORD attributes : kAttributeCases) {
+        SCOPED_TRACE(attributes);
+        TempFolder folder;
+        folder.Write(kAutoexecFile, "exec mine.cfg\r\n");
+        folder.Write(kActionListFile, "\"blank\" \"old\"\r\n");
+        const std::u16string autoexec = FilePath(folder.path(), kAutoexecFile);
+        const std::u16string actionList = FilePath(folder.path(), kActionListFile);
+        ASSERT_TRUE(SetAttributes(autoexec, attributes));
+        ASSERT_TRUE(SetAttributes(actionList, attributes));
+
+        SaveScripts(folder.path(), ScriptChoices{});
+        EXPECT_EQ(folder.Read(kAutoexecFile), "exec tavrik.cfg\r\n");
+        EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
+        EXPECT_NE(folder.Read(kActionListFile), "\"blank\" \"old\"\r\n");
+        EXPECT_EQ(AttributesOf(actionList) & kReadOnlyHiddenSystem, 0u);
+        EXPECT_EQ(folder.Entries(),
+                  (std::vector<std::string>{"autoexec.cfg", "gfx", "tavrik.cfg"}));
+    }
+}
+
+// Windows refuses a file that is in use with one of these two, depending on the call.
+bool IsLockError(std::error_code code) {
+    return code == Win32Code(ERROR_SHARING_VIOLATION) || code == Win32Code(ERROR_ACCESS_DENIED);
+}
+
+// A game folder with all eight models, each file holding its own name.
+class ChangeSkinWin32 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (std::u16string_view name : PlayerModels)
+            WriteModel(name, "model " + Ascii(name));
+    }
+
+    static std::string Ascii(std::u16string_view name) { return {name.begin(), name.end()}; }
+    std::u16string Model(std::u16string_view name) const { return ModelFile(folder_.path(), name); }
+    std::u16string Backup(std::u16string_view name) const {
+        return BackupFile(folder_.path(), name);
+    }
+    std::string Read(const std::u16string& path) const {
+        return folder_.Read(path.substr(folder_.path().size()));
+    }
+    void WriteModel(std::u16string_view name, const std::string& bytes) const {
+        folder_.Write(Model(name).substr(folder_.path().size()), bytes);
+    }
+    // Every model folder holds its model and its backup and nothing else.
+    void ExpectNoStrayFiles() const {
+        for (std::u16string_view name : PlayerModels) {
+            std::u16string relative = u"/models/player/" + std::u16string(name);
+            EXPECT_EQ(folder_.Entries(relative),
+                      (std::vector<std::string>{Ascii(name) + ".bak", Ascii(name) + ".mdl"}));
+        }
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(ChangeSkinWin32, ModelTheGameIsReadingIsReportedAndKeptTheOthersAreSwapped) {
+    // The game reads its models with read sharing only: a copy may read them, not replace them.
+    HeldFile game(Model(u"leet"), GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(game.held());
+
+    std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), 0);  // terrorists as arctic
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].from, Backup(u"arctic"));
+    EXPECT_EQ(failures[0].to, Model(u"leet"));
+    EXPECT_TRUE(IsLockError(failures[0].code)) << failures[0].code;
+    game.Release();
+
+    EXPECT_EQ(Read(Model(u"leet")), "model leet");
+    for (std::u16string_view name : {u"arctic", u"guerilla", u"terror"})
+        EXPECT_EQ(Read(Model(name)), "model arctic") << Ascii(name);
+    for (std::u16string_view name : PlayerModels) {
+        EXPECT_EQ(Read(Backup(name)), "model " + Ascii(name));
+        if (name == u"gign" || name == u"gsg9" || name == u"sas" || name == u"urban") {
+            EXPECT_EQ(Read(Model(name)), "model " + Ascii(name));
+        }
+    }
+    ExpectNoStrayFiles();
+}
+
+TEST_F(ChangeSkinWin32, ModelHeldExclusivelyGetsNoBackupAndIsNeverOverwritten) {
+    HeldFile editor(Model(u"gsg9"), GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(editor.held());
+
+    std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), 6);  // counter-terrorists as sas
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].from, Model(u"gsg9"));
+    EXPECT_EQ(failures[0].to, Backup(u"gsg9"));
+    EXPECT_EQ(failures[0].code, Win32Code(ERROR_SHARING_VIOLATION));
+    editor.Release();
+
+    EXPECT_EQ(Read(Model(u"gsg9")), "model gsg9");
+    EXPECT_FALSE(FileExists(Backup(u"gsg9")));
+    for (std::u16string_view name : {u"gign", u"sas", u"urban"})
+        EXPECT_EQ(Read(Model(name)), "model sas") << Ascii(name);
+
+    // Once free, the next apply backs it up as it still is and swaps it too.
+    EXPECT_TRUE(ChangeSkin(folder_.path(), 6).empty());
+    EXPECT_EQ(Read(Backup(u"gsg9")), "model gsg9");
+    EXPECT_EQ(Read(Model(u"gsg9")), "model sas");
+    ExpectNoStrayFiles();
+}
+
+TEST_F(ChangeSkinWin32, RestoreWithABackupLockedRestoresTheRestAndLosesNothing) {
+    ASSERT_TRUE(ChangeSkin(folder_.path(), 1).empty());  // terrorists as guerilla
+    ASSERT_EQ(Read(Model(u"arctic")), "model guerilla");
+
+    {
+        HeldFile locked(Backup(u"arctic"), GENERIC_READ, 0);
+        ASSERT_TRUE(locked.held());
+        // The probe cannot open the held backup, but it is there: it is never made anew from
+        // the swapped model. The restore cannot read it, so the model keeps what it holds.
+        std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), kRestoreModels);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].from, Backup(u"arctic"));
+        EXPECT_EQ(failures[0].to, Model(u"arctic"));
+        EXPECT_TRUE(IsLockError(failures[0].code)) << failures[0].code;
+    }
+    EXPECT_EQ(Read(Model(u"arctic")), "model guerilla");
+    for (std::u16string_view name : PlayerModels) {
+        EXPECT_EQ(Read(Backup(name)), "model " + Ascii(name));
+        if (name != u"arctic") {
+            EXPECT_EQ(Read(Model(name)), "model " + Ascii(name));
+        }
+    }
+
+    EXPECT_TRUE(ChangeSkin(folder_.path(), kRestoreModels).empty());
+    EXPECT_EQ(Read(Model(u"arctic")), "model arctic");
+    ExpectNoStrayFiles();
+}
+
+}  // namespace
+}  // namespace tavrik

@@ -1,0 +1,158 @@
+// Processes on Windows: the game started through CreateProcessW as the stand-in game records it,
+// the program folder as a started program sees it, and the system's error texts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fake_game_run.h"
+#include "files/game_folder.h"
+#include "files/text_file.h"
+#include "platform/platform.h"
+#include "temp_folder.h"
+#include "win32_files.h"
+
+namespace tavrik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using test::Utf8;
+using test::Win32Code;
+
+const std::vector<std::u16string> kGameArguments{u"-console", u"-game", u"cstrike"};
+
+TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAndAMinimizedWindow) {
+    const struct {
+        std::u16string_view gameFolder;  // below the temporary folder
+        std::vector<std::u16string> arguments;
+        bool spaceInPath;
+        std::string commandTail;  // what the command line holds after the path
+    } cases[] = {
+        {u"Half-Life\\cstrike", kGameArguments, false, " -console -game cstrike"},
+        {u"Half Life\\cstrike", kGameArguments, true, " -console -game cstrike"},
+        {u"半条命 中文版\\cstrike", kGameArguments, true, " -console -game cstrike"},
+        // Eight characters, not bytes, cut from a Chinese game folder lead to the real game root.
+        {u"半条命\\反恐精英版本c", kGameArguments, false, " -console -game cstrike"},
+        {u"Half-Life\\cstrike",
+         {u"-game", u"counter strike", u"+name"},
+         false,
+         " -game \"counter strike\" +name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::Utf8Of(c.gameFolder));
+        TempFolder folder(c.gameFolder);
+        const std::u16string root = *GameRoot(folder.path());
+        const std::u16string executable = FilePath(root, kHlExe);  // "...\Half Life/hl.exe"
+        ASSERT_EQ(executable.find(u' ') != std::u16string::npos, c.spaceInPath);
+        test::InstallFakeGame(fs::path(root), "hl.exe");
+        // Unquoted, "...\Half Life/hl.exe" would start "...\Half.exe" first.
+        const fs::path above = fs::path(root).parent_path();
+        if (c.spaceInPath)
+            test::InstallFakeGame(above, "Half.exe");
+
+        ASSERT_FALSE(platform::StartDetached(executable, c.arguments));
+        auto log = test::WaitForLaunchLog(fs::path(root));
+        ASSERT_TRUE(log.has_value()) << "the game did not start";
+
+        std::string path = Utf8(fs::path(executable));
+        std::string expectedPath = c.spaceInPath ? "\"" + path + "\"" : path;
+        EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail +
+                            "\nshow=" + std::to_string(SW_SHOWMINIMIZED) +
+                            "\ncwd=" + Utf8(fs::current_path()) + "\n");
+        EXPECT_FALSE(fs::exists(test::LaunchLog(above)));
+    }
+}
+
+TEST(StartDetachedWin32, MissingExecutableIsReportedAndStartsNothing) {
+    TempFolder folder(u"Half Life\\cstrike");
+    const std::u16string root = *GameRoot(folder.path());
+    test::InstallFakeGame(fs::path(root), "cstrike.exe");
+    EXPECT_EQ(platform::StartDetached(FilePath(root, kHlExe), kGameArguments),
+              Win32Code(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(test::WaitForLaunchLog(fs::path(root), std::chrono::milliseconds(300)));
+}
+
+// Starts a copy of the probe from the folder and returns the program folder it saw.
+std::u16string ProgramFolderSeenFrom(const fs::path& exe, const std::string& logName) {
+    std::wstring commandLine =
+        L"\"" + exe.wstring() + L"\" " + std::wstring(logName.begin(), logName.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
+        return u"<not started>";
+    ::WaitForSingleObject(process.hProcess, 30000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    std::ifstream in(exe.parent_path() / logName, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return text;
+}
+
+TEST(ProgramFolderWin32, IsTheFolderOfTheProgramFileEvenWithChineseNames) {
+    TempFolder folder(u"半条命\\cstrike");
+    fs::path exe = fs::path(folder.path()) / "tavrik.exe";
+    fs::copy_file(TAVRIK_PROGRAM_FOLDER_PROBE, exe);
+    EXPECT_EQ(ProgramFolderSeenFrom(exe, "folder.txt"), folder.path());
+
+    // The test program itself: its own file is in the folder, which has no trailing "\".
+    std::u16string own = platform::ProgramFolder();
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(own.back(), u'\\');
+    EXPECT_TRUE(fs::exists(fs::path(own) / "windows_test.exe"));
+}
+
+TEST(ProgramFolderWin32, DriveRootKeepsItsSeparator) {
+    TempFolder folder;
+    const std::u16string drive = folder.path().substr(0, 3);  // "C:\" of the temporary folder
+    ASSERT_TRUE(drive.size() == 3 && drive[1] == u':' && drive[2] == u'\\');
+    const std::string name = "tavrik-probe-" + std::to_string(::GetCurrentProcessId());
+    const fs::path exe = fs::path(drive) / (name + ".exe");
+    std::error_code error;
+    fs::copy_file(TAVRIK_PROGRAM_FOLDER_PROBE, exe, error);
+    if (error)
+        GTEST_SKIP() << "no program can be put into " << Utf8(fs::path(drive));
+
+    const std::u16string seen = ProgramFolderSeenFrom(exe, name + ".txt");
+    EXPECT_EQ(seen, drive);
+    // "C:\" + "/name.exe": the drive root joined as any other game folder.
+    EXPECT_TRUE(FileExists(FilePath(seen, u"/" + fs::path(name + ".exe").u16string())));
+    fs::remove(exe, error);
+    fs::remove(fs::path(drive) / (name + ".txt"), error);
+}
+
+TEST(ErrorTextWin32, IsTheSystemsOwnTextWithoutItsLineEnd) {
+    const std::u16string denied = platform::ErrorText(Win32Code(ERROR_ACCESS_DENIED));
+    const std::u16string full = platform::ErrorText(Win32Code(ERROR_DISK_FULL));
+    const std::u16string sharing = platform::ErrorText(Win32Code(ERROR_SHARING_VIOLATION));
+    for (const std::u16string& text : {denied, full, sharing}) {
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(text.back(), u'\n');
+        EXPECT_NE(text.back(), u'\r');
+        EXPECT_EQ(text.find(u"Error "), std::u16string::npos) << test::Utf8Of(text);
+    }
+    EXPECT_NE(denied, full);
+    EXPECT_NE(denied, sharing);
+    wchar_t system[512] = {};
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, ERROR_ACCESS_DENIED, 0, system, 512, nullptr);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(denied + u"\r\n", std::u16string(system, system + length))
+        << "not its line end alone";
+    // The runtime's errno-style errors read the same as the Win32 codes they stand for.
+    EXPECT_EQ(platform::ErrorText(std::make_error_code(std::errc::permission_denied)), denied);
+    EXPECT_EQ(platform::ErrorText(std::make_error_code(std::errc::no_space_on_device)), full);
+}
+
+}  // namespace
+}  // namespace tavrik

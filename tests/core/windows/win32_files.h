@@ -1,0 +1,74 @@
+#pragma once
+// Small Win32 tools for the tests: file attributes, a handle that another program would hold,
+// and telling Wine from Windows where the two differ.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tavrik::test {
+
+inline std::wstring Wide(const std::u16string& text) {
+    return {text.begin(), text.end()};
+}
+
+// For failure messages.
+inline std::string Utf8Of(std::u16string_view text) {
+    std::wstring wide(text.begin(), text.end());
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                     nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                              size, nullptr, nullptr);
+    return utf8;
+}
+
+inline DWORD AttributesOf(const std::u16string& path) {
+    return ::GetFileAttributesW(Wide(path).c_str());
+}
+
+inline bool SetAttributes(const std::u16string& path, DWORD attributes) {
+    return ::SetFileAttributesW(Wide(path).c_str(), attributes) != 0;
+}
+
+inline std::error_code Win32Code(DWORD code) {
+    return {static_cast<int>(code), std::system_category()};
+}
+
+// A file kept open the way another program (the game, an editor) would keep it.
+class HeldFile {
+public:
+    HeldFile(const std::u16string& path, DWORD access, DWORD share)
+        : handle_(::CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() { Release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (held())
+            ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Wine keeps no archive bit: it reports FILE_ATTRIBUTE_ARCHIVE on every plain file.
+inline bool RunningOnWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace tavrik::test
