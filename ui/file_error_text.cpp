@@ -4,7 +4,7 @@
 
 namespace tavrik::ui {
 
-QString FromText(const std::u16string& text) {
+QString FromText(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 

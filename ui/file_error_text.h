@@ -2,6 +2,7 @@
 // The one place where a failed file operation becomes the text of a message box.
 
 #include <QString>
+#include <string_view>
 
 #include "files/file_error.h"
 
@@ -11,7 +12,7 @@ namespace tavrik::ui {
 // operating system's reason.
 QString FileErrorText(const FileError& error);
 
-QString FromText(const std::u16string& text);
+QString FromText(std::u16string_view text);
 std::u16string ToText(const QString& text);
 
 }  // namespace tavrik::ui

@@ -150,9 +150,9 @@ bool Form1::Load() {
     Text2->setText(FromText(settings.name));
 
     for (size_t k = 0; k < 4; ++k)
-        Combo1->addItem(FromText(std::u16string(PlayerModels[k])));
+        Combo1->addItem(FromText(PlayerModels[k]));
     for (size_t k = 4; k < 8; ++k)
-        Combo2->addItem(FromText(std::u16string(PlayerModels[k])));
+        Combo2->addItem(FromText(PlayerModels[k]));
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     return true;

@@ -73,10 +73,6 @@ Widget* Make(QWidget* parent, const char* name, const QString& caption) {
     return widget;
 }
 
-QString Text(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The state of a row's box as the slot table stores it: 0 unticked, 1 ticked, 2 greyed.
 std::int16_t BoxValue(const QCheckBox* box) {
     switch (box->checkState()) {
@@ -209,7 +205,7 @@ void Form3::FillBuyLists() {
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
         for (int column = 1; column <= kBuyCategoryCount; ++column)
             for (std::u16string_view text : DisplayTexts(CategoryOfColumn(column)))
-                lists[column - 1]->addItem(Text(text));
+                lists[column - 1]->addItem(FromText(text));
         for (QComboBox* list : lists)
             list->setCurrentIndex(0);
     }

@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "worked_examples.h"
 
 namespace tavrik {
 namespace {
 
-std::vector<std::u16string> Lines(const std::u16string& text) {
-    std::vector<std::u16string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
-    return lines;
-}
+using test::Lines;
 
 // The lines after the seven state lines.
 std::vector<std::u16string> AliasLines(const ScriptChoices& choices) {
