@@ -26,16 +26,8 @@ constexpr size_t kStateLinePrefix = 3;
 constexpr size_t kShortestStateLine = 4;
 
 std::u16string Decimal(int value) {
-    std::u16string digits;
-    unsigned magnitude =
-        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits.insert(digits.begin(), u'-');
-    return digits;
+    const std::string digits = std::to_string(value);
+    return {digits.begin(), digits.end()};
 }
 
 }  // namespace

@@ -404,8 +404,9 @@ std::error_code StartDetached(const std::u16string& executable,
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINIMIZED;  // minimized, and it has the focus
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process))
+    // The program is named outright, so Windows never guesses it from the command line.
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process))
         return LastError();
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
