@@ -42,24 +42,39 @@ std::u16string FromNative(const std::string& text) {
     }
 }
 
-// Runs one iconv conversion over the whole input; false on any invalid or unmappable sequence.
-bool Convert(const char* to, const char* from, std::string_view input, std::string& output) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    output.assign(input.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char* out = output.data();
-    size_t outLeft = output.size();
-    size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
-    bool ok = result != static_cast<size_t>(-1) && result == 0 && inLeft == 0;
-    if (ok)
-        ok = iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    output.resize(output.size() - outLeft);
-    return ok;
-}
+// One conversion descriptor per direction, opened on first use: opening one costs far more
+// than converting a line of config.cfg.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok())
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts the whole input; false on any invalid or unmappable sequence.
+    bool Run(std::string_view input, std::string& output) {
+        if (!ok())
+            return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        output.assign(input.size() * 2 + 4, '\0');
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = input.size();
+        char* out = output.data();
+        size_t outLeft = output.size();
+        size_t result = iconv(cd_, &in, &inLeft, &out, &outLeft);
+        bool converted = result == 0 && inLeft == 0 &&
+                         iconv(cd_, nullptr, nullptr, &out, &outLeft) != static_cast<size_t>(-1);
+        output.resize(output.size() - outLeft);
+        return converted;
+    }
+
+private:
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
 
 std::error_code g_injectedWriteFailure;
 
@@ -115,7 +130,8 @@ std::optional<std::u16string> DecodeGbk(std::string_view bytes) {
     if (bytes.empty())
         return std::u16string();
     std::string utf16;
-    if (!Convert("UTF-16LE", "GBK", bytes, utf16))
+    thread_local Converter fromGbk("UTF-16LE", "GBK");
+    if (!fromGbk.Run(bytes, utf16))
         return std::nullopt;
     std::u16string text(utf16.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i) {
@@ -135,7 +151,8 @@ std::optional<std::string> EncodeGbk(std::u16string_view text) {
         utf16 += static_cast<char>(c >> 8);
     }
     std::string gbk;
-    if (!Convert("GBK", "UTF-16LE", utf16, gbk))
+    thread_local Converter toGbk("GBK", "UTF-16LE");
+    if (!toGbk.Run(utf16, gbk))
         return std::nullopt;
     return gbk;
 }
