@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "crlf_lines.h"
+#include "script_test_support.h"
 #include "worked_examples.h"
 
 namespace tavrik {
 namespace {
 
 using test::Lines;
+using test::NoSlotsNoToggles;
+using test::OnlyRow;
 
 const std::u16string kBuyStars = u"\"blank\"              \"*****************************\"";
 const std::u16string kStandardTitle = u"\"blank\"              \"标准的CS命令\"";
@@ -30,21 +32,6 @@ std::vector<std::u16string> NewEntries(const ScriptChoices& choices) {
     if (title == lines.end() || title - lines.begin() < 4)
         return {};
     return {lines.begin() + 3, title - 1};
-}
-
-ScriptChoices NoSlotsNoToggles() {
-    ScriptChoices choices;
-    choices.slots = DefaultSlots();
-    for (SlotRow& row : choices.slots)
-        row[kEnabledColumn] = 0;
-    choices.duckJump = choices.fps = choices.walkRun = choices.crosshair = false;
-    return choices;
-}
-
-ScriptChoices OnlyRow(int row, SlotRow values) {
-    ScriptChoices choices = NoSlotsNoToggles();
-    choices.slots[row] = values;
-    return choices;
 }
 
 const std::u16string kFps = u"\"fps\"             \"查看 FPS\"";

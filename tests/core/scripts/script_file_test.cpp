@@ -6,28 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "crlf_lines.h"
+#include "script_test_support.h"
 #include "worked_examples.h"
 
 namespace tavrik {
 namespace {
 
 using test::Lines;
+using test::NoSlotsNoToggles;
+using test::OnlyRow;
 
 // The lines after the seven state lines.
 std::vector<std::u16string> AliasLines(const ScriptChoices& choices) {
     std::vector<std::u16string> lines = Lines(ScriptFileText(choices));
     EXPECT_GE(lines.size(), 7u);
     return {lines.begin() + 7, lines.end()};
-}
-
-ScriptChoices NoSlotsNoToggles() {
-    ScriptChoices choices;
-    choices.slots = DefaultSlots();
-    for (SlotRow& row : choices.slots)
-        row[kEnabledColumn] = 0;
-    choices.duckJump = choices.fps = choices.walkRun = choices.crosshair = false;
-    return choices;
 }
 
 const std::u16string kMcancel = u"alias mcancel \"xcancel; xcancel\"";
