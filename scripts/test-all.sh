@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds everything with warnings as errors and runs all tests: the native suites (core and
-# windows, the latter on Qt's offscreen platform), then the core suite cross-built for Windows
+# Builds everything with warnings as errors and runs all tests: the native suites (the core and the
+# window tests on Qt's offscreen platform), then the core suite cross-built for Windows
 # and run under Wine.
 set -eu
 cd "$(dirname "$0")/.."
