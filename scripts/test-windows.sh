@@ -24,7 +24,10 @@ WINEPREFIX="$(pwd)/build/windows/wineprefix"
 WINEDEBUG=-all
 # No Mono or Gecko: the tests need neither, and their installers would ask on a display.
 WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# Wine stores Windows file names in the Unix locale's character set: without a UTF-8 locale no
+# Chinese folder name can be made, as on a fresh machine where LANG is unset.
+LC_ALL=C.UTF-8
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL
 unset DISPLAY WAYLAND_DISPLAY || true
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
