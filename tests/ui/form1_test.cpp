@@ -253,6 +253,28 @@ TEST_F(Form1Test, NeitherEnterNorEscapeAnswers) {
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
 }
 
+TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
+    // Only arctic is installed: the other seven models cannot be backed up or swapped.
+    folder.Write(u"/models/player/arctic/arctic.mdl", "IDST arctic");
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    Form1& w = Open();
+    w.Check4->setChecked(true);
+    w.Check6->setChecked(true);
+    w.Check5->setChecked(true);
+    w.Command1->click();
+
+    ASSERT_EQ(messages.errors.size(), 1);
+    const QStringList lines = messages.errors[0].split('\n');
+    EXPECT_EQ(lines.size(), 7);  // the backups of the seven missing models
+    const QString game = QString::fromStdU16String(folder.path());
+    EXPECT_EQ(lines[0], "无法复制文件：" + game + "/models/player/guerilla/guerilla.mdl -> " +
+                            game + "/models/player/guerilla/guerilla.bak");
+    EXPECT_TRUE(messages.questions.empty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST arctic");
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\r\n");  // later steps did not run
+}
+
 TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
     const char* names[] = {"arctic", "guerilla", "leet", "terror", "gign", "gsg9", "sas", "urban"};
     auto model = [](const std::string& name) { return "IDST model of " + name; };
