@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "controls.h"
 #include "file_error_text.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
@@ -47,29 +48,6 @@ constexpr Placement kPlacements[] = {
     {"Command3", {4320, 3960, 975, 375}},
 };
 
-template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, const QString& caption = {}) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    if constexpr (!std::is_same_v<Widget, QLineEdit> && !std::is_same_v<Widget, QComboBox>) {
-        if (!caption.isEmpty()) {
-            if constexpr (std::is_same_v<Widget, QGroupBox>)
-                widget->setTitle(caption);
-            else
-                widget->setText(caption);
-        }
-    }
-    return widget;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = Make<QPushButton>(parent, name, caption);
-    // No button answers Enter.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 }  // namespace
 
 Form1::Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner)
@@ -82,27 +60,27 @@ Form1::Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner)
 }
 
 void Form1::CreateControls() {
-    Frame1 = Make<QGroupBox>(this, "Frame1", QStringLiteral("常用设置:"));
-    Check1 = Make<QCheckBox>(Frame1, "Check1", QStringLiteral("选择武器以后立即更换"));
-    Check2 = Make<QCheckBox>(Frame1, "Check2", QStringLiteral("玩家ID显示在屏幕中央"));
-    Check3 = Make<QCheckBox>(Frame1, "Check3", QStringLiteral("左手持枪"));
-    Frame2 = Make<QGroupBox>(this, "Frame2", QStringLiteral("鼠标速度:"));
-    Text1 = Make<QLineEdit>(Frame2, "Text1");
-    Label1 = Make<QLabel>(Frame2, "Label1", QStringLiteral("请输入1--20之间的数字"));
-    Frame3 = Make<QGroupBox>(this, "Frame3", QStringLiteral("战斗ID:"));
-    Text2 = Make<QLineEdit>(Frame3, "Text2");
-    Frame5 = Make<QGroupBox>(this, "Frame5", QStringLiteral("人物皮肤:"));
-    Check4 = Make<QCheckBox>(Frame5, "Check4", QStringLiteral("改变匪徒皮肤"));
-    Combo1 = Make<QComboBox>(Frame5, "Combo1");
-    Check6 = Make<QCheckBox>(Frame5, "Check6", QStringLiteral("改变警察皮肤"));
-    Combo2 = Make<QComboBox>(Frame5, "Combo2");
-    Check7 = Make<QCheckBox>(Frame5, "Check7", QStringLiteral("恢复备份文件"));
-    Frame6 = Make<QGroupBox>(this, "Frame6", QStringLiteral("其他:"));
-    Check5 = Make<QCheckBox>(Frame6, "Check5", QStringLiteral("停止启用脚本"));
-    Command1 = MakeButton(this, "Command1", QStringLiteral("确 定"));
-    Command2 = MakeButton(this, "Command2", QStringLiteral("取 消"));
-    Command4 = MakeButton(this, "Command4", QStringLiteral("编辑脚本"));
-    Command3 = MakeButton(this, "Command3", QStringLiteral("帮 助"));
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("常用设置:"));
+    Check1 = MakeControl<QCheckBox>(Frame1, "Check1", QStringLiteral("选择武器以后立即更换"));
+    Check2 = MakeControl<QCheckBox>(Frame1, "Check2", QStringLiteral("玩家ID显示在屏幕中央"));
+    Check3 = MakeControl<QCheckBox>(Frame1, "Check3", QStringLiteral("左手持枪"));
+    Frame2 = MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("鼠标速度:"));
+    Text1 = MakeControl<QLineEdit>(Frame2, "Text1");
+    Label1 = MakeControl<QLabel>(Frame2, "Label1", QStringLiteral("请输入1--20之间的数字"));
+    Frame3 = MakeControl<QGroupBox>(this, "Frame3", QStringLiteral("战斗ID:"));
+    Text2 = MakeControl<QLineEdit>(Frame3, "Text2");
+    Frame5 = MakeControl<QGroupBox>(this, "Frame5", QStringLiteral("人物皮肤:"));
+    Check4 = MakeControl<QCheckBox>(Frame5, "Check4", QStringLiteral("改变匪徒皮肤"));
+    Combo1 = MakeControl<QComboBox>(Frame5, "Combo1");
+    Check6 = MakeControl<QCheckBox>(Frame5, "Check6", QStringLiteral("改变警察皮肤"));
+    Combo2 = MakeControl<QComboBox>(Frame5, "Combo2");
+    Check7 = MakeControl<QCheckBox>(Frame5, "Check7", QStringLiteral("恢复备份文件"));
+    Frame6 = MakeControl<QGroupBox>(this, "Frame6", QStringLiteral("其他:"));
+    Check5 = MakeControl<QCheckBox>(Frame6, "Check5", QStringLiteral("停止启用脚本"));
+    Command1 = MakeCommandButton(this, "Command1", QStringLiteral("确 定"));
+    Command2 = MakeCommandButton(this, "Command2", QStringLiteral("取 消"));
+    Command4 = MakeCommandButton(this, "Command4", QStringLiteral("编辑脚本"));
+    Command3 = MakeCommandButton(this, "Command3", QStringLiteral("帮 助"));
 
     for (const Placement& place : kPlacements)
         findChild<QWidget*>(QString::fromLatin1(place.name))->setGeometry(place.rect.pixels());

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTextOption>
 
+#include "controls.h"
 #include "file_error_text.h"
 #include "twips.h"
 #include "window_look.h"
@@ -47,11 +48,8 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     Text1->setPalette(colours);
     Text1->setPlainText(FromText(std::u16string(kHelpText)));
 
-    Command1 = new QPushButton(QStringLiteral("关 闭"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = MakeCommandButton(this, "Command1", QStringLiteral("关 闭"));
     Command1->setGeometry(kCommand1.pixels());
-    Command1->setAutoDefault(false);
-    Command1->setDefault(false);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     setTabOrder(Text1, Command1);

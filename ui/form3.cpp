@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "controls.h"
 #include "file_error_text.h"
 #include "files/file_error.h"
 #include "message_boxes.h"
@@ -62,17 +63,6 @@ QString ArrayName(std::string_view name, int index) {
     return Name(name) + QStringLiteral("(%1)").arg(index);
 }
 
-template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, const QString& caption) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    if constexpr (std::is_same_v<Widget, QGroupBox>)
-        widget->setTitle(caption);
-    else
-        widget->setText(caption);
-    return widget;
-}
-
 // The state of a row's box as the slot table stores it: 0 unticked, 1 ticked, 2 greyed.
 std::int16_t BoxValue(const QCheckBox* box) {
     switch (box->checkState()) {
@@ -115,13 +105,13 @@ Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* 
 }
 
 void Form3::CreateControls() {
-    Form3Frame = Make<QGroupBox>(this, "Form3", QStringLiteral("一键买枪:"));
-    Label6 = Make<QLabel>(Form3Frame, "Label6", QStringLiteral("快捷键"));
-    Label1 = Make<QLabel>(Form3Frame, "Label1", QStringLiteral("主武器"));
-    Label2 = Make<QLabel>(Form3Frame, "Label2", QStringLiteral("副武器"));
-    Label3 = Make<QLabel>(Form3Frame, "Label3", QStringLiteral("盔  甲"));
-    Label4 = Make<QLabel>(Form3Frame, "Label4", QStringLiteral("手  雷"));
-    Label5 = Make<QLabel>(Form3Frame, "Label5", QStringLiteral("辅助装备"));
+    Form3Frame = MakeControl<QGroupBox>(this, "Form3", QStringLiteral("一键买枪:"));
+    Label6 = MakeControl<QLabel>(Form3Frame, "Label6", QStringLiteral("快捷键"));
+    Label1 = MakeControl<QLabel>(Form3Frame, "Label1", QStringLiteral("主武器"));
+    Label2 = MakeControl<QLabel>(Form3Frame, "Label2", QStringLiteral("副武器"));
+    Label3 = MakeControl<QLabel>(Form3Frame, "Label3", QStringLiteral("盔  甲"));
+    Label4 = MakeControl<QLabel>(Form3Frame, "Label4", QStringLiteral("手  雷"));
+    Label5 = MakeControl<QLabel>(Form3Frame, "Label5", QStringLiteral("辅助装备"));
     for (QLabel* label : {Label6, Label1, Label2, Label3, Label4, Label5})
         label->setAlignment(Qt::AlignCenter);
 
@@ -143,28 +133,23 @@ void Form3::CreateControls() {
         }
     }
 
-    Frame1 = Make<QGroupBox>(this, "Frame1", QStringLiteral("其他脚本:"));
-    Check2 = Make<QCheckBox>(Frame1, "Check2", QStringLiteral("蹲跳脚本"));
-    Check3 = Make<QCheckBox>(Frame1, "Check3", QStringLiteral("察看“FPS”值"));
-    Check4 = Make<QCheckBox>(Frame1, "Check4", QStringLiteral("切换走或跑"));
-    Check5 = Make<QCheckBox>(Frame1, "Check5", QStringLiteral("改变准星颜色"));
+    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("其他脚本:"));
+    Check2 = MakeControl<QCheckBox>(Frame1, "Check2", QStringLiteral("蹲跳脚本"));
+    Check3 = MakeControl<QCheckBox>(Frame1, "Check3", QStringLiteral("察看“FPS”值"));
+    Check4 = MakeControl<QCheckBox>(Frame1, "Check4", QStringLiteral("切换走或跑"));
+    Check5 = MakeControl<QCheckBox>(Frame1, "Check5", QStringLiteral("改变准星颜色"));
     for (QCheckBox* toggle : {Check2, Check3, Check4, Check5})
         toggle->setChecked(true);
 
-    Frame2 = Make<QGroupBox>(this, "Frame2", QStringLiteral("说明:"));
-    Label7 = Make<QLabel>(
+    Frame2 = MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("说明:"));
+    Label7 = MakeControl<QLabel>(
         Frame2, "Label7",
         QStringLiteral(
             "在游戏主界面必须先进入“config”选项为各个设置和“跳蹲”设置键位，才能使其生效。"));
     Label7->setWordWrap(true);
 
-    Command1 = Make<QPushButton>(this, "Command1", QStringLiteral("确  定"));
-    Command2 = Make<QPushButton>(this, "Command2", QStringLiteral("取  消"));
-    for (QPushButton* button : {Command1, Command2}) {
-        // Neither button answers Enter.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    Command1 = MakeCommandButton(this, "Command1", QStringLiteral("确  定"));
+    Command2 = MakeCommandButton(this, "Command2", QStringLiteral("取  消"));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls.h"
 #include "files/game_folder.h"
 #include "launch/launcher.h"
 #include "start_game.h"
@@ -17,17 +18,6 @@ constexpr int kClientHeight = 1425;
 constexpr TwipsRect kLabel1{360, 120, 2340, 780};
 constexpr TwipsRect kCommand1{240, 960, 1215, 375};
 constexpr TwipsRect kCommand2{1680, 960, 1215, 375};
-
-QPushButton* MakeButton(QWidget* window, const char* name, const QString& caption,
-                        const TwipsRect& place) {
-    auto* button = new QPushButton(caption, window);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place.pixels());
-    // Neither Enter nor Esc presses a button of this program.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 // The label's box was drawn for SimSun, whose lines are short; a CJK font with taller lines
 // would cut off the end of the question, so such a font steps down until the text fits.
@@ -61,8 +51,10 @@ Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FitTextIntoBox(*Label1);
 
-    Command1 = MakeButton(this, "Command1", QStringLiteral("HL.EXE"), kCommand1);
-    Command2 = MakeButton(this, "Command2", QStringLiteral("CSTRIKE.EXE"), kCommand2);
+    Command1 = MakeCommandButton(this, "Command1", QStringLiteral("HL.EXE"));
+    Command1->setGeometry(kCommand1.pixels());
+    Command2 = MakeCommandButton(this, "Command2", QStringLiteral("CSTRIKE.EXE"));
+    Command2->setGeometry(kCommand2.pixels());
     setTabOrder(Command1, Command2);
     Command1->setFocus();
 
