@@ -1,6 +1,6 @@
 #include "files/text_file.h"
 
-#include <filesystem>
+#include <new>
 
 #include "files/file_error.h"
 #include "files/gbk_text.h"
@@ -17,12 +17,7 @@ bool FileExists(const std::u16string& path) noexcept {
 bool FilePresent(const std::u16string& path) noexcept {
     if (path.empty())
         return false;
-    try {
-        std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::status(path, error));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return platform::IsRegularFile(path);
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
@@ -43,25 +38,43 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 }
 
 std::vector<std::string> ReadRawLines(const std::u16string& path) {
-    std::string bytes;
-    if (std::error_code error = platform::ReadFileBytes(path, bytes))
-        throw FileError(FileAction::Read, path, error);
-    return SplitLines(bytes);
+    return ReadingFile(path, [&] {
+        std::string bytes;
+        if (std::error_code error = platform::ReadFileBytes(path, bytes))
+            throw FileError(FileAction::Read, path, error);
+        return SplitLines(bytes);
+    });
 }
 
 std::vector<std::u16string> ReadLines(const std::u16string& path) {
-    std::vector<std::u16string> lines;
-    for (const std::string& raw : ReadRawLines(path))
-        lines.push_back(DecodeGbkLossy(raw));
-    return lines;
+    return ReadingFile(path, [&] {
+        std::vector<std::u16string> lines;
+        for (const std::string& raw : ReadRawLines(path))
+            lines.push_back(DecodeGbkLossy(raw));
+        return lines;
+    });
+}
+
+void ThrowOutOfMemory(FileAction action, const std::u16string& path) {
+    throw FileError(action, path, std::make_error_code(std::errc::not_enough_memory));
 }
 
 void WriteWholeFile(const std::u16string& path, std::u16string_view text) {
-    WriteWholeFileBytes(path, EncodeGbkStrict(text));
+    std::string bytes;
+    try {
+        bytes = EncodeGbkStrict(text);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(FileAction::Write, path);
+    }
+    WriteWholeFileBytes(path, std::move(bytes));
 }
 
 void WriteWholeFileBytes(const std::u16string& path, std::string bytes) {
-    bytes += "\r\n";
+    try {
+        bytes += "\r\n";
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(FileAction::Write, path);
+    }
     if (std::error_code error = platform::ReplaceFileAtomically(path, bytes))
         throw FileError(FileAction::Write, path, error);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The operating-system layer: everything that differs between Windows and POSIX lives behind
 // these functions. posix/platform_posix.cpp and win32/platform_win32.cpp implement them; CMake
-// picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here.
+// picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here. On
+// POSIX a path is bytes: a byte that is not part of valid UTF-8 (a folder unpacked from a
+// Windows archive with GBK names) is held as the lone surrogate U+DC00 + byte, so every path the
+// system hands out converts back to the same bytes.
 
 #include <optional>
 #include <string>
@@ -20,21 +23,36 @@ std::u16string ProgramFolder();
 std::optional<std::u16string> DecodeGbk(std::string_view bytes);
 std::optional<std::string> EncodeGbk(std::u16string_view text);
 
+// Reasons of the platform layer's own, for refusals the system has no error code for.
+enum class Refusal { NotARegularFile = 1 };
+const std::error_category& RefusalCategory();
+std::error_code MakeError(Refusal refusal);
+
 // True when the path names a file (not a folder) that can be opened for reading right now.
 // On Windows a file that another handle holds without read sharing counts as absent.
 bool CanOpenForReading(const std::u16string& path) noexcept;
 
-// Whole-file read into bytes.
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes);
+// True when a regular file stands at the path (links followed), readable or not.
+bool IsRegularFile(const std::u16string& path) noexcept;
+
+// Whole-file read into bytes. Never blocks on a FIFO or device: anything but a regular file is
+// refused (Refusal::NotARegularFile, or the folder error). A file too large to hold in memory
+// gives std::errc::not_enough_memory.
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept;
 
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
 std::error_code ResetAttributes(const std::u16string& path);
 
 // Writes the bytes to a new temporary file in the target's folder and moves it over the target
-// in one step. A target that is a symbolic link is resolved first, so the link stays a link. A
-// read-only target is refused on every platform. On failure the old file is untouched and no
-// temporary file is left.
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes);
+// in one step. A target that is a symbolic link to an existing regular file is written through,
+// so the link stays a link; a dangling link, a loop or a chain that ends in anything but a
+// regular file is refused and nothing is created. A target the process may not write (read-only,
+// another owner's, immutable, held open by another program) is refused before anything is
+// written. On failure the old file is untouched and no temporary file is left. On Linux the
+// temporary file has no name until just before the move, so a killed writer leaves nothing;
+// elsewhere its name carries the writer's process id, and every replace first removes the
+// temporary files of the same target whose writer is no longer running.
+std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept;
 
 std::error_code RemoveFile(const std::u16string& path);
 
@@ -49,10 +67,20 @@ std::error_code StartDetached(const std::u16string& executable,
 // The system's own description of an error, as text for a message box.
 std::u16string ErrorText(std::error_code error);
 
+// Switches for tests only (implemented once, in test_seam.cpp).
 namespace testing {
 // Makes the next write step of ReplaceFileAtomically fail with the given error after the
 // temporary file exists, as a full disk would. An empty error_code disarms it.
 void FailNextWrite(std::error_code error);
+
+// Makes every replace use a named temporary file, as on a system without unnamed ones.
+void UseNamedTemporaryFiles(bool named);
+
+// Points of a replace where a test may stop the writer (and kill it): HalfWritten when the
+// temporary file holds half of the bytes, Named when it has its name but is not yet moved.
+enum class WriteStage { HalfWritten, Named };
+// Runs hook once, when the next replace reaches the stage; nullptr disarms it.
+void StopAt(WriteStage stage, void (*hook)());
 }  // namespace testing
 
 }  // namespace tavrik::platform

@@ -59,10 +59,13 @@ void ParseConfigLine(std::u16string_view line, CommonSettings& settings) {
 }
 
 CommonSettings ReadConfig(const std::u16string& gameFolder) {
-    CommonSettings settings;
-    for (const std::u16string& line : ReadLines(FilePath(gameFolder, kConfigFile)))
-        ParseConfigLine(line, settings);
-    return settings;
+    const std::u16string path = FilePath(gameFolder, kConfigFile);
+    return ReadingFile(path, [&] {
+        CommonSettings settings;
+        for (const std::u16string& line : ReadLines(path))
+            ParseConfigLine(line, settings);
+        return settings;
+    });
 }
 
 void RewriteConfig(const std::u16string& gameFolder, const CommonSettings& settings,
@@ -71,18 +74,21 @@ void RewriteConfig(const std::u16string& gameFolder, const CommonSettings& setti
     const std::string sensitivity = EncodeGbkStrict(sensitivityText);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
 
-    std::string text;
-    for (const std::string& raw : ReadRawLines(path)) {
-        if (IsOwnedLine(raw))
-            continue;
-        text += raw;
-        text += "\r\n";
-    }
-    text += "hud_fastswitch \"" + CheckValue(settings.fastSwitch) + "\"\r\n";
-    text += "hud_centerid \"" + CheckValue(settings.centerId) + "\"\r\n";
-    text += "setinfo lefthand \"" + CheckValue(settings.leftHand) + "\"\r\n";
-    text += "sensitivity \"" + sensitivity + "\"\r\n";
-    text += "name \"" + name + "\"";
+    std::string text = ReadingFile(path, [&] {
+        std::string kept;
+        for (const std::string& raw : ReadRawLines(path)) {
+            if (IsOwnedLine(raw))
+                continue;
+            kept += raw;
+            kept += "\r\n";
+        }
+        kept += "hud_fastswitch \"" + CheckValue(settings.fastSwitch) + "\"\r\n";
+        kept += "hud_centerid \"" + CheckValue(settings.centerId) + "\"\r\n";
+        kept += "setinfo lefthand \"" + CheckValue(settings.leftHand) + "\"\r\n";
+        kept += "sensitivity \"" + sensitivity + "\"\r\n";
+        kept += "name \"" + name + "\"";
+        return kept;
+    });
 
     if (FileExists(path))
         ResetAttributes(path);

@@ -1,5 +1,6 @@
 // POSIX side of the platform layer (Linux). Only code that is specific to POSIX systems goes
-// here; the Windows counterpart is win32/platform_win32.cpp.
+// here and in the other files of this folder (path bytes, the one-step replace); the Windows
+// counterpart is win32/.
 
 #include "platform/platform.h"
 
@@ -11,6 +12,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
+
+#include "platform/posix/posix_support.h"
 
 extern char** environ;
 
@@ -19,28 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-std::string ToNative(const std::u16string& path) {
-    try {
-        return fs::path(path).string();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-std::u16string FromNative(const std::string& text) {
-    try {
-        return fs::path(text).u16string();
-    } catch (const std::exception&) {
-        std::u16string fallback;
-        for (unsigned char c : text)
-            fallback += c < 0x80 ? char16_t(c) : u'\uFFFD';
-        return fallback;
-    }
-}
+using posix::Errc;
+using posix::Fd;
+using posix::FolderOf;
+using posix::FromNative;
+using posix::LastError;
+using posix::ToNative;
 
 // One conversion descriptor per direction, opened on first use: opening one costs far more
 // than converting a line of config.cfg.
@@ -76,54 +64,23 @@ private:
     iconv_t cd_;
 };
 
-std::error_code g_injectedWriteFailure;
-
-std::error_code WriteAll(int fd, std::string_view bytes) {
-    if (g_injectedWriteFailure) {
-        std::error_code error = g_injectedWriteFailure;
-        g_injectedWriteFailure.clear();
-        return error;
-    }
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return LastError();
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return {};
-}
-
-// Follows a chain of symbolic links to the file that is really written.
-std::error_code ResolveLinks(fs::path& path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
-            return {};
-        fs::path target = fs::read_symlink(path, error);
-        if (error)
-            return error;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-}
-
-mode_t CurrentUmask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 }  // namespace
 
 std::u16string ProgramFolder() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        exe = fs::current_path(error) / "tavrik";
-    return FromNative(exe.parent_path().string());
+    std::string exe(256, '\0');
+    for (;;) {
+        ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (length < 0) {
+            std::error_code error;
+            return FromNative((fs::current_path(error) / "tavrik").parent_path().native());
+        }
+        if (static_cast<size_t>(length) < exe.size()) {
+            exe.resize(static_cast<size_t>(length));
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    return FromNative(FolderOf(exe));
 }
 
 std::optional<std::u16string> DecodeGbk(std::string_view bytes) {
@@ -158,125 +115,101 @@ std::optional<std::string> EncodeGbk(std::u16string_view text) {
 }
 
 bool CanOpenForReading(const std::u16string& path) noexcept {
-    std::string native = ToNative(path);
-    if (native.empty())
+    try {
+        std::optional<std::string> native = ToNative(path);
+        if (!native || native->empty())
+            return false;
+        // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the
+        // type.
+        Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!file.valid())
+            return false;
+        struct stat info {};
+        bool isFile = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+        return file.Close() && isFile;
+    } catch (const std::bad_alloc&) {
         return false;
-    // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the type.
-    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    return ::close(fd) == 0 && isFile;
+    }
 }
 
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return LastError();
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::error_code error =
-            S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : LastError();
-        ::close(fd);
-        return error;
+bool IsRegularFile(const std::u16string& path) noexcept {
+    try {
+        std::optional<std::string> native = ToNative(path);
+        struct stat info {};
+        return native && !native->empty() && ::stat(native->c_str(), &info) == 0 &&
+               S_ISREG(info.st_mode);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            std::error_code error = LastError();
-            ::close(fd);
-            return error;
+}
+
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
+    try {
+        bytes.clear();
+        std::optional<std::string> native = ToNative(path);
+        if (!native || native->empty())
+            return Errc(std::errc::invalid_argument);
+        // Without O_NONBLOCK a FIFO put in place of a game file would block here for ever.
+        Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!file.valid())
+            return LastError();
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0)
+            return LastError();
+        if (S_ISDIR(info.st_mode))
+            return Errc(std::errc::is_a_directory);
+        if (!S_ISREG(info.st_mode))
+            return MakeError(Refusal::NotARegularFile);
+        char buffer[65536];
+        for (;;) {
+            ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                std::error_code error = LastError();
+                std::string().swap(bytes);
+                return error;
+            }
+            if (got == 0)
+                break;
+            bytes.append(buffer, static_cast<size_t>(got));
         }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        return file.Close() ? std::error_code() : LastError();
+    } catch (const std::bad_alloc&) {
+        std::string().swap(bytes);  // give the memory back before the message is made
+        return Errc(std::errc::not_enough_memory);
     }
-    return ::close(fd) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code ResetAttributes(const std::u16string& path) {
-    std::string native = ToNative(path);
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0)
+    if (::stat(native->c_str(), &info) != 0)
         return LastError();
     if ((info.st_mode & S_IWUSR) != 0)
         return {};
-    if (::chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
+    if (::chmod(native->c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
         return LastError();
-    return {};
-}
-
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
-    fs::path target(ToNative(path));
-    if (target.empty())
-        return std::make_error_code(std::errc::invalid_argument);
-    if (std::error_code error = ResolveLinks(target))
-        return error;
-
-    struct stat existing {};
-    bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT)
-        return LastError();
-    if (exists && S_ISDIR(existing.st_mode))
-        return std::make_error_code(std::errc::is_a_directory);
-    // rename() would replace a read-only file without complaint (and root may write anyway);
-    // a file without write bits is read-only for this tool, as it is on Windows.
-    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return std::make_error_code(std::errc::permission_denied);
-
-    fs::path folder = target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".tavrik-XXXXXX")).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return LastError();
-
-    auto fail = [&](std::error_code error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return error;
-    };
-    if (std::error_code error = WriteAll(fd, bytes))
-        return fail(error);
-    mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd, mode) != 0)
-        return fail(LastError());
-    if (exists)
-        (void)!::fchown(fd, existing.st_uid, existing.st_gid);  // keep the owner if allowed
-    if (::fsync(fd) != 0)
-        return fail(LastError());
-    if (::close(fd) != 0) {
-        std::error_code error = LastError();
-        ::unlink(temp.c_str());
-        return error;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        std::error_code error = LastError();
-        ::unlink(temp.c_str());
-        return error;
-    }
-    // Make the rename itself durable; a failure here no longer affects the file's content.
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return {};
 }
 
 std::error_code RemoveFile(const std::u16string& path) {
-    if (::unlink(ToNative(path).c_str()) != 0)
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    if (::unlink(native->c_str()) != 0)
         return LastError();
     return {};
 }
 
 std::error_code MakeFolders(const std::u16string& path) {
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
     std::error_code error;
-    fs::create_directories(fs::path(ToNative(path)), error);
+    fs::create_directories(fs::path(*native), error);
     return error;
 }
 
@@ -284,10 +217,17 @@ std::error_code StartDetached(const std::u16string& executable,
                               const std::vector<std::u16string>& arguments) {
     // Everything the children need is prepared before fork: after it only async-signal-safe
     // calls are made, since the window toolkit runs threads of its own.
-    std::string program = ToNative(executable);
+    std::optional<std::string> nativeProgram = ToNative(executable);
+    if (!nativeProgram || nativeProgram->empty())
+        return Errc(std::errc::invalid_argument);
+    std::string program = *nativeProgram;
     std::vector<std::string> texts{program};
-    for (const auto& argument : arguments)
-        texts.push_back(ToNative(argument));
+    for (const auto& argument : arguments) {
+        std::optional<std::string> text = ToNative(argument);
+        if (!text)
+            return Errc(std::errc::invalid_argument);
+        texts.push_back(*std::move(text));
+    }
     std::vector<char*> argv;
     for (auto& text : texts)
         argv.push_back(text.data());
@@ -338,11 +278,5 @@ std::error_code StartDetached(const std::u16string& executable,
 std::u16string ErrorText(std::error_code error) {
     return FromNative(error.message());
 }
-
-namespace testing {
-void FailNextWrite(std::error_code error) {
-    g_injectedWriteFailure = error;
-}
-}  // namespace testing
 
 }  // namespace tavrik::platform
