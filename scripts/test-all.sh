@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 # The window tests measure Chinese text, so they need the font the windows fall back to.
 sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev googletest \
-    clang-format fonts-noto-cjk
+    libbenchmark-dev clang-format fonts-noto-cjk
 find core ui tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 cmake --preset ci
