@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -143,6 +144,12 @@ void Form1::ShowCentred() {
         move(frame.topLeft());
     }
     show();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT Closed();
 }
 
 void Form1::Check4_Click() {
