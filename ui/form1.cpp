@@ -226,7 +226,7 @@ bool Form1::SwapModels() {
         change(8);
     if (failures.empty())
         return true;
-    messages_.ShowError(this, FromText(CopyFailureText(failures)));
+    messages_.ShowError(this, CopyFailuresText(failures));
     return false;
 }
 
