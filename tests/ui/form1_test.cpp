@@ -97,7 +97,7 @@ TEST_F(Form1Test, WindowIsAFixedDialogLaidOutInTwips) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowIcon().pixmap(16).isNull());  // drawn, not only named
     // Controls in a frame are placed within it.
     EXPECT_EQ(w.Check1->parentWidget(), w.Frame1);
     EXPECT_EQ(w.Check1->geometry(), QRect(8, 16, 153, 12));

@@ -56,11 +56,11 @@ TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
         {u"sensitivity \"3.5\"", u"3.5", u"Bob"},
         {u"sensitivity  \"3\"", u"\"3", u"Bob"},  // two blanks
         {u"sensitivity \"3\" ", u"3\"", u"Bob"},  // a blank after the closing quote
-        {u"sensitivity \"\"", u"", u"Bob"},        // 15 characters: an empty value
-        {u"sensitivity \"x", u"", u"Bob"},          // 14 characters: an empty text
-        {u"sensitivity \"", u"9", u"Bob"},          // 13 characters: too short, sets nothing
+        {u"sensitivity \"\"", u"", u"Bob"},       // 15 characters: an empty value
+        {u"sensitivity \"x", u"", u"Bob"},        // 14 characters: an empty text
+        {u"sensitivity \"", u"9", u"Bob"},        // 13 characters: too short, sets nothing
         {u"sensitivity", u"9", u"Bob"},
-        {u"name \"\"", u"9", u""},  // 7 characters: an empty text
+        {u"name \"\"", u"9", u""},   // 7 characters: an empty text
         {u"name \"", u"9", u"Bob"},  // 6 characters: too short, sets nothing
         {u"name", u"9", u"Bob"},
         {u"name \"a\"b\"", u"9", u"a\"b"},
