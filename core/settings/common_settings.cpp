@@ -22,10 +22,10 @@ bool ValueIsOne(std::u16string_view line, size_t position) {
     return line.size() >= position && line[position - 1] == u'1';
 }
 
-// The text from the 1-based position up to, not including, the last character. A line too
-// short to hold a value sets nothing.
+// The text from the 1-based position up to, not including, the last character: empty for a line
+// that ends at the position. A line shorter than that holds no value and sets nothing.
 void TakeQuotedText(std::u16string_view line, size_t position, std::u16string& text) {
-    if (line.size() < position + 1)
+    if (line.size() < position)
         return;
     text = std::u16string(line.substr(position - 1, line.size() - position));
 }
