@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -144,6 +145,12 @@ void Form1::ShowCentred() {
     show();
 }
 
+void Form1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT Closed();
+}
+
 void Form1::Check4_Click() {
     Combo1->setEnabled(Check4->checkState() == Qt::Checked);
 }
@@ -218,7 +225,7 @@ bool Form1::SwapModels() {
         change(8);
     if (failures.empty())
         return true;
-    messages_.ShowError(this, FromText(CopyFailureText(failures)));
+    messages_.ShowError(this, CopyFailuresText(failures));
     return false;
 }
 

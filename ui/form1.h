@@ -8,6 +8,7 @@
 #include "settings/common_settings.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -52,6 +53,13 @@ public:
     QPushButton* Command2;
     QPushButton* Command4;
     QPushButton* Command3;
+
+Q_SIGNALS:
+    // The window has accepted its close, by "取 消", the close box or the end of the apply.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "fake_game_run.h"
+#include "file_error_text.h"
+#include "platform/platform.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -95,7 +97,7 @@ TEST_F(Form1Test, WindowIsAFixedDialogLaidOutInTwips) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowIcon().pixmap(16).isNull());  // drawn, not only named
     // Controls in a frame are placed within it.
     EXPECT_EQ(w.Check1->parentWidget(), w.Frame1);
     EXPECT_EQ(w.Check1->geometry(), QRect(8, 16, 153, 12));
@@ -318,10 +320,13 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
 
     ASSERT_EQ(messages.errors.size(), 1);
     const QStringList lines = messages.errors[0].split('\n');
-    EXPECT_EQ(lines.size(), 7);  // the backups of the seven missing models
+    EXPECT_EQ(lines.size(), 14);  // the backups of the seven missing models, each with a reason
     const QString game = QString::fromStdU16String(folder.path());
     EXPECT_EQ(lines[0], "无法复制文件：" + game + "/models/player/guerilla/guerilla.mdl -> " +
                             game + "/models/player/guerilla/guerilla.bak");
+    EXPECT_EQ(
+        lines[1],
+        FromText(platform::ErrorText(std::make_error_code(std::errc::no_such_file_or_directory))));
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST arctic");

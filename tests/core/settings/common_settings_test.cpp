@@ -50,28 +50,30 @@ TEST(ParseConfigLine, TicksOnlyOnAOneAtTheValuePosition) {
 }
 
 TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
+    // Each line follows one that set both texts, so a line that sets nothing keeps them.
     struct Case {
         std::u16string_view line;
         std::u16string sensitivity, name;
     } cases[] = {
-        {u"sensitivity \"3.5\"", u"3.5", u""},
-        {u"sensitivity  \"3\"", u"\"3", u""},  // two blanks
-        {u"sensitivity \"3\" ", u"3\"", u""},  // a blank after the closing quote
-        {u"sensitivity \"", u"", u""},         // 13 characters: too short, sets nothing
-        {u"sensitivity", u"", u""},            // too short to hold a value: sets nothing
-        {u"name \"\"", u"", u""},
-        {u"name \"a\"b\"", u"", u"a\"b"},
-        {u"name \"玩家\"", u"", u"玩家"},
-        {u"nameplate \"x\"", u"", u"ate \"x"},  // a key is a prefix, not a word
-        {u"name", u"", u""},
+        {u"sensitivity \"3.5\"", u"3.5", u"Bob"},
+        {u"sensitivity  \"3\"", u"\"3", u"Bob"},  // two blanks
+        {u"sensitivity \"3\" ", u"3\"", u"Bob"},  // a blank after the closing quote
+        {u"sensitivity \"\"", u"", u"Bob"},       // 15 characters: an empty value
+        {u"sensitivity \"x", u"", u"Bob"},        // 14 characters: an empty text
+        {u"sensitivity \"", u"9", u"Bob"},        // 13 characters: too short, sets nothing
+        {u"sensitivity", u"9", u"Bob"},
+        {u"name \"\"", u"9", u""},   // 7 characters: an empty text
+        {u"name \"", u"9", u"Bob"},  // 6 characters: too short, sets nothing
+        {u"name", u"9", u"Bob"},
+        {u"name \"a\"b\"", u"9", u"a\"b"},
+        {u"name \"玩家\"", u"9", u"玩家"},
+        {u"nameplate \"x\"", u"9", u"ate \"x"},  // a key is a prefix, not a word
     };
     for (const auto& c : cases) {
-        CommonSettings s = Parse({c.line});
+        CommonSettings s = Parse({u"sensitivity \"9\"", u"name \"Bob\"", c.line});
         EXPECT_EQ(s.sensitivity, c.sensitivity) << std::string(c.line.begin(), c.line.end());
-        EXPECT_EQ(s.name, c.name);
+        EXPECT_EQ(s.name, c.name) << std::string(c.line.begin(), c.line.end());
     }
-    CommonSettings kept = Parse({u"name \"first\"", u"name"});
-    EXPECT_EQ(kept.name, u"first");  // a short line does not clear an earlier name
     EXPECT_EQ(Parse({u"name \"a\"", u"name \"b\""}).name, u"b");
 }
 
@@ -328,15 +330,6 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
                                                    "setinfo lefthand \"0\"\r\n" +
                                                    c.written + "name \"p\"\r\n");
     }
-}
-
-TEST(ParseConfigLine, LinesOfExactlyTheValuePositionGiveEmptyTexts) {
-    // 14 and 7 characters: the value would start at the last character, which is dropped.
-    EXPECT_EQ(Parse({u"sensitivity \"3\"", u"sensitivity \"3"}).sensitivity, u"");
-    EXPECT_EQ(Parse({u"name \"a\"", u"name \"x"}).name, u"");
-    // One character shorter: no value, the earlier text stays.
-    EXPECT_EQ(Parse({u"sensitivity \"3\"", u"sensitivity \""}).sensitivity, u"3");
-    EXPECT_EQ(Parse({u"name \"a\"", u"name \""}).name, u"a");
 }
 
 }  // namespace
