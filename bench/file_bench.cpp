@@ -44,22 +44,25 @@ struct ConfigFolder {
           original(MakeConfig(lines)) {
         fs::create_directories(folder);
         Restore();
-        settings.fastSwitch = 1;
-        settings.name = u"玩家";
+        read = ReadConfig(game);
+        chosen = read.settings;
+        chosen.fastSwitch = 1;
+        chosen.name = u"玩家";
         Rewrite();
         output = ReadFile(config);
     }
     ~ConfigFolder() { fs::remove_all(folder.parent_path()); }
 
     void Restore() const { RawDurableReplace(config, original); }
-    void Rewrite() const { RewriteConfig(game, settings, u"3.5"); }
+    void Rewrite() const { RewriteConfig(game, read, chosen); }
 
     fs::path folder;
     std::u16string game;
     std::string config;
     std::string original;
     std::string output;  // what RewriteConfig makes of the original
-    CommonSettings settings;
+    ConfigRead read;     // as the window read it at start
+    CommonSettings chosen;
 };
 
 void ReadConfigFigure(benchmark::State& state, int lines) {

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "settings/common_settings.h"
+
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
@@ -68,12 +70,14 @@ private:
     void Command3_Click();
     void Command4_Click();
     // Steps of the apply after validation; false when one failed and was reported.
-    bool RewriteSettings(const QString& sensitivity);
+    bool RewriteSettings();
     bool SwapModels();
     bool StopScripts();
 
     std::u16string gameFolder_;
     MessageBoxes& messages_;
+    // config.cfg as Load read it: a text the player leaves alone is written back as it was.
+    ConfigRead config_;
 };
 
 }  // namespace tavrik::ui
