@@ -35,10 +35,14 @@ bool CanOpenForReading(const std::u16string& path) noexcept;
 // True when a regular file stands at the path (links followed), readable or not.
 bool IsRegularFile(const std::u16string& path) noexcept;
 
-// Whole-file read into bytes. Never blocks on a FIFO or device: anything but a regular file is
-// refused (Refusal::NotARegularFile, or the folder error). A file too large to hold in memory
-// gives std::errc::not_enough_memory.
+// Whole-file read into bytes, in one buffer of the file's size. Never blocks on a FIFO or device:
+// anything but a regular file is refused (Refusal::NotARegularFile, or the folder error). A file
+// too large for memory gives an error (not enough memory), never an exception.
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept;
+
+// The first bytes of a file, at most limit of them: for readers that need only its start.
+std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                              std::string& bytes) noexcept;
 
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
 std::error_code ResetAttributes(const std::u16string& path);
@@ -53,6 +57,11 @@ std::error_code ResetAttributes(const std::u16string& path);
 // elsewhere its name carries the writer's process id, and every replace first removes the
 // temporary files of the same target whose writer is no longer running.
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept;
+
+// Replaces the target as ReplaceFileAtomically does, with a copy of the source file made by the
+// system's own copy (copy_file_range on Linux, CopyFileExW on Windows) into the temporary file.
+// A source that is no regular file is refused as ReadFileBytes refuses it.
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) noexcept;
 
 std::error_code RemoveFile(const std::u16string& path);
 
@@ -69,8 +78,8 @@ std::u16string ErrorText(std::error_code error);
 
 // Switches for tests only (implemented once, in test_seam.cpp).
 namespace testing {
-// Makes the next write step of ReplaceFileAtomically fail with the given error after the
-// temporary file exists, as a full disk would. An empty error_code disarms it.
+// Makes the next write step of ReplaceFileAtomically or CopyFileAtomically fail with the given
+// error after the temporary file exists, as a full disk would. An empty error_code disarms it.
 void FailNextWrite(std::error_code error);
 
 // Makes every replace use a named temporary file, as on a system without unnamed ones.

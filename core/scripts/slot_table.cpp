@@ -119,13 +119,11 @@ SlotTable LoadSlots(const std::u16string& gameFolder) {
         return DefaultSlots();
     std::vector<std::u16string> lines;
     try {
-        lines = ReadLines(path);
+        lines = ReadFirstLines(path, kSlotRows);
     } catch (const FileError&) {
         // Gone or locked between the probe and the read: as if it were missing.
         return DefaultSlots();
     }
-    if (lines.size() > static_cast<size_t>(kSlotRows))
-        lines.resize(kSlotRows);
     return ParseStateLines(lines).value_or(DefaultSlots());
 }
 

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <new>
 
@@ -144,6 +146,12 @@ bool IsRegularFile(const std::u16string& path) noexcept {
 }
 
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
+    return ReadFileStart(path, SIZE_MAX, bytes);
+}
+
+std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                              std::string& bytes) noexcept {
+    // Memory runs out in the buffer, or in the path before it: either way a read failure.
     try {
         bytes.clear();
         std::optional<std::string> native = ToNative(path);
@@ -153,30 +161,46 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) no
         Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (!file.valid())
             return LastError();
+        auto fail = [&](std::error_code error) {
+            std::string().swap(bytes);  // give the memory back before the message is made
+            return error;
+        };
         struct stat info {};
         if (::fstat(file.get(), &info) != 0)
-            return LastError();
+            return fail(LastError());
         if (S_ISDIR(info.st_mode))
-            return Errc(std::errc::is_a_directory);
+            return fail(Errc(std::errc::is_a_directory));
         if (!S_ISREG(info.st_mode))
-            return MakeError(Refusal::NotARegularFile);
-        char buffer[65536];
-        for (;;) {
-            ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                std::error_code error = LastError();
-                std::string().swap(bytes);
-                return error;
+            return fail(MakeError(Refusal::NotARegularFile));
+        // One buffer of the size fstat gives, read in as few calls as the kernel allows; a file
+        // that grows meanwhile is read to its new end.
+        size_t want = std::min(static_cast<size_t>(info.st_size), limit);
+        size_t done = 0;
+        try {
+            bytes.resize(want);
+            for (;;) {
+                if (done == bytes.size()) {
+                    if (done >= limit)
+                        break;
+                    bytes.resize(std::min(limit, done + 65536));
+                }
+                ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+                if (got < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return fail(LastError());
+                }
+                if (got == 0)
+                    break;
+                done += static_cast<size_t>(got);
             }
-            if (got == 0)
-                break;
-            bytes.append(buffer, static_cast<size_t>(got));
+        } catch (const std::bad_alloc&) {
+            return fail(Errc(std::errc::not_enough_memory));
         }
+        bytes.resize(done);
         return file.Close() ? std::error_code() : LastError();
     } catch (const std::bad_alloc&) {
-        std::string().swap(bytes);  // give the memory back before the message is made
+        std::string().swap(bytes);
         return Errc(std::errc::not_enough_memory);
     }
 }

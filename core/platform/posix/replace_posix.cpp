@@ -4,10 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -47,6 +51,55 @@ std::error_code WriteContent(int fd, std::string_view bytes) {
         return error;
     seam::Reached(testing::WriteStage::HalfWritten);
     return WriteAll(fd, bytes.substr(bytes.size() / 2));
+}
+
+// The kernel copies the bytes without them passing through the program: copy_file_range, or
+// sendfile where the file systems refuse it, or a fixed buffer where neither works. size is the
+// source's size, for a test that waits for half of it.
+std::error_code CopyContent(int from, int to, size_t size) {
+    if (std::error_code error = seam::TakeWriteFailure())
+        return error;
+    constexpr size_t kChunk = size_t{1} << 30;
+    size_t untilHalf = seam::StopsAt(testing::WriteStage::HalfWritten) ? size / 2 : SIZE_MAX;
+    enum class Way { Range, Sendfile, Buffer } way = Way::Range;
+    std::unique_ptr<char[]> buffer;
+    for (;;) {
+        if (untilHalf == 0) {
+            seam::Reached(testing::WriteStage::HalfWritten);
+            untilHalf = SIZE_MAX;
+        }
+        const size_t chunk = std::min(kChunk, untilHalf);
+        ssize_t copied = 0;
+        if (way == Way::Range) {
+            copied = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+        } else if (way == Way::Sendfile) {
+            copied = ::sendfile(to, from, nullptr, chunk);
+        } else {
+            constexpr size_t kBuffer = 1 << 16;
+            if (!buffer)
+                buffer.reset(new char[kBuffer]);
+            copied = ::read(from, buffer.get(), std::min(kBuffer, chunk));
+            if (copied > 0) {
+                std::string_view bytes(buffer.get(), static_cast<size_t>(copied));
+                if (std::error_code error = WriteAll(to, bytes))
+                    return error;
+            }
+        }
+        if (copied > 0) {
+            if (untilHalf != SIZE_MAX)
+                untilHalf -= std::min(untilHalf, static_cast<size_t>(copied));
+            continue;
+        }
+        if (copied == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                           errno == EINVAL || errno == ENOTSUP;
+        if (!unsupported || way == Way::Buffer)
+            return LastError();
+        way = way == Way::Range ? Way::Sendfile : Way::Buffer;
+    }
 }
 
 // Follows a chain of symbolic links to the file that is really written. A chain must end in
@@ -218,7 +271,10 @@ std::error_code CheckWritable(const std::string& target, const struct stat& exis
     return {};
 }
 
-std::error_code Replace(const std::u16string& path, std::string_view bytes) {
+// Fills a temporary file in the target's folder with fill, makes it durable and moves it over
+// the target, then makes the move durable too.
+template <typename Fill>
+std::error_code Replace(const std::u16string& path, Fill fill) {
     std::optional<std::string> native = ToNative(path);
     if (!native || native->empty())
         return Errc(std::errc::invalid_argument);
@@ -248,7 +304,7 @@ std::error_code Replace(const std::u16string& path, std::string_view bytes) {
             ::unlinkat(folder.get(), temp.c_str(), 0);
         return error;
     };
-    if (std::error_code error = WriteContent(file.get(), bytes))
+    if (std::error_code error = fill(file.get()))
         return fail(error);
     if (::fchmod(file.get(), mode) != 0)
         return fail(LastError());
@@ -273,7 +329,30 @@ std::error_code Replace(const std::u16string& path, std::string_view bytes) {
 
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept {
     try {
-        return Replace(path, bytes);
+        return Replace(path, [&](int fd) { return WriteContent(fd, bytes); });
+    } catch (const std::bad_alloc&) {
+        return Errc(std::errc::not_enough_memory);
+    }
+}
+
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) noexcept {
+    try {
+        std::optional<std::string> native = ToNative(from);
+        if (!native || native->empty())
+            return Errc(std::errc::invalid_argument);
+        // A FIFO in place of a model must not block the copy.
+        Fd source(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!source.valid())
+            return LastError();
+        struct stat info {};
+        if (::fstat(source.get(), &info) != 0)
+            return LastError();
+        if (S_ISDIR(info.st_mode))
+            return Errc(std::errc::is_a_directory);
+        if (!S_ISREG(info.st_mode))
+            return MakeError(Refusal::NotARegularFile);
+        const auto size = static_cast<size_t>(info.st_size);
+        return Replace(to, [&](int fd) { return CopyContent(source.get(), fd, size); });
     } catch (const std::bad_alloc&) {
         return Errc(std::errc::not_enough_memory);
     }

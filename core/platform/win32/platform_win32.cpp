@@ -5,8 +5,10 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -185,6 +187,11 @@ bool IsRegularFile(const std::u16string& path) noexcept {
 }
 
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
+    return ReadFileStart(path, SIZE_MAX, bytes);
+}
+
+std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                              std::string& bytes) noexcept {
     try {
         bytes.clear();
         std::wstring wide;
@@ -197,18 +204,30 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) no
         // A device name ("CON", "NUL") opens as well; reading one could wait for ever.
         if (::GetFileType(file.get()) != FILE_TYPE_DISK)
             return MakeError(Refusal::NotARegularFile);
-        char buffer[65536];
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(file.get(), &size))
+            return LastError();
+        // One buffer of the file's size; a file that grows meanwhile is read to its new end.
+        size_t done = 0;
+        bytes.resize(std::min(static_cast<size_t>(size.QuadPart), limit));
         for (;;) {
+            if (done == bytes.size()) {
+                if (done >= limit)
+                    break;
+                bytes.resize(std::min(limit, done + 65536));
+            }
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
-            if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
                 std::error_code error = LastError();
                 std::string().swap(bytes);
                 return error;
             }
             if (got == 0)
                 break;
-            bytes.append(buffer, got);
+            done += got;
         }
+        bytes.resize(done);
         return file.Close() ? std::error_code() : LastError();
     } catch (const std::bad_alloc&) {
         std::string().swap(bytes);  // give the memory back before the message is made

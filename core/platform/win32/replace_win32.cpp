@@ -164,53 +164,85 @@ std::error_code CreateTemporary(const std::wstring& target, std::wstring& temp, 
     return Win32Error(ERROR_FILE_EXISTS);
 }
 
+// Fills a new temporary file beside the target with fill, flushes it and moves it over the
+// target in one write-through step.
+template <typename Fill>
+std::error_code Replace(const std::u16string& path, Fill fill) {
+    std::wstring wide;
+    if (!ToWide(path, wide))
+        return Win32Error(ERROR_INVALID_NAME);
+    std::wstring target;
+    if (std::error_code error = ResolveLink(wide, target))
+        return error;
+
+    DWORD existing = ::GetFileAttributesW(target.c_str());
+    if (existing == INVALID_FILE_ATTRIBUTES) {
+        DWORD code = ::GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND)
+            return Win32Error(code);
+    } else if (std::error_code error = CheckReplaceable(target, existing)) {
+        return error;
+    }
+    RemoveLeftovers(target);
+
+    std::wstring temp;
+    Handle file(INVALID_HANDLE_VALUE);
+    if (std::error_code error = CreateTemporary(target, temp, file))
+        return error;
+    auto fail = [&](std::error_code error) {
+        file.Close();
+        ::DeleteFileW(temp.c_str());
+        return error;
+    };
+    if (std::error_code error = fill(file, temp))
+        return fail(error);
+    if (!::FlushFileBuffers(file.get()))
+        return fail(LastError());
+    seam::Reached(testing::WriteStage::Named);
+    if (!file.Close())
+        return fail(LastError());
+    // A hidden or system file keeps those attributes; the new file alone would come out plain.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKept) != 0 &&
+        !::SetFileAttributesW(temp.c_str(), (existing & kKept) | FILE_ATTRIBUTE_ARCHIVE))
+        return fail(LastError());
+    if (!::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(LastError());
+    return {};
+}
+
 }  // namespace
 
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept {
     try {
-        std::wstring wide;
-        if (!ToWide(path, wide))
+        return Replace(path, [&](Handle& file, const std::wstring&) {
+            return WriteContent(file.get(), bytes);
+        });
+    } catch (const std::bad_alloc&) {
+        return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) noexcept {
+    try {
+        std::wstring source;
+        if (!ToWide(from, source))
             return Win32Error(ERROR_INVALID_NAME);
-        std::wstring target;
-        if (std::error_code error = ResolveLink(wide, target))
-            return error;
-
-        DWORD existing = ::GetFileAttributesW(target.c_str());
-        if (existing == INVALID_FILE_ATTRIBUTES) {
-            DWORD code = ::GetLastError();
-            if (code != ERROR_FILE_NOT_FOUND)
-                return Win32Error(code);
-        } else if (std::error_code error = CheckReplaceable(target, existing)) {
-            return error;
-        }
-        RemoveLeftovers(target);
-
-        std::wstring temp;
-        Handle file(INVALID_HANDLE_VALUE);
-        if (std::error_code error = CreateTemporary(target, temp, file))
-            return error;
-        auto fail = [&](std::error_code error) {
+        return Replace(to, [&](Handle& file, const std::wstring& temp) -> std::error_code {
+            if (std::error_code error = seam::TakeWriteFailure())
+                return error;
             file.Close();
-            ::DeleteFileW(temp.c_str());
-            return error;
-        };
-        if (std::error_code error = WriteContent(file.get(), bytes))
-            return fail(error);
-        if (!::FlushFileBuffers(file.get()))
-            return fail(LastError());
-        seam::Reached(testing::WriteStage::Named);
-        if (!file.Close())
-            return fail(LastError());
-        // A hidden or system file keeps those attributes; the new file alone would come out
-        // plain.
-        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKept) != 0 &&
-            !::SetFileAttributesW(temp.c_str(), (existing & kKept) | FILE_ATTRIBUTE_ARCHIVE))
-            return fail(LastError());
-        if (!::MoveFileExW(temp.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return fail(LastError());
-        return {};
+            if (!::CopyFileExW(source.c_str(), temp.c_str(), nullptr, nullptr, nullptr, 0))
+                return LastError();
+            // The copy takes the source's attributes (read-only among them); the new model is a
+            // plain file like every other write. Reopened so that its content can be flushed.
+            if (!::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
+                return LastError();
+            file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            return file.valid() ? std::error_code() : LastError();
+        });
     } catch (const std::bad_alloc&) {
         return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
     }

@@ -123,7 +123,8 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
     expectedFolder.Write(u"/config.cfg", config);
     CommonSettings settings;
     settings.name = u"玩家";
-    RewriteConfig(expectedFolder.path(), settings, u"7");
+    settings.sensitivity = u"7";
+    RewriteConfig(expectedFolder.path(), ConfigRead{}, settings);
     const std::string rewritten = expectedFolder.Read(u"/config.cfg");
 
     TempFolder folder;
@@ -138,13 +139,13 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
     auto writing = since(start);
     {
         test::StoppedWriter half(WriteStage::HalfWritten,
-                                 [&] { RewriteConfig(folder.path(), settings, u"7"); });
+                                 [&] { RewriteConfig(folder.path(), ConfigRead{}, settings); });
         writing = since(start);
         ASSERT_TRUE(half.stopped());
     }
     start = Clock::now();
     test::ChildEnd whole = test::RunInChild([&] {
-        RewriteConfig(folder.path(), settings, u"7");
+        RewriteConfig(folder.path(), ConfigRead{}, settings);
         return 0;
     });
     auto done = since(start);
@@ -161,7 +162,7 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
         const bool named = k % 2 == 1;
         bool wasKilled = test::KillAfter(from + span * (k / 2) / (kKills / 2), [&] {
             platform::testing::UseNamedTemporaryFiles(named);
-            RewriteConfig(folder.path(), settings, u"7");
+            RewriteConfig(folder.path(), ConfigRead{}, settings);
         });
         killed += wasKilled;
         const std::string now = folder.Read(u"/config.cfg");
@@ -179,7 +180,7 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
     EXPECT_GE(killed, kKills * 3 / 4);
     EXPECT_GE(keptOld, kKills / 2);
     EXPECT_GE(caughtWriting, 1) << "no kill landed while a named temporary file was written";
-    RewriteConfig(folder.path(), settings, u"7");
+    RewriteConfig(folder.path(), ConfigRead{}, settings);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
     EXPECT_TRUE(folder.Read(u"/config.cfg") == rewritten);
     RecordProperty("kills", killed);

@@ -11,7 +11,6 @@
 #include "child_process.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
-#include "models/player_models.h"
 #include "settings/common_settings.h"
 #include "temp_folder.h"
 
@@ -60,7 +59,6 @@ TEST(OutOfMemoryPosix, AConfigTooLargeToHoldIsAReadFailureAndNothingIsWritten) {
         config += "bind \"k\" \"+attack\"\r\n";
     config += "sensitivity \"3\"\r\n";
     folder.Write(kConfigFile, config);
-    folder.Write(u"/models/player/arctic/arctic.mdl", config);
     const std::u16string path = FilePath(folder.path(), kConfigFile);
 
     test::ChildEnd end = test::RunInChild([&] {
@@ -74,22 +72,18 @@ TEST(OutOfMemoryPosix, AConfigTooLargeToHoldIsAReadFailureAndNothingIsWritten) {
                 return 21;
         }
         try {
-            RewriteConfig(folder.path(), CommonSettings{}, u"5");
+            RewriteConfig(folder.path(), ConfigRead{}, CommonSettings{});
             return 30;
         } catch (const FileError& error) {
             if (!IsOutOfMemoryReading(error, path))
                 return 31;
         }
-        std::vector<CopyFailure> failures = ChangeSkin(folder.path(), 9);  // backups only
-        if (failures.empty() || failures[0].code != std::errc::not_enough_memory)
-            return 40;
         return 0;
     });
     EXPECT_TRUE(end.exited) << "signal " << end.signal;
     EXPECT_EQ(end.code, 0);
     EXPECT_TRUE(folder.Read(kConfigFile) == config);
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"config.cfg", "models"}));
-    EXPECT_EQ(folder.Entries(u"/models/player/arctic"), std::vector<std::string>{"arctic.mdl"});
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
 }
 
 }  // namespace

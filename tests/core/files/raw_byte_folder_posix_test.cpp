@@ -79,9 +79,11 @@ TEST(RawByteFolderPosix, AGameFolderWhoseNameIsNotUtf8WorksLikeAnyOther) {
     EXPECT_TRUE(GameRoot(folder).has_value());
 
     ASSERT_TRUE(FileExists(FilePath(folder, kConfigFile)));
-    CommonSettings settings = ReadConfig(folder);
-    EXPECT_EQ(settings.name, u"玩家");
-    RewriteConfig(folder, settings, u"7");
+    ConfigRead read = ReadConfig(folder);
+    EXPECT_EQ(read.settings.name, u"玩家");
+    CommonSettings chosen = read.settings;
+    chosen.sensitivity = u"7";
+    RewriteConfig(folder, read, chosen);
     EXPECT_EQ(ReadNative(game / "config.cfg"),
               "bind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
               "setinfo lefthand \"0\"\r\nsensitivity \"7\"\r\nname \"\xcd\xe6\xbc\xd2\"\r\n");
