@@ -66,6 +66,41 @@ std::vector<std::u16string> ReadLines(const std::u16string& path) {
     return lines;
 }
 
+namespace {
+
+// Where the count-th line of the bytes ends (after its line end), or npos when the bytes hold
+// fewer complete lines. Line ends as in SplitLines.
+size_t EndOfLines(std::string_view bytes, size_t count) {
+    size_t at = 0;
+    for (size_t line = 0; line < count; ++line) {
+        at = bytes.find_first_of("\r\n", at);
+        if (at == std::string_view::npos)
+            return std::string_view::npos;
+        at += bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+    }
+    return at;
+}
+
+}  // namespace
+
+std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count) {
+    // Reads a larger start of the file each time until the lines have ended or the file has.
+    for (size_t limit = 4096;; limit *= 4) {
+        std::string bytes;
+        if (std::error_code error = platform::ReadFileStart(path, limit, bytes))
+            throw FileError(FileAction::Read, path, error);
+        size_t end = EndOfLines(bytes, count);
+        if (end == std::string_view::npos && bytes.size() == limit)
+            continue;
+        std::vector<std::u16string> lines;
+        for (const std::string& raw : SplitLines(std::string_view(bytes).substr(0, end)))
+            lines.push_back(DecodeGbkLossy(raw));
+        if (lines.size() > count)
+            lines.resize(count);
+        return lines;
+    }
+}
+
 void WriteWholeFile(const std::u16string& path, std::u16string_view text) {
     WriteWholeFileBytes(path, EncodeGbkStrict(text));
 }

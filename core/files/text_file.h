@@ -34,6 +34,10 @@ std::vector<std::string> ReadRawLines(const std::u16string& path);
 // The lines of a file decoded from GBK.
 std::vector<std::u16string> ReadLines(const std::u16string& path);
 
+// The first count lines of a file decoded from GBK (fewer when the file has fewer), reading
+// no further into the file than those lines reach.
+std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count);
+
 // Replaces the file by the text followed by one CR LF, atomically.
 void WriteWholeFile(const std::u16string& path, std::u16string_view text);
 void WriteWholeFileBytes(const std::u16string& path, std::string bytes);

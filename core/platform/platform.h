@@ -24,8 +24,12 @@ std::optional<std::string> EncodeGbk(std::u16string_view text);
 // On Windows a file that another handle holds without read sharing counts as absent.
 bool CanOpenForReading(const std::u16string& path) noexcept;
 
-// Whole-file read into bytes.
+// Whole-file read into bytes, in one buffer of the file's size. A file too large for memory
+// gives an error (not enough memory), never an exception.
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes);
+
+// The first bytes of a file, at most limit of them: for readers that need only its start.
+std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes);
 
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
 std::error_code ResetAttributes(const std::u16string& path);
@@ -35,6 +39,10 @@ std::error_code ResetAttributes(const std::u16string& path);
 // read-only target is refused on every platform. On failure the old file is untouched and no
 // temporary file is left.
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes);
+
+// Replaces the target as ReplaceFileAtomically does, with a copy of the source file made by the
+// system's own copy (copy_file_range on Linux, CopyFileExW on Windows) into the temporary file.
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to);
 
 std::error_code RemoveFile(const std::u16string& path);
 
@@ -50,8 +58,8 @@ std::error_code StartDetached(const std::u16string& executable,
 std::u16string ErrorText(std::error_code error);
 
 namespace testing {
-// Makes the next write step of ReplaceFileAtomically fail with the given error after the
-// temporary file exists, as a full disk would. An empty error_code disarms it.
+// Makes the next write step of ReplaceFileAtomically or CopyFileAtomically fail with the given
+// error after the temporary file exists, as a full disk would. An empty error_code disarms it.
 void FailNextWrite(std::error_code error);
 }  // namespace testing
 

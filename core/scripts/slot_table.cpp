@@ -126,12 +126,12 @@ SlotTable LoadSlots(const std::u16string& gameFolder) {
         return DefaultSlots();
     std::vector<std::u16string> lines;
     try {
-        lines = ReadLines(path);
+        lines = ReadFirstLines(path, kSlotRows);
     } catch (const FileError&) {
         // Gone or locked between the probe and the read: as if it were missing.
         return DefaultSlots();
     }
-    return SlotsFromScriptLines(lines);
+    return ParseStateLines(lines).value_or(DefaultSlots());
 }
 
 }  // namespace tavrik

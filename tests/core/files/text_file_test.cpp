@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "files/file_error.h"
@@ -66,6 +67,46 @@ TEST(ReadLines, MissingFileIsAReadError) {
         EXPECT_EQ(error.action(), FileAction::Read);
         EXPECT_EQ(error.path(), folder.File(u"/config.cfg"));
         EXPECT_TRUE(error.code());
+    }
+}
+
+// The first lines read from the start of the file alone must be what reading all of it gives,
+// wherever a line or a CR LF meets the edge of a piece read.
+TEST(ReadFirstLines, SameAsTheFirstLinesOfTheWholeFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"short lines, many more after", std::string("a\r\nb\r\n") + std::string(20000, 'x')},
+        {"first line longer than a piece", std::string(70000, 'y') + "\r\nb\r\nc"},
+        {"CR LF split by the piece edge", std::string(4095, 'z') + "\r\nb\r\nc\r\n"},
+        {"lone CR at the piece edge", std::string(4095, 'z') + "\r" + "b\nc\rd\r\n"},
+        {"fewer lines than asked", "a\r\nb"},
+        {"last line without its end", "a\r\nb\r\nc"},
+        {"empty lines", "\r\n\r\n\r\n"},
+        {"empty file", ""},
+        {"GBK text", "\xd5\xbd\xca\xbf\r\n\xd5\xbd\r\nx\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.Write(u"/tavrik.cfg", c.bytes);
+        std::vector<std::u16string> all = ReadLines(folder.File(u"/tavrik.cfg"));
+        for (size_t count : {size_t{1}, size_t{3}, size_t{7}}) {
+            std::vector<std::u16string> first(all.begin(),
+                                              all.begin() + std::min(count, all.size()));
+            EXPECT_EQ(ReadFirstLines(folder.File(u"/tavrik.cfg"), count), first) << count;
+        }
+    }
+}
+
+TEST(ReadFirstLines, MissingFileIsAReadError) {
+    TempFolder folder;
+    try {
+        ReadFirstLines(folder.File(u"/tavrik.cfg"), 7);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.action(), FileAction::Read);
     }
 }
 
