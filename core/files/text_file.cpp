@@ -36,11 +36,21 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-std::vector<std::string> ReadRawLines(const std::u16string& path) {
+std::string ReadWholeFileBytes(const std::u16string& path) {
     std::string bytes;
     if (std::error_code error = platform::ReadFileBytes(path, bytes))
         throw FileError(FileAction::Read, path, error);
-    return SplitLines(bytes);
+    return bytes;
+}
+
+std::optional<std::string> ReadFileIfPresent(const std::u16string& path) {
+    if (!FilePresent(path))
+        return std::nullopt;
+    return ReadWholeFileBytes(path);
+}
+
+std::vector<std::string> ReadRawLines(const std::u16string& path) {
+    return SplitLines(ReadWholeFileBytes(path));
 }
 
 std::vector<std::u16string> ReadLines(const std::u16string& path) {
@@ -192,6 +202,10 @@ void WriteWholeFile(const std::u16string& path, std::u16string_view text) {
 
 void WriteWholeFileBytes(const std::u16string& path, std::string bytes) {
     bytes += "\r\n";
+    ReplaceFileBytes(path, bytes);
+}
+
+void ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
     if (std::error_code error = platform::ReplaceFileAtomically(path, bytes))
         throw FileError(FileAction::Write, path, error);
 }

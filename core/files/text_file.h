@@ -3,6 +3,7 @@
 // lines ended by CR LF, read line by line, written whole with one CR LF appended.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ bool FilePresent(const std::u16string& path) noexcept;
 // Splits bytes into lines. CR LF, a lone CR and a lone LF each end a line; an empty line is a
 // line; a final line end adds no empty line after it; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The whole content of a file as raw bytes.
+std::string ReadWholeFileBytes(const std::u16string& path);
+
+// The bytes of a file that a writer is about to replace, or nothing when no file stands there.
+// Throws FileError when one does but cannot be read: writing over it would lose what it holds.
+std::optional<std::string> ReadFileIfPresent(const std::u16string& path);
 
 // The lines of a file as raw bytes, for writers that carry lines over untouched.
 std::vector<std::string> ReadRawLines(const std::u16string& path);
@@ -74,6 +82,9 @@ void WriteWholeFileByPieces(const std::u16string& path,
 // Replaces the file by the text followed by one CR LF, atomically.
 void WriteWholeFile(const std::u16string& path, std::u16string_view text);
 void WriteWholeFileBytes(const std::u16string& path, std::string bytes);
+
+// Replaces the file by exactly these bytes, atomically: for a file whose own line ends are kept.
+void ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 void ResetAttributes(const std::u16string& path);
 void RemoveFile(const std::u16string& path);
