@@ -6,6 +6,8 @@
 // Windows archive with GBK names) is held as the lone surrogate U+DC00 + byte, so every path the
 // system hands out converts back to the same bytes.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,26 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) no
 std::error_code ReadFileStart(const std::u16string& path, size_t limit,
                               std::string& bytes) noexcept;
 
+// A file open for reading piece by piece, closed when destroyed.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader() { Close(); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Opens a file (not a folder) for reading from its start; size() is its size then.
+    std::error_code Open(const std::u16string& path);
+    std::uint64_t size() const { return size_; }
+    // Reads at most size bytes from where the last read ended; got is 0 at the end of the file.
+    std::error_code Read(char* buffer, size_t size, size_t& got);
+    void Close() noexcept;
+
+private:
+    std::intptr_t handle_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
 std::error_code ResetAttributes(const std::u16string& path);
 
@@ -57,6 +79,15 @@ std::error_code ResetAttributes(const std::u16string& path);
 // elsewhere its name carries the writer's process id, and every replace first removes the
 // temporary files of the same target whose writer is no longer running.
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept;
+
+// The new content of a file, handed over piece by piece.
+using PieceSink = std::function<std::error_code(std::string_view piece)>;
+
+// Replaces the file as ReplaceFileAtomically does by the pieces that make gives its sink, in
+// order. An error that make returns ends the replace, the old file untouched, and is returned.
+// On Windows nothing may hold the target open when make returns.
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make);
 
 // Replaces the target as ReplaceFileAtomically does, with a copy of the source file made by the
 // system's own copy (copy_file_range on Linux, CopyFileExW on Windows) into the temporary file.

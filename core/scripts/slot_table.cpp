@@ -1,5 +1,6 @@
 #include "scripts/slot_table.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "files/file_error.h"
@@ -111,6 +112,12 @@ std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& line
         }
     }
     return slots;
+}
+
+SlotTable SlotsFromScriptLines(const std::vector<std::u16string>& lines) {
+    const size_t count = std::min(lines.size(), static_cast<size_t>(kSlotRows));
+    return ParseStateLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)})
+        .value_or(DefaultSlots());
 }
 
 SlotTable LoadSlots(const std::u16string& gameFolder) {

@@ -205,6 +205,46 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
     }
 }
 
+std::error_code FileReader::Open(const std::u16string& path) {
+    Close();
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    // O_NONBLOCK: a FIFO in place of the file must not block the open.
+    Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid())
+        return LastError();
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return LastError();
+    if (S_ISDIR(info.st_mode))
+        return Errc(std::errc::is_a_directory);
+    if (!S_ISREG(info.st_mode))
+        return MakeError(Refusal::NotARegularFile);
+    handle_ = file.Release();
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+std::error_code FileReader::Read(char* buffer, size_t size, size_t& got) {
+    got = 0;
+    for (;;) {
+        ssize_t read = ::read(static_cast<int>(handle_), buffer, size);
+        if (read >= 0) {
+            got = static_cast<size_t>(read);
+            return {};
+        }
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+void FileReader::Close() noexcept {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
 std::error_code ResetAttributes(const std::u16string& path) {
     std::optional<std::string> native = ToNative(path);
     if (!native || native->empty())

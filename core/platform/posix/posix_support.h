@@ -48,6 +48,12 @@ public:
         Close();
         fd_ = fd;
     }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // False, with errno set, when close itself reports an error (a delayed write error).
     bool Close() {
         if (fd_ < 0)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -51,6 +52,17 @@ std::error_code WriteContent(int fd, std::string_view bytes) {
         return error;
     seam::Reached(testing::WriteStage::HalfWritten);
     return WriteAll(fd, bytes.substr(bytes.size() / 2));
+}
+
+// One piece of a file written piece by piece; a test waiting for a half-written file stops in
+// the first piece.
+std::error_code WritePiece(int fd, std::string_view piece) {
+    if (!seam::StopsAt(testing::WriteStage::HalfWritten))
+        return WriteAll(fd, piece);
+    if (std::error_code error = WriteAll(fd, piece.substr(0, piece.size() / 2)))
+        return error;
+    seam::Reached(testing::WriteStage::HalfWritten);
+    return WriteAll(fd, piece.substr(piece.size() / 2));
 }
 
 // The kernel copies the bytes without them passing through the program: copy_file_range, or
@@ -298,28 +310,36 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
     std::string temp;
     if (std::error_code error = CreateTemporary(folder.get(), name, mode, file, temp))
         return error;
-    auto fail = [&](std::error_code error) {
-        file.Close();
-        if (!temp.empty())
-            ::unlinkat(folder.get(), temp.c_str(), 0);
-        return error;
-    };
+    // Whatever ends the replace early (an error, an exception from fill or from memory), the
+    // temporary file goes with it.
+    struct Discard {
+        const Fd& folder;
+        Fd& file;
+        std::string& temp;
+        bool moved = false;
+        ~Discard() {
+            file.Close();
+            if (!moved && !temp.empty())
+                ::unlinkat(folder.get(), temp.c_str(), 0);
+        }
+    } discard{folder, file, temp};
     if (std::error_code error = fill(file.get()))
-        return fail(error);
+        return error;
     if (::fchmod(file.get(), mode) != 0)
-        return fail(LastError());
+        return LastError();
     if (exists)
         (void)!::fchown(file.get(), existing.st_uid, existing.st_gid);  // keep the owner if allowed
     if (::fsync(file.get()) != 0)
-        return fail(LastError());
+        return LastError();
     if (temp.empty())
         if (std::error_code error = NameTemporary(folder.get(), name, file, temp))
-            return fail(error);
+            return error;
     seam::Reached(testing::WriteStage::Named);
     if (!file.Close())
-        return fail(LastError());
+        return LastError();
     if (::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0)
-        return fail(LastError());
+        return LastError();
+    discard.moved = true;
     // Make the rename itself durable; a failure here no longer affects the file's content.
     ::fsync(folder.get());
     return {};
@@ -330,6 +350,19 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept {
     try {
         return Replace(path, [&](int fd) { return WriteContent(fd, bytes); });
+    } catch (const std::bad_alloc&) {
+        return Errc(std::errc::not_enough_memory);
+    }
+}
+
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make) {
+    try {
+        return Replace(path, [&](int fd) {
+            if (std::error_code error = seam::TakeWriteFailure())
+                return error;
+            return make([fd](std::string_view piece) { return WritePiece(fd, piece); });
+        });
     } catch (const std::bad_alloc&) {
         return Errc(std::errc::not_enough_memory);
     }

@@ -235,6 +235,41 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
     }
 }
 
+std::error_code FileReader::Open(const std::u16string& path) {
+    Close();
+    std::wstring wide;
+    if (!ToWide(path, wide))
+        return Win32Error(ERROR_INVALID_NAME);
+    // Delete sharing: a rewrite reads the file while it checks that it may replace it.
+    Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid())
+        return LastError();
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return MakeError(Refusal::NotARegularFile);
+    LARGE_INTEGER size{};
+    size_ = ::GetFileSizeEx(file.get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    handle_ = reinterpret_cast<std::intptr_t>(file.Release());
+    return {};
+}
+
+std::error_code FileReader::Read(char* buffer, size_t size, size_t& got) {
+    DWORD read = 0;
+    got = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &read, nullptr))
+        return LastError();
+    got = read;
+    return {};
+}
+
+void FileReader::Close() noexcept {
+    if (handle_ != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+}
+
 std::error_code ResetAttributes(const std::u16string& path) {
     std::wstring wide;
     if (!ToWide(path, wide))

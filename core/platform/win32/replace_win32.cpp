@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,17 @@ std::error_code WriteContent(HANDLE file, std::string_view bytes) {
         return error;
     seam::Reached(testing::WriteStage::HalfWritten);
     return WriteAll(file, bytes.substr(bytes.size() / 2));
+}
+
+// One piece of a file written piece by piece; a test waiting for a half-written file stops in
+// the first piece.
+std::error_code WritePiece(HANDLE file, std::string_view piece) {
+    if (!seam::StopsAt(testing::WriteStage::HalfWritten))
+        return WriteAll(file, piece);
+    if (std::error_code error = WriteAll(file, piece.substr(0, piece.size() / 2)))
+        return error;
+    seam::Reached(testing::WriteStage::HalfWritten);
+    return WriteAll(file, piece.substr(piece.size() / 2));
 }
 
 // "<target>.tavrik-<pid>-<n>.tmp": the process id tells a later writer whether this one still
@@ -189,26 +201,34 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
     Handle file(INVALID_HANDLE_VALUE);
     if (std::error_code error = CreateTemporary(target, temp, file))
         return error;
-    auto fail = [&](std::error_code error) {
-        file.Close();
-        ::DeleteFileW(temp.c_str());
-        return error;
-    };
+    // Whatever ends the replace early (an error, an exception from fill or from memory), the
+    // temporary file goes with it.
+    struct Discard {
+        Handle& file;
+        const std::wstring& temp;
+        bool moved = false;
+        ~Discard() {
+            file.Close();
+            if (!moved)
+                ::DeleteFileW(temp.c_str());
+        }
+    } discard{file, temp};
     if (std::error_code error = fill(file, temp))
-        return fail(error);
+        return error;
     if (!::FlushFileBuffers(file.get()))
-        return fail(LastError());
+        return LastError();
     seam::Reached(testing::WriteStage::Named);
     if (!file.Close())
-        return fail(LastError());
+        return LastError();
     // A hidden or system file keeps those attributes; the new file alone would come out plain.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKept) != 0 &&
         !::SetFileAttributesW(temp.c_str(), (existing & kKept) | FILE_ATTRIBUTE_ARCHIVE))
-        return fail(LastError());
+        return LastError();
     if (!::MoveFileExW(temp.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail(LastError());
+        return LastError();
+    discard.moved = true;
     return {};
 }
 
@@ -218,6 +238,19 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
     try {
         return Replace(path, [&](Handle& file, const std::wstring&) {
             return WriteContent(file.get(), bytes);
+        });
+    } catch (const std::bad_alloc&) {
+        return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make) {
+    try {
+        return Replace(path, [&](Handle& file, const std::wstring&) -> std::error_code {
+            if (std::error_code error = seam::TakeWriteFailure())
+                return error;
+            return make([&file](std::string_view piece) { return WritePiece(file.get(), piece); });
         });
     } catch (const std::bad_alloc&) {
         return Win32Error(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,5 +1,7 @@
-// A file too large to hold in memory is a failure to read it, reported like any other, and
-// nothing is written then; the tool never aborts. The memory is limited in a child process.
+// A file the tool cannot hold in memory is a failure to read it, reported like any other, and
+// nothing is written then; the tool never aborts. config.cfg is read a block of lines at a time,
+// so what cannot be held is one line longer than the memory left. The memory is limited in a
+// child process.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,16 +50,14 @@ bool IsOutOfMemoryReading(const FileError& error, const std::u16string& path) {
            error.code() == std::errc::not_enough_memory;
 }
 
-TEST(OutOfMemoryPosix, AConfigTooLargeToHoldIsAReadFailureAndNothingIsWritten) {
+TEST(OutOfMemoryPosix, AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten) {
 #ifdef TAVRIK_ASAN
     GTEST_SKIP() << "the address sanitizer ends the process on exhaustion instead of throwing";
 #endif
     TempFolder folder;
-    std::string config;
-    config.reserve(kLarge + 64);
-    while (config.size() < kLarge)
-        config += "bind \"k\" \"+attack\"\r\n";
-    config += "sensitivity \"3\"\r\n";
+    std::string config = "sensitivity \"3\"\r\necho \"";
+    config.resize(kLarge, 'x');  // one line without an end
+
     folder.Write(kConfigFile, config);
     const std::u16string path = FilePath(folder.path(), kConfigFile);
 
