@@ -1,11 +1,15 @@
 #!/bin/sh
-# Cross-builds the core and its tests for 64-bit Windows with mingw-w64 and runs them under Wine.
+# Cross-builds tavrik.exe and every test suite for 64-bit Windows with mingw-w64, against the
+# static Qt of scripts/qt-windows.sh (built once per machine), and runs the suites under Wine.
 # Works as root without a display; the Wine prefix lives in the build folder, so nothing here
 # depends on ~/.wine. A Wine that cannot start fails the run.
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/install-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64
+# The window tests measure Chinese text with the Noto CJK fonts.
+sh scripts/install-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64 \
+    fonts-noto-cjk
+qt=$(sh scripts/qt-windows.sh)
 
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
@@ -16,7 +20,7 @@ fi
 wineserver=$(dirname "$wine")/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo "")
 
-cmake --preset windows
+cmake --preset windows -DCMAKE_PREFIX_PATH="$qt"
 cmake --build --preset windows
 
 # The same settings the test preset gives CTest, for the start-up check below.
