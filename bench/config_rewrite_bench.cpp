@@ -63,11 +63,13 @@ int main(int argc, char** argv) {
         (void)tavrik::platform::ReplaceFileAtomically(config, bytes);
     });
     const double read = BestSeconds([&] { (void)tavrik::ReadConfig(game); });
-    tavrik::CommonSettings settings;
-    settings.name = u"玩家";
+    const tavrik::ConfigRead asRead = tavrik::ReadConfig(game);
+    tavrik::CommonSettings chosen;
+    chosen.sensitivity = u"3.5";
+    chosen.name = u"玩家";
     const double rewrite = BestSeconds([&] {
         reset();
-        tavrik::RewriteConfig(game, settings, u"3.5");
+        tavrik::RewriteConfig(game, asRead, chosen);
     });
     const double resetOnly = BestSeconds(reset);
 

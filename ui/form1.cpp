@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include "form3.h"
 #include "message_boxes.h"
 #include "models/player_models.h"
-#include "settings/common_settings.h"
 #include "settings/sensitivity_text.h"
 #include "start_game.h"
 #include "twips.h"
@@ -111,13 +111,13 @@ bool Form1::Load() {
             QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"));
         return false;
     }
-    CommonSettings settings;
     try {
-        settings = ReadConfig(gameFolder_);
+        config_ = ReadConfig(gameFolder_);
     } catch (const FileError& error) {
         messages_.ShowError(nullptr, FileErrorText(error));
         return false;
     }
+    const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
     if (settings.centerId == 1)
@@ -145,6 +145,12 @@ void Form1::ShowCentred() {
     show();
 }
 
+void Form1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT Closed();
+}
+
 void Form1::Check4_Click() {
     Combo1->setEnabled(Check4->checkState() == Qt::Checked);
 }
@@ -169,8 +175,7 @@ void Form1::Check7_Click() {
 }
 
 void Form1::Command1_Click() {
-    const QString sensitivity = Text1->text();
-    switch (CheckSensitivity(ToText(sensitivity))) {
+    switch (CheckSensitivity(ToText(Text1->text()), config_.settings.sensitivity)) {
         case SensitivityCheck::NotNumeric:
             messages_.ShowError(this, QStringLiteral("输入的鼠标速度不是数值！"));
             return;
@@ -181,21 +186,22 @@ void Form1::Command1_Click() {
             break;
     }
     // Each step stops the apply when it fails; what the earlier steps wrote stays.
-    if (!RewriteSettings(sensitivity) || !SwapModels() || !StopScripts())
+    if (!RewriteSettings() || !SwapModels() || !StopScripts())
         return;
     if (messages_.AskYesNo(this, QStringLiteral("设置已经完成!是否直接进入游戏?")))
         StartGame(gameFolder_, messages_, this);
     close();
 }
 
-bool Form1::RewriteSettings(const QString& sensitivity) {
-    CommonSettings settings;
-    settings.fastSwitch = Check1->checkState() == Qt::Checked ? 1 : 0;
-    settings.centerId = Check2->checkState() == Qt::Checked ? 1 : 0;
-    settings.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
-    settings.name = ToText(Text2->text());
+bool Form1::RewriteSettings() {
+    CommonSettings chosen;
+    chosen.fastSwitch = Check1->checkState() == Qt::Checked ? 1 : 0;
+    chosen.centerId = Check2->checkState() == Qt::Checked ? 1 : 0;
+    chosen.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
+    chosen.sensitivity = ToText(Text1->text());
+    chosen.name = ToText(Text2->text());
     try {
-        RewriteConfig(gameFolder_, settings, ToText(sensitivity));
+        RewriteConfig(gameFolder_, config_, chosen);
         return true;
     } catch (const UnencodableText&) {
         messages_.ShowError(this, QStringLiteral("战斗ID中含有无法保存的字符！"));
@@ -219,7 +225,7 @@ bool Form1::SwapModels() {
         change(8);
     if (failures.empty())
         return true;
-    messages_.ShowError(this, FromText(CopyFailureText(failures)));
+    messages_.ShowError(this, CopyFailuresText(failures));
     return false;
 }
 

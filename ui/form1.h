@@ -5,7 +5,10 @@
 #include <QWidget>
 #include <string>
 
+#include "settings/common_settings.h"
+
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -51,6 +54,13 @@ public:
     QPushButton* Command4;
     QPushButton* Command3;
 
+Q_SIGNALS:
+    // The window has accepted its close, by "取 消", the close box or the end of the apply.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateControls();
     void Check4_Click();
@@ -60,12 +70,14 @@ private:
     void Command3_Click();
     void Command4_Click();
     // Steps of the apply after validation; false when one failed and was reported.
-    bool RewriteSettings(const QString& sensitivity);
+    bool RewriteSettings();
     bool SwapModels();
     bool StopScripts();
 
     std::u16string gameFolder_;
     MessageBoxes& messages_;
+    // config.cfg as Load read it: a text the player leaves alone is written back as it was.
+    ConfigRead config_;
 };
 
 }  // namespace tavrik::ui

@@ -24,10 +24,11 @@ private:
     std::error_code code_;
 };
 
-// A text holds a character that the GBK code page cannot represent, so it cannot be written.
+// A text holds a character that the file's encoding (GBK, or UTF-8 for a UTF-8 name) cannot
+// represent, so it cannot be written.
 class UnencodableText : public std::runtime_error {
 public:
-    UnencodableText() : std::runtime_error("text has a character outside GBK") {}
+    UnencodableText() : std::runtime_error("text has a character its encoding cannot hold") {}
 };
 
 }  // namespace tavrik

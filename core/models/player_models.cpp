@@ -79,17 +79,4 @@ std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16
     return failures;
 }
 
-std::u16string CopyFailureText(const std::vector<CopyFailure>& failures) {
-    std::u16string text;
-    for (const CopyFailure& failure : failures) {
-        if (!text.empty())
-            text += u'\n';
-        text += u"无法复制文件：";
-        text += failure.from;
-        text += u" -> ";
-        text += failure.to;
-    }
-    return text;
-}
-
 }  // namespace tavrik

@@ -35,7 +35,4 @@ struct CopyFailure {
 // backup could not be made is left as it is. Returns every failure, in the order they happened.
 std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16_t index);
 
-// One line per failure, "无法复制文件：" + source + " -> " + target, for one message box.
-std::u16string CopyFailureText(const std::vector<CopyFailure>& failures);
-
 }  // namespace tavrik

@@ -5,16 +5,47 @@
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
+#include "files/utf8_text.h"
 
 namespace tavrik {
 namespace {
 
-// A key owns every line that begins with it, exactly and case-sensitively.
-constexpr std::array<std::string_view, 5> kOwnedKeys = {"hud_centerid", "hud_fastswitch",
-                                                        "setinfo lefthand", "sensitivity", "name"};
+enum class Key {
+    None,
+    FastSwitch,
+    CenterId,
+    LeftHand,
+    QuotedLeftHand,
+    RightHand,
+    Sensitivity,
+    Name
+};
 
-bool StartsWith(std::u16string_view line, std::u16string_view key) {
-    return line.substr(0, key.size()) == key;
+struct OwnedKey {
+    std::string_view text;
+    Key key;
+};
+
+// A key owns every line that begins with it, exactly and case-sensitively. The game writes the
+// hand setting as `setinfo "lefthand" "1"`; later versions use the cvar cl_righthand instead,
+// where "0" is the left hand. No key is the start of another, so a line has at most one.
+constexpr std::array<OwnedKey, 7> kOwnedKeys = {{
+    {"hud_fastswitch", Key::FastSwitch},
+    {"hud_centerid", Key::CenterId},
+    {"setinfo lefthand", Key::LeftHand},
+    {"setinfo \"lefthand\"", Key::QuotedLeftHand},
+    {"cl_righthand", Key::RightHand},
+    {"sensitivity", Key::Sensitivity},
+    {"name", Key::Name},
+}};
+
+// Keys are ASCII and GBK never uses bytes below 0x80 inside a double-byte character, so the
+// test works on the raw bytes: a line in another encoding survives untouched.
+const OwnedKey* FindOwnedKey(std::string_view raw) {
+    for (const OwnedKey& owned : kOwnedKeys)
+        if (raw.substr(0, owned.text.size()) == owned.text)
+            return &owned;
+    return nullptr;
 }
 
 // The character at a 1-based position is "1"; a position past the end fails the test.
@@ -22,67 +53,122 @@ bool ValueIsOne(std::u16string_view line, size_t position) {
     return line.size() >= position && line[position - 1] == u'1';
 }
 
-// The text from the 1-based position up to, not including, the last character. A line too
-// short to hold a value sets nothing.
-void TakeQuotedText(std::u16string_view line, size_t position, std::u16string& text) {
-    if (line.size() < position + 1)
-        return;
-    text = std::u16string(line.substr(position - 1, line.size() - position));
+// The first character of a hand line's value: after the key, its blanks and an opening quote,
+// so that the value reads with or without quotes. Nothing when the line ends before it.
+std::optional<char16_t> HandValue(std::u16string_view line, size_t keyLength) {
+    size_t i = keyLength;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    if (i < line.size() && line[i] == u'"')
+        ++i;
+    if (i >= line.size())
+        return std::nullopt;
+    return line[i];
 }
 
-// Keys are ASCII and GBK never uses bytes below 0x80 inside a double-byte character, so the
-// test works on the raw bytes: a line in another encoding survives untouched.
-bool IsOwnedLine(std::string_view raw) {
-    for (std::string_view key : kOwnedKeys)
-        if (raw.substr(0, key.size()) == key)
-            return true;
-    return false;
+// The text from the 1-based position up to, not including, the last character; a line of
+// exactly position characters gives the empty text. A shorter line sets nothing (false).
+bool TakeQuotedText(std::u16string_view line, size_t position, std::u16string& text) {
+    if (line.size() < position)
+        return false;
+    text = std::u16string(line.substr(position - 1, line.size() - position));
+    return true;
 }
 
 std::string CheckValue(int value) {
     return std::to_string(value);
 }
 
+// The sensitivity line to write, or none. A text left as it was read goes back as its line;
+// with no line read, the empty text stays unwritten, since an empty value would set the game's
+// sensitivity to 0.
+std::optional<std::string> SensitivityLine(const ConfigRead& read, std::u16string_view text) {
+    if (text == read.settings.sensitivity)
+        return read.sensitivityLine;
+    return "sensitivity \"" + EncodeGbkStrict(text) + "\"";
+}
+
+// A name left as it was read goes back as its line; a changed one is encoded as that line was.
+std::string NameLine(const ConfigRead& read, std::u16string_view name) {
+    if (name == read.settings.name && read.nameLine)
+        return *read.nameLine;
+    return "name \"" + (read.nameInUtf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name)) + "\"";
+}
+
 }  // namespace
 
-void ParseConfigLine(std::u16string_view line, CommonSettings& settings) {
-    if (StartsWith(line, u"hud_fastswitch") && ValueIsOne(line, 17))
-        settings.fastSwitch = 1;
-    if (StartsWith(line, u"hud_centerid") && ValueIsOne(line, 15))
-        settings.centerId = 1;
-    if (StartsWith(line, u"setinfo lefthand") && ValueIsOne(line, 19))
-        settings.leftHand = 1;
-    if (StartsWith(line, u"sensitivity"))
-        TakeQuotedText(line, 14, settings.sensitivity);
-    if (StartsWith(line, u"name"))
-        TakeQuotedText(line, 7, settings.name);
+void ParseConfigLine(std::string_view raw, ConfigRead& read) {
+    const OwnedKey* owned = FindOwnedKey(raw);
+    if (owned == nullptr)
+        return;
+    const bool utf8 = owned->key == Key::Name && IsNonAsciiUtf8(raw);
+    const std::u16string line = utf8 ? *DecodeUtf8(raw) : DecodeGbkLossy(raw);
+    CommonSettings& settings = read.settings;
+    switch (owned->key) {
+        case Key::FastSwitch:
+            if (ValueIsOne(line, 17))
+                settings.fastSwitch = 1;
+            break;
+        case Key::CenterId:
+            if (ValueIsOne(line, 15))
+                settings.centerId = 1;
+            break;
+        case Key::LeftHand:
+        case Key::QuotedLeftHand:
+            if (auto value = HandValue(line, owned->text.size()))
+                settings.leftHand = *value == u'1' ? 1 : 0;
+            break;
+        case Key::RightHand:
+            if (auto value = HandValue(line, owned->text.size()))
+                settings.leftHand = *value == u'0' ? 1 : 0;
+            break;
+        case Key::Sensitivity:
+            if (TakeQuotedText(line, 14, settings.sensitivity))
+                read.sensitivityLine = std::string(raw);
+            break;
+        case Key::Name:
+            if (TakeQuotedText(line, 7, settings.name)) {
+                read.nameLine = std::string(raw);
+                read.nameInUtf8 = utf8;
+            }
+            break;
+        case Key::None:
+            break;
+    }
 }
 
-CommonSettings ReadConfig(const std::u16string& gameFolder) {
-    CommonSettings settings;
-    for (const std::u16string& line : ReadLines(FilePath(gameFolder, kConfigFile)))
-        ParseConfigLine(line, settings);
-    return settings;
+ConfigRead ReadConfig(const std::u16string& gameFolder) {
+    ConfigRead read;
+    for (const std::string& raw : ReadRawLines(FilePath(gameFolder, kConfigFile)))
+        ParseConfigLine(raw, read);
+    return read;
 }
 
-void RewriteConfig(const std::u16string& gameFolder, const CommonSettings& settings,
-                   std::u16string_view sensitivityText) {
-    const std::string name = EncodeGbkStrict(settings.name);
-    const std::string sensitivity = EncodeGbkStrict(sensitivityText);
+void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
+                   const CommonSettings& chosen) {
+    const std::optional<std::string> sensitivity = SensitivityLine(read, chosen.sensitivity);
+    const std::string name = NameLine(read, chosen.name);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
 
     std::string text;
+    bool rightHandLine = false;
     for (const std::string& raw : ReadRawLines(path)) {
-        if (IsOwnedLine(raw))
+        if (const OwnedKey* owned = FindOwnedKey(raw)) {
+            rightHandLine = rightHandLine || owned->key == Key::RightHand;
             continue;
+        }
         text += raw;
         text += "\r\n";
     }
-    text += "hud_fastswitch \"" + CheckValue(settings.fastSwitch) + "\"\r\n";
-    text += "hud_centerid \"" + CheckValue(settings.centerId) + "\"\r\n";
-    text += "setinfo lefthand \"" + CheckValue(settings.leftHand) + "\"\r\n";
-    text += "sensitivity \"" + sensitivity + "\"\r\n";
-    text += "name \"" + name + "\"";
+    text += "hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n";
+    text += "hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n";
+    text += "setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n";
+    // A game that reads cl_righthand ignores setinfo lefthand, so the line it held is renewed.
+    if (rightHandLine)
+        text += "cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n";
+    if (sensitivity)
+        text += *sensitivity + "\r\n";
+    text += name;
 
     if (FileExists(path))
         ResetAttributes(path);

@@ -1,8 +1,10 @@
 #pragma once
-// The five lines of config.cfg that the tool owns: weapon fast switch, player ID in the centre,
-// left-handed weapon, mouse sensitivity and player name. Every other line of the file belongs
-// to the game and is carried over byte for byte.
+// The lines of config.cfg that the tool owns: weapon fast switch, player ID in the centre,
+// left-handed weapon (in both the old setinfo form and the later cl_righthand cvar), mouse
+// sensitivity and player name. Every other line of the file belongs to the game and is carried
+// over byte for byte.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,23 +14,38 @@ namespace tavrik {
 struct CommonSettings {
     int fastSwitch = 0;          // Check1, "hud_fastswitch"
     int centerId = 0;            // Check2, "hud_centerid"
-    int leftHand = 0;            // Check3, "setinfo lefthand"
+    int leftHand = 0;            // Check3, "setinfo lefthand" or "cl_righthand"
     std::u16string sensitivity;  // Text1, "sensitivity"
     std::u16string name;         // Text2, "name"
 };
 
-// Applies one line of config.cfg: ticks a box whose value starts with "1", takes the text
-// between the opening quote and the line's last character. Never unticks, never clears.
-void ParseConfigLine(std::u16string_view line, CommonSettings& settings);
+// config.cfg as the main window read it: the settings it shows, and the lines the two texts
+// came from, so that a text the player leaves alone goes back into the file exactly as it was.
+struct ConfigRead {
+    CommonSettings settings;
+    std::optional<std::string> sensitivityLine;  // raw bytes of the line that gave the text
+    std::optional<std::string> nameLine;         // likewise for the name
+    bool nameInUtf8 = false;                     // the name line was UTF-8, not GBK
+};
 
-// Reads game folder + "/config.cfg" into fresh settings. Throws FileError when it cannot.
-CommonSettings ReadConfig(const std::u16string& gameFolder);
+// Applies one line of config.cfg, as raw bytes without its line end. Only a line of one of the
+// owned keys is decoded: from UTF-8 for a name line that is valid UTF-8 with non-ASCII bytes,
+// from GBK otherwise. A hand line sets Check3 to what it says, so the last one decides; the
+// two other boxes are only ever ticked, by a value that starts with "1". The texts are taken
+// between the opening quote and the line's last character.
+void ParseConfigLine(std::string_view line, ConfigRead& read);
 
-// Rewrites config.cfg: the lines the tool does not own keep their bytes and order, then the five
-// lines follow, written from the check values and name of settings and from sensitivityText.
-// Throws UnencodableText before touching anything when the name holds a character outside GBK,
+// Reads game folder + "/config.cfg". Throws FileError when it cannot.
+ConfigRead ReadConfig(const std::u16string& gameFolder);
+
+// Rewrites config.cfg: the lines the tool does not own keep their bytes and order, then the
+// owned lines follow, written from the choices of the window. A sensitivity or name text equal
+// to the one read goes back as the line it was read from; with no sensitivity line read and the
+// text left empty, no sensitivity line is written. A changed name is encoded as its line was.
+// A cl_righthand line follows the setinfo line when the file holds one. Throws UnencodableText
+// before touching anything when a changed text holds a character its encoding cannot represent,
 // and FileError when the file cannot be read, made writable or replaced.
-void RewriteConfig(const std::u16string& gameFolder, const CommonSettings& settings,
-                   std::u16string_view sensitivityText);
+void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
+                   const CommonSettings& chosen);
 
 }  // namespace tavrik

@@ -93,4 +93,10 @@ SensitivityCheck CheckSensitivity(std::u16string_view text) {
     return SensitivityCheck::Accepted;
 }
 
+SensitivityCheck CheckSensitivity(std::u16string_view text, std::u16string_view asRead) {
+    if (text == asRead)
+        return SensitivityCheck::Accepted;
+    return CheckSensitivity(text);
+}
+
 }  // namespace tavrik

@@ -16,4 +16,9 @@ enum class SensitivityCheck { Accepted, NotNumeric, OutOfRange };
 // Accepted for a number from 1 to 20 inclusive.
 SensitivityCheck CheckSensitivity(std::u16string_view text);
 
+// The check of the apply: a text still as it was read from config.cfg is accepted whatever it
+// holds ("0.89", or empty when the file had no sensitivity line), because it goes back into the
+// file unchanged; a text the player changed must be a number from 1 to 20.
+SensitivityCheck CheckSensitivity(std::u16string_view text, std::u16string_view asRead);
+
 }  // namespace tavrik

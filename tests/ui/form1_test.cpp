@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "fake_game_run.h"
+#include "file_error_text.h"
+#include "platform/platform.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -95,7 +97,7 @@ TEST_F(Form1Test, WindowIsAFixedDialogLaidOutInTwips) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowIcon().pixmap(16).isNull());  // drawn, not only named
     // Controls in a frame are placed within it.
     EXPECT_EQ(w.Check1->parentWidget(), w.Frame1);
     EXPECT_EQ(w.Check1->geometry(), QRect(8, 16, 153, 12));
@@ -201,6 +203,59 @@ TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
     EXPECT_TRUE(w.isVisible());
 }
 
+TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
+    const std::string binds = "// made-up game config\r\nbind \"w\" \"+forward\"\r\n";
+    struct Case {
+        const char* what;
+        std::string settings;  // the file's owned lines, after its binds
+        bool leftHand;
+        QString sensitivity, name;
+        std::string written;  // the file after an apply that changed nothing
+    } cases[] = {
+        {"a later version: cl_righthand, a small sensitivity, a UTF-8 name",
+         "cl_righthand \"0\"\r\nsensitivity \"0.89\"\r\nname \"\xe7\x8e\xa9\xe5\xae\xb6\"\r\n",
+         true, "0.89", "玩家",
+         "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\n"
+         "cl_righthand \"0\"\r\nsensitivity \"0.89\"\r\nname \"\xe7\x8e\xa9\xe5\xae\xb6\"\r\n"},
+        {"the game's quoted setinfo key and no sensitivity line",
+         "setinfo \"lefthand\" \"1\"\r\nname \"Player\"\r\n", true, "", "Player",
+         "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\n"
+         "name \"Player\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write(u"/config.cfg", binds + c.settings);
+        Form1& w = Open();
+        EXPECT_EQ(w.Check3->isChecked(), c.leftHand);
+        EXPECT_EQ(w.Text1->text(), c.sensitivity);
+        EXPECT_EQ(w.Text2->text(), c.name);
+        messages.errors.clear();
+        messages.questions.clear();
+        messages.answers = {false};
+        w.Command1->click();
+        EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
+        EXPECT_EQ(messages.questions, QStringList{"设置已经完成!是否直接进入游戏?"});
+        EXPECT_EQ(folder.Read(u"/config.cfg"), binds + c.written);
+        window.reset();
+    }
+}
+
+TEST_F(Form1Test, ASensitivityReadBelowTheRangeIsCheckedOnceChanged) {
+    folder.Write(u"/config.cfg", "sensitivity \"0.89\"\r\nname \"p\"\r\n");
+    Form1& w = Open();
+    w.Text1->setText("0.8");
+    w.Command1->click();
+    EXPECT_EQ(messages.errors, QStringList{"输入的鼠标速度数值范围不正确！"});
+    EXPECT_EQ(folder.Read(u"/config.cfg"), "sensitivity \"0.89\"\r\nname \"p\"\r\n");
+    // Typed back as it was read, it goes through again.
+    w.Text1->setText("0.89");
+    messages.answers = {false};
+    w.Command1->click();
+    EXPECT_EQ(messages.errors.size(), 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("sensitivity \"0.89\"\r\nname \"p\"\r\n"));
+}
+
 TEST_F(Form1Test, FailedRewriteNamesThePathAndTheReasonAndKeepsTheWindowOpen) {
     Form1& w = Open();
     fs::remove(folder.Native(u"/config.cfg"));  // gone between start and apply
@@ -265,10 +320,13 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
 
     ASSERT_EQ(messages.errors.size(), 1);
     const QStringList lines = messages.errors[0].split('\n');
-    EXPECT_EQ(lines.size(), 7);  // the backups of the seven missing models
+    EXPECT_EQ(lines.size(), 14);  // the backups of the seven missing models, each with a reason
     const QString game = QString::fromStdU16String(folder.path());
     EXPECT_EQ(lines[0], "无法复制文件：" + game + "/models/player/guerilla/guerilla.mdl -> " +
                             game + "/models/player/guerilla/guerilla.bak");
+    EXPECT_EQ(
+        lines[1],
+        FromText(platform::ErrorText(std::make_error_code(std::errc::no_such_file_or_directory))));
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST arctic");

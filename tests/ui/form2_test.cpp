@@ -87,7 +87,7 @@ TEST_F(Form2Test, LooksAsDesigned) {
     EXPECT_EQ(help.windowType(), Qt::Dialog);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_FALSE(help.windowIcon().isNull());
+    EXPECT_FALSE(help.windowIcon().pixmap(16).isNull());  // drawn, not only named
 
     ASSERT_NE(Text1(), nullptr);
     EXPECT_EQ(Text1()->geometry(), QRect(0, 0, 361, 337));

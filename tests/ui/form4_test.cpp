@@ -65,7 +65,7 @@ TEST_F(Form4Test, LooksAsDesigned) {
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(chooser->windowIcon().isNull());
+    EXPECT_FALSE(chooser->windowIcon().pixmap(16).isNull());  // drawn, not only named
     EXPECT_TRUE(chooser->testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_TRUE(chooser->testAttribute(Qt::WA_QuitOnClose));
 

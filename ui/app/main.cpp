@@ -3,20 +3,39 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 
 #include "form1.h"
 #include "message_boxes.h"
 #include "platform/platform.h"
 #include "window_look.h"
 
+namespace {
+
+// True while a window other than the main one is on screen: the chooser, which outlives it.
+bool AnotherWindowOpen(const QWidget& mainWindow) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&](const QWidget* window) {
+        return window != &mainWindow && window->isVisible();
+    });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tavrik::ui::ApplyWindowLook(app);
     tavrik::ui::QtMessageBoxes messages;
 
-    // An owner that is never shown keeps the main window out of the task bar.
+    // An owner that is never shown keeps the main window out of the task bar. An owned window is
+    // no primary window for Qt, so its close would never end the program by itself: it ends here,
+    // unless the chooser is open, which ends the program when it closes in turn.
     QWidget owner;
     tavrik::ui::Form1 window(tavrik::platform::ProgramFolder(), messages, &owner);
+    QObject::connect(&window, &tavrik::ui::Form1::Closed, &app, [&window] {
+        if (!AnotherWindowOpen(window))
+            QCoreApplication::quit();
+    });
     if (!window.Load())
         return 0;
     window.ShowCentred();

@@ -245,18 +245,5 @@ TEST_F(PlayerModelsTest, RestoreReportsEveryFailureTogetherAndRestoresTheRest) {
         EXPECT_EQ(folder.Read(Bak(k)), Original(k));
 }
 
-TEST(CopyFailureText, OneLinePerFailureWithoutATrailingLineEnd) {
-    std::vector<CopyFailure> failures{
-        {u"C:\\cs/models/player/sas/sas.bak", u"C:\\cs/models/player/sas/sas.mdl",
-         std::make_error_code(std::errc::permission_denied)},
-        {u"D:\\游戏/a.mdl", u"D:\\游戏/a.bak",
-         std::make_error_code(std::errc::no_space_on_device)}};
-    EXPECT_EQ(
-        CopyFailureText(failures),
-        u"无法复制文件：C:\\cs/models/player/sas/sas.bak -> C:\\cs/models/player/sas/sas.mdl\n"
-        u"无法复制文件：D:\\游戏/a.mdl -> D:\\游戏/a.bak");
-    EXPECT_EQ(CopyFailureText({}), u"");
-}
-
 }  // namespace
 }  // namespace tavrik

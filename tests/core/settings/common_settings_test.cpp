@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "files/file_error.h"
+#include "files/gbk_text.h"
 #include "temp_folder.h"
 
 namespace tavrik {
@@ -12,11 +13,12 @@ namespace {
 
 using test::TempFolder;
 
+// The lines as the game's file holds them: GBK bytes.
 CommonSettings Parse(std::initializer_list<std::u16string_view> lines) {
-    CommonSettings settings;
+    ConfigRead read;
     for (auto line : lines)
-        ParseConfigLine(line, settings);
-    return settings;
+        ParseConfigLine(EncodeGbkStrict(line), read);
+    return read.settings;
 }
 
 TEST(ParseConfigLine, TicksOnlyOnAOneAtTheValuePosition) {
@@ -48,28 +50,30 @@ TEST(ParseConfigLine, TicksOnlyOnAOneAtTheValuePosition) {
 }
 
 TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
+    // Each line follows one that set both texts, so a line that sets nothing keeps them.
     struct Case {
         std::u16string_view line;
         std::u16string sensitivity, name;
     } cases[] = {
-        {u"sensitivity \"3.5\"", u"3.5", u""},
-        {u"sensitivity  \"3\"", u"\"3", u""},  // two blanks
-        {u"sensitivity \"3\" ", u"3\"", u""},  // a blank after the closing quote
-        {u"sensitivity \"", u"", u""},         // 14 characters: an empty text
-        {u"sensitivity", u"", u""},            // too short to hold a value: sets nothing
-        {u"name \"\"", u"", u""},
-        {u"name \"a\"b\"", u"", u"a\"b"},
-        {u"name \"玩家\"", u"", u"玩家"},
-        {u"nameplate \"x\"", u"", u"ate \"x"},  // a key is a prefix, not a word
-        {u"name", u"", u""},
+        {u"sensitivity \"3.5\"", u"3.5", u"Bob"},
+        {u"sensitivity  \"3\"", u"\"3", u"Bob"},  // two blanks
+        {u"sensitivity \"3\" ", u"3\"", u"Bob"},  // a blank after the closing quote
+        {u"sensitivity \"\"", u"", u"Bob"},       // 15 characters: an empty value
+        {u"sensitivity \"x", u"", u"Bob"},        // 14 characters: an empty text
+        {u"sensitivity \"", u"9", u"Bob"},        // 13 characters: too short, sets nothing
+        {u"sensitivity", u"9", u"Bob"},
+        {u"name \"\"", u"9", u""},   // 7 characters: an empty text
+        {u"name \"", u"9", u"Bob"},  // 6 characters: too short, sets nothing
+        {u"name", u"9", u"Bob"},
+        {u"name \"a\"b\"", u"9", u"a\"b"},
+        {u"name \"玩家\"", u"9", u"玩家"},
+        {u"nameplate \"x\"", u"9", u"ate \"x"},  // a key is a prefix, not a word
     };
     for (const auto& c : cases) {
-        CommonSettings s = Parse({c.line});
+        CommonSettings s = Parse({u"sensitivity \"9\"", u"name \"Bob\"", c.line});
         EXPECT_EQ(s.sensitivity, c.sensitivity) << std::string(c.line.begin(), c.line.end());
-        EXPECT_EQ(s.name, c.name);
+        EXPECT_EQ(s.name, c.name) << std::string(c.line.begin(), c.line.end());
     }
-    CommonSettings kept = Parse({u"name \"first\"", u"name"});
-    EXPECT_EQ(kept.name, u"first");  // a short line does not clear an earlier name
     EXPECT_EQ(Parse({u"name \"a\"", u"name \"b\""}).name, u"b");
 }
 
@@ -78,7 +82,7 @@ TEST(ReadConfig, ReadsEveryLineEndingIncludingLfAlone) {
     folder.Write(u"/config.cfg",
                  "hud_fastswitch \"1\"\nhud_centerid \"1\"\r\nsensitivity \"2.5\"\rname "
                  "\"\xcd\xe6\xbc\xd2\"\n");
-    CommonSettings s = ReadConfig(folder.path());
+    CommonSettings s = ReadConfig(folder.path()).settings;
     EXPECT_EQ(s.fastSwitch, 1);
     EXPECT_EQ(s.centerId, 1);
     EXPECT_EQ(s.leftHand, 0);
@@ -86,13 +90,20 @@ TEST(ReadConfig, ReadsEveryLineEndingIncludingLfAlone) {
     EXPECT_EQ(s.name, u"玩家");
 }
 
-CommonSettings Chosen(int fastSwitch, int centerId, int leftHand, std::u16string name) {
+CommonSettings Chosen(int fastSwitch, int centerId, int leftHand, std::u16string sensitivity,
+                      std::u16string name) {
     CommonSettings s;
     s.fastSwitch = fastSwitch;
     s.centerId = centerId;
     s.leftHand = leftHand;
+    s.sensitivity = std::move(sensitivity);
     s.name = std::move(name);
     return s;
+}
+
+// As the main window does it: the file read at start, the choices applied to it later.
+void ReadAndRewrite(const TempFolder& folder, const CommonSettings& chosen) {
+    RewriteConfig(folder.path(), ReadConfig(folder.path()), chosen);
 }
 
 TEST(RewriteConfig, KeepsOtherLinesAndAppendsTheFiveLines) {
@@ -100,7 +111,7 @@ TEST(RewriteConfig, KeepsOtherLinesAndAppendsTheFiveLines) {
     folder.Write(u"/config.cfg",
                  "// written by the game\r\ndeveloper \"0\"\r\nsensitivity \"3\"\r\nname "
                  "\"old\"\r\ncl_showfps \"1\"\r\n");
-    RewriteConfig(folder.path(), Chosen(1, 0, 0, u"new"), u"5");
+    ReadAndRewrite(folder, Chosen(1, 0, 0, u"5", u"new"));
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               "// written by the game\r\ndeveloper \"0\"\r\ncl_showfps \"1\"\r\n"
               "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
@@ -110,12 +121,12 @@ TEST(RewriteConfig, KeepsOtherLinesAndAppendsTheFiveLines) {
 TEST(RewriteConfig, EmptyFileGetsExactlyTheFiveLinesAndASecondRewriteChangesNothing) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "");
-    RewriteConfig(folder.path(), Chosen(0, 1, 1, u"玩家 \"x\""), u" 7 ");
+    ReadAndRewrite(folder, Chosen(0, 1, 1, u" 7 ", u"玩家 \"x\""));
     const std::string expected =
         "hud_fastswitch \"0\"\r\nhud_centerid \"1\"\r\nsetinfo lefthand \"1\"\r\n"
         "sensitivity \" 7 \"\r\nname \"\xcd\xe6\xbc\xd2 \"x\"\"\r\n";
     EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
-    RewriteConfig(folder.path(), Chosen(0, 1, 1, u"玩家 \"x\""), u" 7 ");
+    ReadAndRewrite(folder, Chosen(0, 1, 1, u" 7 ", u"玩家 \"x\""));
     EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
 }
 
@@ -127,7 +138,7 @@ TEST(RewriteConfig, CarriesLinesThatAreNotGbkOverByteForByte) {
         "bind \"k\" \"say \xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\x80\x01 junk\r\n"
         "hud_fastswitch 1\r\n Hud_fastswitch \"1\"\r\n";
     folder.Write(u"/config.cfg", foreign);
-    RewriteConfig(folder.path(), Chosen(0, 0, 0, u"p"), u"3");
+    ReadAndRewrite(folder, Chosen(0, 0, 0, u"3", u"p"));
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               "bind \"k\" \"say \xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\x80\x01 junk\r\n"
               " Hud_fastswitch \"1\"\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
@@ -137,7 +148,7 @@ TEST(RewriteConfig, CarriesLinesThatAreNotGbkOverByteForByte) {
 TEST(RewriteConfig, LfOnlyFileFromLinuxLosesItsOldSettingLines) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "bind \"w\" \"+forward\"\nname \"old\"\nsensitivity \"9\"\n");
-    RewriteConfig(folder.path(), Chosen(0, 0, 0, u"old"), u"9");
+    ReadAndRewrite(folder, Chosen(0, 0, 0, u"9", u"old"));
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               "bind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
               "setinfo lefthand \"0\"\r\nsensitivity \"9\"\r\nname \"old\"\r\n");
@@ -146,8 +157,7 @@ TEST(RewriteConfig, LfOnlyFileFromLinuxLosesItsOldSettingLines) {
 TEST(RewriteConfig, NameOutsideGbkStopsBeforeAnythingIsWritten) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "name \"old\"\r\n");
-    EXPECT_THROW(RewriteConfig(folder.path(), Chosen(1, 1, 1, u"A\U0001F600"), u"5"),
-                 UnencodableText);
+    EXPECT_THROW(ReadAndRewrite(folder, Chosen(1, 1, 1, u"5", u"A\U0001F600")), UnencodableText);
     EXPECT_EQ(folder.Read(u"/config.cfg"), "name \"old\"\r\n");
 }
 
@@ -157,7 +167,7 @@ TEST(RewriteConfig, ReadOnlyConfigIsRewrittenAndLeftWritable) {
     namespace fs = std::filesystem;
     fs::permissions(folder.Native(u"/config.cfg"), fs::perms::owner_read,
                     fs::perm_options::replace);
-    RewriteConfig(folder.path(), Chosen(0, 0, 0, u"new"), u"4");
+    ReadAndRewrite(folder, Chosen(0, 0, 0, u"4", u"new"));
     EXPECT_NE(fs::status(folder.Native(u"/config.cfg")).permissions() & fs::perms::owner_write,
               fs::perms::none);
     EXPECT_EQ(folder.Read(u"/config.cfg").substr(0, 20), "hud_fastswitch \"0\"\r\n");
@@ -166,12 +176,160 @@ TEST(RewriteConfig, ReadOnlyConfigIsRewrittenAndLeftWritable) {
 TEST(RewriteConfig, MissingConfigIsAReadErrorAndCreatesNothing) {
     TempFolder folder;
     try {
-        RewriteConfig(folder.path(), Chosen(0, 0, 0, u"p"), u"3");
+        RewriteConfig(folder.path(), ConfigRead{}, Chosen(0, 0, 0, u"3", u"p"));
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.action(), FileAction::Read);
     }
     EXPECT_TRUE(folder.Entries().empty());
+}
+
+// The start of a config as the game writes it; none of these lines is the tool's.
+const std::string kGameLines =
+    "// This file is overwritten whenever you change your options in the game.\r\n"
+    "unbindall\r\nbind \"w\" \"+forward\"\r\nrate \"25000\"\r\n";
+
+TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
+    struct Case {
+        const char* what;
+        std::string handLines;  // between the game's lines and the end of the file
+        int shown;              // Check3 after reading
+        int chosen;             // Check3 at the apply
+        std::string written;    // the tool's lines after hud_centerid
+    } cases[] = {
+        {"quoted key as the game writes it", "setinfo \"lefthand\" \"1\"\r\n", 1, 1,
+         "setinfo lefthand \"1\"\r\n"},
+        {"quoted key, unticked", "setinfo \"lefthand\" \"1\"\r\n", 1, 0,
+         "setinfo lefthand \"0\"\r\n"},
+        {"unquoted value", "setinfo lefthand 1\r\n", 1, 1, "setinfo lefthand \"1\"\r\n"},
+        {"later games: cl_righthand 0 is the left hand", "cl_righthand \"0\"\r\n", 1, 1,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"cl_righthand unquoted", "cl_righthand 0\r\n", 1, 1,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"right hand ticked to the left", "cl_righthand \"1\"\r\n", 0, 1,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"cl_righthand after setinfo wins", "setinfo lefthand \"1\"\r\ncl_righthand \"1\"\r\n", 0,
+         0, "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+        {"a later 0 unticks", "setinfo \"lefthand\" \"1\"\r\nsetinfo lefthand \"0\"\r\n", 0, 0,
+         "setinfo lefthand \"0\"\r\n"},
+        {"hand line without a value reads nothing", "cl_righthand \"0\"\r\ncl_righthand\r\n", 1, 1,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"no hand line: the five lines alone", "", 0, 0, "setinfo lefthand \"0\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", kGameLines + c.handLines + "sensitivity \"3\"\r\n");
+        ConfigRead read = ReadConfig(folder.path());
+        EXPECT_EQ(read.settings.leftHand, c.shown);
+        RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
+        const std::string expected = kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" +
+                                     c.written + "sensitivity \"3\"\r\nname \"\"\r\n";
+        EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
+        // What the rewrite wrote reads back as the box was.
+        EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
+    }
+}
+
+TEST(PlayerName, Utf8NamesShowDecodedAndKeepTheirEncoding) {
+    const std::string utf8Player = "\xe7\x8e\xa9\xe5\xae\xb6";  // 玩家
+    const std::string gbkPlayer = "\xcd\xe6\xbc\xd2";
+    struct Case {
+        const char* what;
+        std::string nameLines;
+        std::u16string shown;
+        std::u16string chosen;
+        std::string written;  // the last line of the file, without its CR LF
+    } cases[] = {
+        {"UTF-8 name left alone", "name \"" + utf8Player + "\"\r\n", u"玩家", u"玩家",
+         "name \"" + utf8Player + "\""},
+        {"UTF-8 name changed stays UTF-8", "name \"" + utf8Player + "\"\r\n", u"玩家", u"新手",
+         "name \"\xe6\x96\xb0\xe6\x89\x8b\""},
+        {"UTF-8 holds what GBK cannot", "name \"" + utf8Player + "\"\r\n", u"玩家", u"한국",
+         "name \"\xed\x95\x9c\xea\xb5\xad\""},
+        {"GBK name changed stays GBK", "name \"" + gbkPlayer + "\"\r\n", u"玩家", u"新手",
+         "name \"\xd0\xc2\xca\xd6\""},
+        {"ASCII name reads the same in both; a new one is GBK", "name \"Player\"\r\n", u"Player",
+         u"玩家", "name \"" + gbkPlayer + "\""},
+        {"the last name line decides the encoding",
+         "name \"" + utf8Player + "\"\r\nname \"" + gbkPlayer + "\"\r\n", u"玩家", u"新手",
+         "name \"\xd0\xc2\xca\xd6\""},
+        {"bytes of no known encoding go back as they were", "name \"\xff\xfe\"\r\n",
+         u"\uFFFD\uFFFD", u"\uFFFD\uFFFD", "name \"\xff\xfe\""},
+        {"no name line: a typed name is GBK", "", u"", u"玩家", "name \"" + gbkPlayer + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        // A UTF-8 bind before the names: carried as it is, and no hint for the name.
+        const std::string other = "bind \"k\" \"say \xe4\xbd\xa0\xe5\xa5\xbd\"\r\n";
+        folder.Write(u"/config.cfg", other + c.nameLines);
+        ConfigRead read = ReadConfig(folder.path());
+        EXPECT_EQ(read.settings.name, c.shown);
+        RewriteConfig(folder.path(), read, Chosen(0, 0, 0, u"", c.chosen));
+        EXPECT_EQ(folder.Read(u"/config.cfg"), other +
+                                                   "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
+                                                   "setinfo lefthand \"0\"\r\n" +
+                                                   c.written + "\r\n");
+    }
+}
+
+TEST(PlayerName, ChangedNameIsRefusedOnlyForACharacterItsEncodingCannotHold) {
+    struct Case {
+        std::string nameLine;
+        std::u16string chosen;
+        bool refused;
+    } cases[] = {
+        {"name \"\xcd\xe6\xbc\xd2\"\r\n", u"A\U0001F600", true},  // GBK has no emoji
+        {"name \"\xe7\x8e\xa9\xe5\xae\xb6\"\r\n", u"A\U0001F600", false},
+        {"name \"\xe7\x8e\xa9\xe5\xae\xb6\"\r\n", std::u16string(1, char16_t(0xD800)), true},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.nameLine);
+        ConfigRead read = ReadConfig(folder.path());
+        if (c.refused) {
+            EXPECT_THROW(RewriteConfig(folder.path(), read, Chosen(0, 0, 0, u"", c.chosen)),
+                         UnencodableText);
+            EXPECT_EQ(folder.Read(u"/config.cfg"), c.nameLine);
+        } else {
+            RewriteConfig(folder.path(), read, Chosen(0, 0, 0, u"", c.chosen));
+            EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("name \"A\xf0\x9f\x98\x80\"\r\n"));
+        }
+    }
+}
+
+TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
+    struct Case {
+        const char* what;
+        std::string sensitivityLines;
+        std::u16string shown;
+        std::u16string chosen;
+        std::string written;  // between setinfo lefthand and name
+    } cases[] = {
+        {"a real value below the window's range", "sensitivity \"0.89\"\r\n", u"0.89", u"0.89",
+         "sensitivity \"0.89\"\r\n"},
+        {"changed", "sensitivity \"0.89\"\r\n", u"0.89", u"4", "sensitivity \"4\"\r\n"},
+        {"two blanks: the line as it was, not a new one with a stray quote",
+         "sensitivity  \"3\"\r\n", u"\"3", u"\"3", "sensitivity  \"3\"\r\n"},
+        {"the last line gave the text", "sensitivity \"2\"\r\nsensitivity \"0.89\"\r\n", u"0.89",
+         u"0.89", "sensitivity \"0.89\"\r\n"},
+        {"no line and the box left empty: no line at all", "", u"", u"", ""},
+        {"no line and a value typed", "", u"", u" 7 ", "sensitivity \" 7 \"\r\n"},
+        {"an empty value read stays", "sensitivity \"\"\r\n", u"", u"", "sensitivity \"\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", kGameLines + c.sensitivityLines + "name \"p\"\r\n");
+        ConfigRead read = ReadConfig(folder.path());
+        EXPECT_EQ(read.settings.sensitivity, c.shown);
+        RewriteConfig(folder.path(), read, Chosen(1, 0, 0, c.chosen, u"p"));
+        EXPECT_EQ(folder.Read(u"/config.cfg"), kGameLines +
+                                                   "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
+                                                   "setinfo lefthand \"0\"\r\n" +
+                                                   c.written + "name \"p\"\r\n");
+    }
 }
 
 }  // namespace

@@ -33,6 +33,24 @@ TEST(CheckSensitivity, AcceptsOneToTwentyInclusive) {
             << std::string(c.text.begin(), c.text.end());
 }
 
+TEST(CheckSensitivity, ATextLeftAsItWasReadIsAcceptedWhateverItHolds) {
+    struct Case {
+        std::u16string_view text, asRead;
+        SensitivityCheck expected;
+    } cases[] = {
+        {u"0.89", u"0.89", SensitivityCheck::Accepted},
+        {u"", u"", SensitivityCheck::Accepted},  // the file had no sensitivity line
+        {u"\"3", u"\"3", SensitivityCheck::Accepted},
+        {u"0.9", u"0.89", SensitivityCheck::OutOfRange},
+        {u"", u"3", SensitivityCheck::NotNumeric},
+        {u"0.89 ", u"0.89", SensitivityCheck::OutOfRange},  // a blank added is a change
+        {u"5", u"", SensitivityCheck::Accepted},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckSensitivity(c.text, c.asRead), c.expected)
+            << std::string(c.text.begin(), c.text.end());
+}
+
 TEST(ParseSensitivityNumber, GivesTheDecimalValue) {
     EXPECT_DOUBLE_EQ(*ParseSensitivityNumber(u" -2.5e1 "), -25.0);
     EXPECT_DOUBLE_EQ(*ParseSensitivityNumber(u"12.5"), 12.5);

@@ -39,10 +39,11 @@ TEST(RewriteConfigWin32, ReadOnlyHiddenOrSystemConfigIsRewrittenAndLeftNormal) {
         const std::u16string config = FilePath(folder.path(), kConfigFile);
         ASSERT_TRUE(SetAttributes(config, attributes));
 
-        CommonSettings settings;
-        settings.fastSwitch = 1;
-        settings.name = u"战士";
-        RewriteConfig(folder.path(), settings, u"3.5");
+        CommonSettings chosen;
+        chosen.fastSwitch = 1;
+        chosen.sensitivity = u"3.5";
+        chosen.name = u"战士";
+        RewriteConfig(folder.path(), ReadConfig(folder.path()), chosen);
 
         EXPECT_EQ(folder.Read(kConfigFile),
                   "bind \"w\" \"+forward\"\r\n"

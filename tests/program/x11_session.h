@@ -1,0 +1,51 @@
+#pragma once
+// A private X server (Xvfb) for tests that drive the built program as a user would: find its
+// windows by title, click into them, press keys, close them as a window manager's close box
+// does, and read what the program gave the window manager (its icon).
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrik::test {
+
+class X11Session {
+public:
+    // Starts Xvfb on a free display number and connects to it; throws when it cannot.
+    X11Session();
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    // ":N", for the DISPLAY of the programs started on it.
+    const std::string& DisplayName() const { return name_; }
+
+    // A mapped top-level window with this title (UTF-8) other than `previous` (a window of the
+    // same title that may still be closing), once one is there.
+    std::optional<Window> WaitForWindow(std::string_view title, Window previous = None,
+                                        std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+    // A left click at a point of the window's client area, in pixels.
+    void Click(Window window, int x, int y);
+    // Gives the window the keyboard focus and presses and releases the key.
+    void PressKey(Window window, KeySym key);
+    // WM_DELETE_WINDOW, the message a window manager sends when the close box is pressed.
+    void Close(Window window);
+    // The window's _NET_WM_ICON: width, height, then the ARGB pixels, image after image.
+    std::vector<unsigned long> Icon(Window window);
+
+private:
+    std::optional<Window> FindWindow(Window parent, std::string_view title, Window previous);
+    std::string Title(Window window);
+
+    pid_t server_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+}  // namespace tavrik::test
