@@ -13,7 +13,8 @@ QString ChineseFontProblem(const QFont& font) {
     // Characters of the windows' own captions.
     for (char32_t character : std::u32string_view(U"确定取消编辑脚本")) {
         if (!metrics.inFontUcs4(character) || metrics.horizontalAdvance(QChar(character)) <= 0)
-            return QStringLiteral("the window font (%1) resolves to \"%2\", which has no glyph for %3")
+            return QStringLiteral(
+                       "the window font (%1) resolves to \"%2\", which has no glyph for %3")
                 .arg(font.families().join(QStringLiteral(", ")), resolved.family(),
                      QString(QChar(character)));
     }
