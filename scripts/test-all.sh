@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # The window tests measure Chinese text, so they need the font the windows fall back to; the
 # program test drives the built program on its own X server.
 sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev googletest \
-    clang-format fonts-noto-cjk xvfb libx11-dev libxtst-dev
+    libbenchmark-dev clang-format fonts-noto-cjk xvfb libx11-dev libxtst-dev
 find core ui tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 cmake --preset ci

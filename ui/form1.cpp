@@ -18,6 +18,7 @@
 #include "form3.h"
 #include "message_boxes.h"
 #include "models/player_models.h"
+#include "scripts/autoexec_hook.h"
 #include "settings/sensitivity_text.h"
 #include "start_game.h"
 #include "twips.h"
@@ -232,12 +233,8 @@ bool Form1::SwapModels() {
 bool Form1::StopScripts() {
     if (Check5->checkState() != Qt::Checked)
         return true;
-    const std::u16string autoexec = FilePath(gameFolder_, kAutoexecFile);
-    if (!FileExists(autoexec))
-        return true;
     try {
-        ResetAttributes(autoexec);
-        RemoveFile(autoexec);
+        UnhookScriptFile(gameFolder_);
         return true;
     } catch (const FileError& error) {
         messages_.ShowError(this, FileErrorText(error));

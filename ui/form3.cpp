@@ -97,7 +97,9 @@ Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* 
     SetTabOrder();
 
     FillBuyLists();
-    ShowSlots(LoadSlots(gameFolder_));
+    const ScriptChoices loaded = LoadScriptChoices(gameFolder_);
+    ShowSlots(loaded.slots);
+    ShowToggles(loaded);
     // Setting the boxes ran it only for the boxes that changed; with every row unticked it has
     // not run at all, and the lists would stay enabled.
     UpdateSlotRows();
@@ -204,6 +206,13 @@ void Form3::ShowSlots(const SlotTable& slots) {
         for (int column = 1; column <= kBuyCategoryCount; ++column)
             lists[column - 1]->setCurrentIndex(slots[row][column]);
     }
+}
+
+void Form3::ShowToggles(const ScriptChoices& choices) {
+    Check2->setChecked(choices.duckJump);
+    Check3->setChecked(choices.fps);
+    Check4->setChecked(choices.walkRun);
+    Check5->setChecked(choices.crosshair);
 }
 
 void Form3::UpdateSlotRows() {

@@ -65,6 +65,8 @@ private:
     void SetTabOrder();
     void FillBuyLists();
     void ShowSlots(const SlotTable& slots);
+    // The toggles as the script file left them; all ticked when there is none.
+    void ShowToggles(const ScriptChoices& choices);
     void UpdateSlotRows();
     void Check1_Change(int row);
     void Command1_Click();

@@ -17,15 +17,6 @@ std::u16string ModelPath(std::u16string_view gameFolder, std::u16string_view nam
     return FilePath(gameFolder, relative);
 }
 
-// The game may be loading a model while we write it, so the target is replaced in one step:
-// it holds either its old bytes or all of the new ones, never nothing.
-std::error_code CopyAtomically(const std::u16string& from, const std::u16string& to) {
-    std::string bytes;
-    if (std::error_code error = platform::ReadFileBytes(from, bytes))
-        return error;
-    return platform::ReplaceFileAtomically(to, bytes);
-}
-
 }  // namespace
 
 std::u16string ModelFile(std::u16string_view gameFolder, std::u16string_view name) {
@@ -39,7 +30,9 @@ std::u16string BackupFile(std::u16string_view gameFolder, std::u16string_view na
 std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16_t index) {
     std::vector<CopyFailure> failures;
     auto copy = [&](const std::u16string& from, const std::u16string& to) {
-        if (std::error_code error = CopyAtomically(from, to))
+        // The game may be loading a model while we write it, so the target is replaced in one
+        // step: it holds either its old bytes or all of the new ones, never nothing.
+        if (std::error_code error = platform::CopyFileAtomically(from, to))
             failures.push_back({from, to, error});
     };
 

@@ -1,9 +1,12 @@
 #include "scripts/action_list.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "files/gbk_text.h"
+#include "files/text_file.h"
 #include "scripts/buy_catalogue.h"
 
 namespace tavrik {
@@ -76,6 +79,48 @@ constexpr std::array<ActionEntry, 54> kStandardEntries = {{
     {u"quit", 19, u"Quit game"},
 }};
 
+// The commands of the slots and toggles; the toggles' release and helper aliases get no entry.
+constexpr std::array<std::u16string_view, 12> kOwnCommands = {
+    u"blank", u"+kb1", u"+kb2",   u"+kb3", u"+kb4",   u"+kb5",
+    u"+kb6",  u"+kb7", u"+cjump", u"fps",  u"walk_t", u"cross"};
+
+bool SameCommand(std::string_view bytes, std::u16string_view command) {
+    if (bytes.size() != command.size())
+        return false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char16_t a = static_cast<unsigned char>(bytes[i]);
+        char16_t b = command[i];
+        if (a >= u'A' && a <= u'Z')
+            a = static_cast<char16_t>(a - u'A' + u'a');
+        if (b >= u'A' && b <= u'Z')
+            b = static_cast<char16_t>(b - u'A' + u'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+bool IsBlank(char byte) {
+    return static_cast<unsigned char>(byte) <= ' ';
+}
+
+// The first field of a line as the menu reads it: quoted, or up to the next blank. Nothing for
+// a line of blanks alone.
+std::optional<std::string_view> CommandOfLine(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    if (line.empty())
+        return std::nullopt;
+    if (line.front() == '"') {
+        line.remove_prefix(1);
+        return line.substr(0, line.find('"'));
+    }
+    size_t end = 0;
+    while (end < line.size() && !IsBlank(line[end]))
+        ++end;
+    return line.substr(0, end);
+}
+
 void AppendEntry(std::u16string& text, std::u16string_view command, int gap,
                  std::u16string_view description) {
     text += u'"';
@@ -140,6 +185,35 @@ std::u16string ActionListText(const ScriptChoices& choices) {
             text += u"\r\n";
     }
     return text;
+}
+
+bool IsToolCommand(std::string_view command) {
+    for (std::u16string_view own : kOwnCommands)
+        if (SameCommand(command, own))
+            return true;
+    for (const ActionEntry& entry : kStandardEntries)
+        if (SameCommand(command, entry.command))
+            return true;
+    return false;
+}
+
+std::vector<std::string> CarriedActionEntries(std::string_view existing) {
+    std::vector<std::string> carried;
+    for (std::string& line : SplitLines(existing)) {
+        std::optional<std::string_view> command = CommandOfLine(line);
+        if (command && !IsToolCommand(*command))
+            carried.push_back(std::move(line));
+    }
+    return carried;
+}
+
+std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing) {
+    std::string bytes = EncodeGbkStrict(ActionListText(choices));
+    for (const std::string& line : CarriedActionEntries(existing)) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 }  // namespace tavrik

@@ -7,10 +7,13 @@
 
 namespace tavrik {
 
-// Writes the three files in that order, each replaced whole and atomically. Stops at the first
-// file that cannot be written and throws its FileError (Write, that file's path): the files
-// before it stay written and the failed one keeps its old content. Throws std::out_of_range,
-// before writing anything, on a buy choice outside its category.
+// Writes the three files in that order, each replaced whole and atomically. autoexec.cfg keeps
+// the player's lines and gains "exec tavrik.cfg" only when no line runs the script file yet;
+// the action list keeps the entries of the existing one that the tool does not write itself.
+// Stops at the first file that cannot be written and throws its FileError (Write, that file's
+// path): the files before it stay written and the failed one keeps its old content. Throws,
+// before writing anything, std::out_of_range on a buy choice outside its category and
+// FileError (Read) when an existing autoexec.cfg or action list cannot be read.
 void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices);
 
 }  // namespace tavrik

@@ -1,6 +1,10 @@
 #pragma once
 // What the script editor hands to a save: the slot table and the four toggles.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "scripts/slot_table.h"
 
 namespace tavrik {
@@ -23,5 +27,15 @@ inline bool IsActiveSlot(const SlotRow& row) {
             return true;
     return false;
 }
+
+// True when a line of the script file defines the alias: "alias", then the name, compared
+// without case as the console does, with blanks before, between and after.
+bool DefinesAlias(const std::vector<std::u16string>& lines, std::u16string_view name);
+
+// What the editor opens with: the slots of the script file's state lines (or the defaults), and
+// each toggle on exactly when the file defines the alias a key is bound to ("+cjump", "fps",
+// "walk_t", "cross"), so a toggle switched off stays off. With no script file, or one that
+// cannot be read, the default slots and all four toggles on. Never reports anything.
+ScriptChoices LoadScriptChoices(const std::u16string& gameFolder);
 
 }  // namespace tavrik

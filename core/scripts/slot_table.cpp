@@ -1,5 +1,6 @@
 #include "scripts/slot_table.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "files/file_error.h"
@@ -113,19 +114,23 @@ std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& line
     return slots;
 }
 
+SlotTable SlotsFromScriptLines(const std::vector<std::u16string>& lines) {
+    const size_t count = std::min(lines.size(), static_cast<size_t>(kSlotRows));
+    return ParseStateLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)})
+        .value_or(DefaultSlots());
+}
+
 SlotTable LoadSlots(const std::u16string& gameFolder) {
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))
         return DefaultSlots();
     std::vector<std::u16string> lines;
     try {
-        lines = ReadLines(path);
+        lines = ReadFirstLines(path, kSlotRows);
     } catch (const FileError&) {
         // Gone or locked between the probe and the read: as if it were missing.
         return DefaultSlots();
     }
-    if (lines.size() > static_cast<size_t>(kSlotRows))
-        lines.resize(kSlotRows);
     return ParseStateLines(lines).value_or(DefaultSlots());
 }
 

@@ -270,6 +270,18 @@ TEST_F(Form1Test, FailedRewriteNamesThePathAndTheReasonAndKeepsTheWindowOpen) {
     EXPECT_FALSE(folder.Exists(u"/config.cfg"));
 }
 
+TEST_F(Form1Test, StoppingTheScriptsKeepsThePlayersOwnAutoexecLines) {
+    const std::string rates = "rate \"25000\"\r\ncl_cmdrate \"101\"\r\nfps_max \"100\"\r\n";
+    folder.Write(u"/autoexec.cfg", rates + "exec tavrik.cfg\r\n");
+    Form1& w = Open();
+    w.Check5->setChecked(true);
+    messages.answers = {false};
+    w.Command1->click();
+    EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), rates);
+}
+
 TEST_F(Form1Test, FolderNamedAutoexecIsNoFileAndIsLeftAlone) {
     Form1& w = Open();
     fs::create_directory(folder.Native(u"/autoexec.cfg"));

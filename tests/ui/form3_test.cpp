@@ -345,13 +345,11 @@ TEST_F(Form3Test, GreyedBoxCountsAsEnabledAndClicksNeverReturnToIt) {
 }
 
 TEST_F(Form3Test, GreyedBoxLeftAloneIsSavedGreyed) {
-    WriteScript(
-        u"// 2 0 3 0 0 0\r\n// 1 1 0 2 5 0\r\n// 1 6 0 2 5 0\r\n// 1 7 0 2 5 0\r\n"
-        u"// 1 8 0 2 5 0\r\n// 1 9 0 2 5 0\r\n// 1 11 0 2 5 0\r\n");
-    Form3 window(folder.path(), messages, nullptr);
-    Named<QPushButton>(window, "Command1")->click();
     std::string expected = known::DefaultScriptFileBytes();
     expected[3] = '2';  // "// 2 0 3 0 0 0"; the slot still buys its pistol
+    folder.Write(u"/tavrik.cfg", expected);
+    Form3 window(folder.path(), messages, nullptr);
+    Named<QPushButton>(window, "Command1")->click();
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), expected);
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), known::DefaultActionListBytes());
 }
@@ -407,7 +405,7 @@ TEST_F(Form3Test, ChangesThroughTheWidgetsAreSavedByteForByte) {
                   u"enabled; developer 0\"",
                   u"",
               }));
-    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), known::kAutoexecBytes);
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "bind x kill\r\nexec tavrik.cfg\r\n");
 
     // The new entries, then the standard part of the list as the defaults write it.
     std::vector<std::u16string_view> list = {
@@ -432,21 +430,49 @@ TEST_F(Form3Test, ChangesThroughTheWidgetsAreSavedByteForByte) {
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), FileBytes(list));
 }
 
-TEST_F(Form3Test, TogglesOpenTickedAgainWhileRowsShowWhatWasSaved) {
-    {
-        Form3 window(folder.path(), messages, nullptr);
-        for (const char* name : {"Check2", "Check3", "Check4", "Check5"})
-            QTest::mouseClick(Named<QCheckBox>(window, name), Qt::LeftButton);
-        List(window, 4, 5)->setCurrentIndex(11);
-        Box(window, 1)->setChecked(false);
-        Named<QPushButton>(window, "Command1")->click();
+TEST_F(Form3Test, TogglesOpenAsTheScriptFileLeftThemWhileRowsShowWhatWasSaved) {
+    const char* toggles[] = {"Check2", "Check3", "Check4", "Check5"};
+    // Each pattern of toggles saved, then the editor reopened to change one slot and saved again.
+    const std::vector<std::vector<bool>> patterns = {
+        {false, false, false, false}, {false, true, false, false}, {true, false, true, true}};
+    for (const std::vector<bool>& pattern : patterns) {
+        {
+            Form3 window(folder.path(), messages, nullptr);
+            for (int k = 0; k < 4; ++k)
+                if (!pattern[k])
+                    QTest::mouseClick(Named<QCheckBox>(window, toggles[k]), Qt::LeftButton);
+            List(window, 4, 5)->setCurrentIndex(11);
+            Box(window, 1)->setChecked(false);
+            Named<QPushButton>(window, "Command1")->click();
+        }
+        const std::string saved = folder.Read(u"/tavrik.cfg");
+        {
+            Form3 window(folder.path(), messages, nullptr);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(Named<QCheckBox>(window, toggles[k])->isChecked(), pattern[k])
+                    << toggles[k];
+            EXPECT_EQ(List(window, 4, 5)->currentText(), "2闪1烟");
+            EXPECT_EQ(Box(window, 1)->checkState(), Qt::Unchecked);
+            EXPECT_EQ(ListsEnabled(window),
+                      (std::vector<bool>{true, false, true, true, true, true, true}));
+            Named<QPushButton>(window, "Command1")->click();
+        }
+        EXPECT_EQ(folder.Read(u"/tavrik.cfg"), saved) << "a save without changes changed it";
+        // Back to all ticked for the next pattern.
+        {
+            Form3 window(folder.path(), messages, nullptr);
+            for (const char* name : toggles)
+                Named<QCheckBox>(window, name)->setChecked(true);
+            Named<QPushButton>(window, "Command1")->click();
+        }
     }
+}
+
+TEST_F(Form3Test, ScriptFileWithoutTogglesOpensWithThemOff) {
+    WriteScript(kAllUnticked);  // state lines only, as a hand-made file may be
     Form3 window(folder.path(), messages, nullptr);
     for (const char* name : {"Check2", "Check3", "Check4", "Check5"})
-        EXPECT_EQ(Named<QCheckBox>(window, name)->checkState(), Qt::Checked) << name;
-    EXPECT_EQ(List(window, 4, 5)->currentText(), "2闪1烟");
-    EXPECT_EQ(Box(window, 1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(ListsEnabled(window), (std::vector<bool>{true, false, true, true, true, true, true}));
+        EXPECT_FALSE(Named<QCheckBox>(window, name)->isChecked()) << name;
 }
 
 TEST_F(Form3Test, CancelCloseBoxAndEscWriteNothing) {

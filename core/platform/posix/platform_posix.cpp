@@ -5,12 +5,17 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <new>
 
 extern char** environ;
 
@@ -78,12 +83,15 @@ private:
 
 std::error_code g_injectedWriteFailure;
 
+std::error_code TakeInjectedFailure() {
+    std::error_code error = g_injectedWriteFailure;
+    g_injectedWriteFailure.clear();
+    return error;
+}
+
 std::error_code WriteAll(int fd, std::string_view bytes) {
-    if (g_injectedWriteFailure) {
-        std::error_code error = g_injectedWriteFailure;
-        g_injectedWriteFailure.clear();
+    if (std::error_code error = TakeInjectedFailure())
         return error;
-    }
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -94,6 +102,45 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return {};
+}
+
+// The kernel copies the bytes without them passing through the program: copy_file_range, or
+// sendfile where the file systems refuse it, or a fixed buffer where neither works.
+std::error_code CopyContent(int from, int to) {
+    if (std::error_code error = TakeInjectedFailure())
+        return error;
+    constexpr size_t kChunk = size_t{1} << 30;
+    enum class Way { Range, Sendfile, Buffer } way = Way::Range;
+    std::unique_ptr<char[]> buffer;
+    for (;;) {
+        ssize_t copied = 0;
+        if (way == Way::Range) {
+            copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
+        } else if (way == Way::Sendfile) {
+            copied = ::sendfile(to, from, nullptr, kChunk);
+        } else {
+            constexpr size_t kBuffer = 1 << 16;
+            if (!buffer)
+                buffer.reset(new char[kBuffer]);
+            copied = ::read(from, buffer.get(), kBuffer);
+            if (copied > 0) {
+                std::string_view bytes(buffer.get(), static_cast<size_t>(copied));
+                if (std::error_code error = WriteAll(to, bytes))
+                    return error;
+            }
+        }
+        if (copied > 0)
+            continue;
+        if (copied == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                           errno == EINVAL || errno == ENOTSUP;
+        if (!unsupported || way == Way::Buffer)
+            return LastError();
+        way = way == Way::Range ? Way::Sendfile : Way::Buffer;
+    }
 }
 
 // Follows a chain of symbolic links to the file that is really written.
@@ -171,32 +218,92 @@ bool CanOpenForReading(const std::u16string& path) noexcept {
 }
 
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
+    return ReadFileStart(path, SIZE_MAX, bytes);
+}
+
+std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes) {
     bytes.clear();
     int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return LastError();
+    auto fail = [&](std::error_code error) {
+        ::close(fd);
+        bytes.clear();
+        return error;
+    };
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::error_code error =
-            S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : LastError();
+    if (::fstat(fd, &info) != 0)
+        return fail(LastError());
+    if (!S_ISREG(info.st_mode))
+        return fail(S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                          : std::make_error_code(std::errc::invalid_argument));
+    // One buffer of the size fstat gives, read in as few calls as the kernel allows; a file
+    // that grows meanwhile is read to its new end.
+    size_t want = std::min(static_cast<size_t>(info.st_size), limit);
+    size_t done = 0;
+    try {
+        bytes.resize(want);
+        for (;;) {
+            if (done == bytes.size()) {
+                if (done >= limit)
+                    break;
+                bytes.resize(std::min(limit, done + 65536));
+            }
+            ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(LastError());
+            }
+            if (got == 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(std::make_error_code(std::errc::not_enough_memory));
+    }
+    bytes.resize(done);
+    return ::close(fd) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code FileReader::Open(const std::u16string& path) {
+    Close();
+    int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    struct stat info {};
+    std::error_code error;
+    if (::fstat(fd, &info) != 0)
+        error = LastError();
+    else if (!S_ISREG(info.st_mode))
+        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                           : std::errc::invalid_argument);
+    if (error) {
         ::close(fd);
         return error;
     }
-    char buffer[65536];
+    handle_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+std::error_code FileReader::Read(char* buffer, size_t size, size_t& got) {
+    got = 0;
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            std::error_code error = LastError();
-            ::close(fd);
-            return error;
+        ssize_t read = ::read(static_cast<int>(handle_), buffer, size);
+        if (read >= 0) {
+            got = static_cast<size_t>(read);
+            return {};
         }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        if (errno != EINTR)
+            return LastError();
     }
-    return ::close(fd) == 0 ? std::error_code() : LastError();
+}
+
+void FileReader::Close() noexcept {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+    handle_ = -1;
 }
 
 std::error_code ResetAttributes(const std::u16string& path) {
@@ -211,7 +318,12 @@ std::error_code ResetAttributes(const std::u16string& path) {
     return {};
 }
 
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
+namespace {
+
+// Writes a new temporary file in the target's folder with fill, makes it durable and moves it
+// over the target, then makes the move durable too.
+template <typename Fill>
+std::error_code ReplaceDurably(const std::u16string& path, Fill fill) {
     fs::path target(ToNative(path));
     if (target.empty())
         return std::make_error_code(std::errc::invalid_argument);
@@ -240,7 +352,7 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
         ::unlink(temp.c_str());
         return error;
     };
-    if (std::error_code error = WriteAll(fd, bytes))
+    if (std::error_code error = fill(fd))
         return fail(error);
     mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0)
@@ -266,6 +378,36 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
         ::close(dir);
     }
     return {};
+}
+
+}  // namespace
+
+std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
+    return ReplaceDurably(path, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make) {
+    return ReplaceDurably(path, [&](int fd) {
+        return make([fd](std::string_view piece) { return WriteAll(fd, piece); });
+    });
+}
+
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) {
+    int source = ::open(ToNative(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return LastError();
+    struct stat info {};
+    std::error_code error;
+    if (::fstat(source, &info) != 0)
+        error = LastError();
+    else if (!S_ISREG(info.st_mode))
+        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                           : std::errc::invalid_argument);
+    else
+        error = ReplaceDurably(to, [&](int fd) { return CopyContent(source, fd); });
+    ::close(source);
+    return error;
 }
 
 std::error_code RemoveFile(const std::u16string& path) {

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <new>
 
 namespace tavrik::platform {
 namespace {
@@ -94,12 +96,15 @@ std::wstring ResolveLink(const std::wstring& path) {
 
 std::error_code g_injectedWriteFailure;
 
+std::error_code TakeInjectedFailure() {
+    std::error_code error = g_injectedWriteFailure;
+    g_injectedWriteFailure.clear();
+    return error;
+}
+
 std::error_code WriteAll(HANDLE file, std::string_view bytes) {
-    if (g_injectedWriteFailure) {
-        std::error_code error = g_injectedWriteFailure;
-        g_injectedWriteFailure.clear();
+    if (std::error_code error = TakeInjectedFailure())
         return error;
-    }
     while (!bytes.empty()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
@@ -265,6 +270,10 @@ bool CanOpenForReading(const std::u16string& path) noexcept {
 }
 
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
+    return ReadFileStart(path, SIZE_MAX, bytes);
+}
+
+std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes) {
     bytes.clear();
     std::wstring wide;
     if (!ToWide(path, wide))
@@ -273,16 +282,66 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         return LastError();
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
-            return LastError();
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size))
+        return LastError();
+    // One buffer of the file's size; a file that grows meanwhile is read to its new end.
+    size_t done = 0;
+    try {
+        bytes.resize(std::min(static_cast<size_t>(size.QuadPart), limit));
+        for (;;) {
+            if (done == bytes.size()) {
+                if (done >= limit)
+                    break;
+                bytes.resize(std::min(limit, done + 65536));
+            }
+            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+            DWORD got = 0;
+            if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
+                bytes.clear();
+                return LastError();
+            }
+            if (got == 0)
+                break;
+            done += got;
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
     }
+    bytes.resize(done);
     return file.Close() ? std::error_code() : LastError();
+}
+
+std::error_code FileReader::Open(const std::u16string& path) {
+    Close();
+    std::wstring wide;
+    if (!ToWide(path, wide))
+        return Win32Error(ERROR_INVALID_NAME);
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return LastError();
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    LARGE_INTEGER size{};
+    size_ = ::GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    return {};
+}
+
+std::error_code FileReader::Read(char* buffer, size_t size, size_t& got) {
+    DWORD read = 0;
+    got = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &read, nullptr))
+        return LastError();
+    got = read;
+    return {};
+}
+
+void FileReader::Close() noexcept {
+    if (handle_ != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
 }
 
 std::error_code ResetAttributes(const std::u16string& path) {
@@ -294,7 +353,12 @@ std::error_code ResetAttributes(const std::u16string& path) {
     return {};
 }
 
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
+namespace {
+
+// Fills a new temporary file beside the target with fill, flushes it and moves it over the
+// target in one write-through step.
+template <typename Fill>
+std::error_code ReplaceDurably(const std::u16string& path, Fill fill) {
     std::wstring wide;
     if (!ToWide(path, wide))
         return Win32Error(ERROR_INVALID_NAME);
@@ -322,7 +386,7 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
         ::DeleteFileW(temp.c_str());
         return error;
     };
-    if (std::error_code error = WriteAll(file.get(), bytes))
+    if (std::error_code error = fill(file, temp))
         return fail(error);
     if (!::FlushFileBuffers(file.get()))
         return fail(LastError());
@@ -337,6 +401,40 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail(LastError());
     return {};
+}
+
+}  // namespace
+
+std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
+    return ReplaceDurably(
+        path, [&](Handle& file, const std::wstring&) { return WriteAll(file.get(), bytes); });
+}
+
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make) {
+    return ReplaceDurably(path, [&](Handle& file, const std::wstring&) {
+        return make([&file](std::string_view piece) { return WriteAll(file.get(), piece); });
+    });
+}
+
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) {
+    std::wstring source;
+    if (!ToWide(from, source))
+        return Win32Error(ERROR_INVALID_NAME);
+    return ReplaceDurably(to, [&](Handle& file, const std::wstring& temp) -> std::error_code {
+        if (std::error_code error = TakeInjectedFailure())
+            return error;
+        file.Close();
+        if (!::CopyFileExW(source.c_str(), temp.c_str(), nullptr, nullptr, nullptr, 0))
+            return LastError();
+        // The copy takes the source's attributes (read-only among them); the new model is a
+        // plain file like every other write. Reopened so that its content can be flushed.
+        if (!::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
+            return LastError();
+        file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.valid() ? std::error_code() : LastError();
+    });
 }
 
 std::error_code RemoveFile(const std::u16string& path) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "files/file_error.h"
@@ -66,6 +67,91 @@ TEST(ReadLines, MissingFileIsAReadError) {
         EXPECT_EQ(error.action(), FileAction::Read);
         EXPECT_EQ(error.path(), folder.File(u"/config.cfg"));
         EXPECT_TRUE(error.code());
+    }
+}
+
+// The first lines read from the start of the file alone must be what reading all of it gives,
+// wherever a line or a CR LF meets the edge of a piece read.
+TEST(ReadFirstLines, SameAsTheFirstLinesOfTheWholeFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"short lines, many more after", std::string("a\r\nb\r\n") + std::string(20000, 'x')},
+        {"first line longer than a piece", std::string(70000, 'y') + "\r\nb\r\nc"},
+        {"CR LF split by the piece edge", std::string(4095, 'z') + "\r\nb\r\nc\r\n"},
+        {"lone CR at the piece edge", std::string(4095, 'z') + "\r" + "b\nc\rd\r\n"},
+        {"fewer lines than asked", "a\r\nb"},
+        {"last line without its end", "a\r\nb\r\nc"},
+        {"empty lines", "\r\n\r\n\r\n"},
+        {"empty file", ""},
+        {"GBK text", "\xd5\xbd\xca\xbf\r\n\xd5\xbd\r\nx\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.Write(u"/tavrik.cfg", c.bytes);
+        std::vector<std::u16string> all = ReadLines(folder.File(u"/tavrik.cfg"));
+        for (size_t count : {size_t{1}, size_t{3}, size_t{7}}) {
+            std::vector<std::u16string> first(all.begin(),
+                                              all.begin() + std::min(count, all.size()));
+            EXPECT_EQ(ReadFirstLines(folder.File(u"/tavrik.cfg"), count), first) << count;
+        }
+    }
+}
+
+TEST(ReadFirstLines, MissingFileIsAReadError) {
+    TempFolder folder;
+    try {
+        ReadFirstLines(folder.File(u"/tavrik.cfg"), 7);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.action(), FileAction::Read);
+    }
+}
+
+// Blocks must cut the file only after a whole line end, wherever the reads end: a CR LF across
+// the end of a read, a line longer than the buffer, a lone CR at the end of the file.
+TEST(LineBlockReader, BlocksAreTheFileCutAtLineEnds) {
+    constexpr size_t kRead = size_t{1} << 18;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF across the end of a read", std::string(kRead - 1, 'a') + "\r\nb\r\n"},
+        {"lone CR at the end of a read", std::string(kRead - 1, 'a') + "\rb\rc"},
+        {"LF at the end of a read", std::string(kRead - 1, 'a') + "\n\nb"},
+        {"line longer than the buffer", "x\r\n" + std::string(3 * kRead, 'y') + "\r\nz"},
+        {"many short lines",
+         [] {
+             std::string text;
+             for (int i = 0; text.size() < 3 * kRead; ++i)
+                 text += "bind \"" + std::to_string(i) + (i % 3 ? "\"\r\n" : "\"\n");
+             return text;
+         }()},
+        {"lone CR ends the file", "a\r\nb\r"},
+        {"no line end at all", "abc"},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.bytes);
+        LineBlockReader reader(folder.File(u"/config.cfg"));
+        std::string joined;
+        std::vector<std::string> lines;
+        for (std::string_view block; !(block = reader.Next()).empty();) {
+            joined += block;
+            for (std::string& line : SplitLines(block))
+                lines.push_back(std::move(line));
+            if (joined.size() < c.bytes.size()) {
+                ASSERT_TRUE(block.back() == '\n' || block.back() == '\r');
+                EXPECT_FALSE(block.back() == '\r' && c.bytes[joined.size()] == '\n');
+            }
+        }
+        EXPECT_EQ(joined, c.bytes);
+        EXPECT_EQ(lines, SplitLines(c.bytes));
+        EXPECT_TRUE(reader.Next().empty());
     }
 }
 

@@ -13,6 +13,8 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace tavrik {
@@ -54,6 +56,49 @@ TEST(WholeFileWrite, ReadOnlyTargetIsRefusedAndKept) {
     ResetAttributes(folder.File(u"/tavrik.cfg"));
     WriteWholeFile(folder.File(u"/tavrik.cfg"), u"new");
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), "new\r\n");
+}
+
+// A copy goes through the same temporary file and single step as a write.
+TEST(CopyFileAtomically, CopiesEveryByteOverTheTarget) {
+    TempFolder folder;
+    std::string large(3 * 1024 * 1024 + 1, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 251);
+    for (const std::string& bytes : {std::string(), std::string("x"), large}) {
+        SCOPED_TRACE(bytes.size());
+        folder.Write(u"/from.bak", bytes);
+        folder.Write(u"/to.mdl", "old");
+        EXPECT_FALSE(
+            platform::CopyFileAtomically(folder.File(u"/from.bak"), folder.File(u"/to.mdl")));
+        EXPECT_EQ(folder.Read(u"/to.mdl"), bytes);
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"from.bak", "to.mdl"}));
+    }
+}
+
+TEST(CopyFileAtomically, FailedCopyLeavesTheTargetAndNoTemporaryFile) {
+    TempFolder folder;
+    folder.Write(u"/to.mdl", "old");
+    EXPECT_TRUE(
+        platform::CopyFileAtomically(folder.File(u"/missing.bak"), folder.File(u"/to.mdl")));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"to.mdl"});
+
+    folder.Write(u"/from.bak", "new bytes");
+    platform::testing::FailNextWrite(std::make_error_code(std::errc::no_space_on_device));
+    EXPECT_EQ(platform::CopyFileAtomically(folder.File(u"/from.bak"), folder.File(u"/to.mdl")),
+              std::errc::no_space_on_device);
+    EXPECT_EQ(folder.Read(u"/to.mdl"), "old");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"from.bak", "to.mdl"}));
+}
+
+// A read-only source (a backup the player protected) gives a plain, writable copy, so the next
+// swap can replace it again.
+TEST(CopyFileAtomically, CopyOfAReadOnlySourceCanBeReplacedAgain) {
+    TempFolder folder;
+    folder.Write(u"/from.bak", "model");
+    fs::permissions(folder.Native(u"/from.bak"), fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_FALSE(platform::CopyFileAtomically(folder.File(u"/from.bak"), folder.File(u"/to.mdl")));
+    EXPECT_FALSE(platform::CopyFileAtomically(folder.File(u"/from.bak"), folder.File(u"/to.mdl")));
+    EXPECT_EQ(folder.Read(u"/to.mdl"), "model");
 }
 
 #ifndef _WIN32
@@ -98,6 +143,39 @@ TEST(WholeFileWritePosix, RealWriteFailureOfAFullDiskKeepsTheOldFile) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(folder.Read(u"/config.cfg"), "old");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+}
+
+// A config.cfg larger than the memory the program may have is a read error with the system's
+// reason, not an abort. The limit is set in a child process, which reports by its exit code.
+TEST(WholeFileReadPosix, FileTooLargeForMemoryIsAReadError) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", "");
+    fs::resize_file(folder.Native(u"/config.cfg"), std::uintmax_t{2} << 30);  // sparse
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = std::uintmax_t{1} << 30;
+        int code = 3;
+        if (setrlimit(RLIMIT_AS, &limit) == 0) {
+            try {
+                ReadLines(folder.File(u"/config.cfg"));
+                code = 1;
+            } catch (const FileError& error) {
+                code = error.action() == FileAction::Read &&
+                               error.code() == std::errc::not_enough_memory
+                           ? 0
+                           : 2;
+            } catch (...) {
+                code = 4;
+            }
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 read, 2 another error, 3 no limit, 4 another exception";
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/gbk_text.h"
 #include "script_test_support.h"
 #include "worked_examples.h"
 
@@ -120,6 +121,74 @@ TEST(ActionList, ChoiceOutsideItsCategoryIsRefused) {
     EXPECT_THROW(SlotDescription({1, 0, 0, 3, 0, 0}), std::out_of_range);
     EXPECT_THROW(SlotDescription({1, -1, 0, 0, 0, 0}), std::out_of_range);
     EXPECT_EQ(SlotDescription({1, 16, 6, 0, 0, 0}), u"ESM249(SAW)+Five-Seven");
+}
+
+TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
+    const std::string voice = "\"+voicerecord\"\t\t\"Use voice communication\"";
+    const std::string commandMenu = "\"+commandmenu\"\t\t\"Command menu\"";
+    const std::string autobuy = "\"autobuy\"\t\t\"Automatic buy\"";
+    const std::string rebuy = "\"rebuy\"\t\t\"Rebuy previous\"";
+    const std::string cheer = "\"cheer\"\t\t\"Cheer\"";
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::vector<std::string> carried;
+    } cases[] = {
+        {"stock list of a later game version",
+         "\"blank\"\t\t\"==========================\"\r\n\"blank\"\t\t\"Movement\"\r\n"
+         "\"blank\"\t\t\"==========================\"\r\n\"+forward\"\t\t\"Move forward\"\r\n"
+         "\"+jump\"\t\t\"Jump\"\r\n\"blank\"\t\t\"Communication\"\r\n" +
+             voice + "\r\n\"messagemode\"\t\t\"Chat message\"\r\n" + commandMenu +
+             "\r\n\"blank\"\t\t\"Combat\"\r\n\"+attack\"\t\t\"Fire\"\r\n\"buy\"\t\t\"Buy "
+             "menu\"\r\n" +
+             autobuy + "\r\n" + rebuy + "\r\n" + cheer + "\r\n\"drop\"\t\t\"Drop weapon\"\r\n",
+         {voice, commandMenu, autobuy, rebuy, cheer}},
+        {"older stock list: only standard commands",
+         "\"+forward\"\t\t\"Move forward\"\r\n\"+reload\"\t\t\"Reload weapon\"\r\n\r\n",
+         {}},
+        {"the tool's own earlier list", test::DefaultActionListBytes(), {}},
+        {"the tool's earlier list with the player's entries after it",
+         test::DefaultActionListBytes() + "\"kill\"   \"Suicide\"\r\n" + voice + "\r\n",
+         {"\"kill\"   \"Suicide\"", voice}},
+        {"commands compare without case",
+         "\"+FORWARD\"  \"x\"\r\n\"BLANK\"  \"Title\"\r\n\"FPS\"  \"x\"\r\n\"+KB3\"  \"x\"\r\n"
+         "\"Walk_T\"  \"x\"\r\n",
+         {}},
+        {"a slot the tool never writes is the player's",
+         "\"+kb8\"  \"AWP again\"\r\n",
+         {"\"+kb8\"  \"AWP again\""}},
+        {"comments and unquoted entries stay as they are",
+         "// my own binds\r\n  +voicerecord  \"Voice\"\r\n+klook \"Keyboard look\"\r\n",
+         {"// my own binds", "  +voicerecord  \"Voice\""}},
+        {"LF line ends, no final line end, bytes of another encoding",
+         "\"cheer\"\t\"\xe6\xac\xa2\xe5\x91\xbc\"\n\"autobuy\"\t\"\xd7\xd4\xb6\xaf\"",
+         {"\"cheer\"\t\"\xe6\xac\xa2\xe5\x91\xbc\"", "\"autobuy\"\t\"\xd7\xd4\xb6\xaf\""}},
+        {"blank lines are not entries", "\r\n   \r\n\t\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CarriedActionEntries(c.existing), c.carried);
+        std::string expected = EncodeGbkStrict(ActionListText(NoSlotsNoToggles()));
+        for (const std::string& line : c.carried)
+            expected += line + "\r\n";
+        EXPECT_EQ(ActionListBytes(NoSlotsNoToggles(), c.existing), expected);
+    }
+}
+
+TEST(ActionList, EveryCommandTheToolWritesIsItsOwn) {
+    ScriptChoices everything;
+    everything.slots = DefaultSlots();
+    for (const std::u16string& line : Lines(ActionListText(everything))) {
+        if (line.empty())
+            continue;
+        const std::u16string command = line.substr(1, line.find(u'"', 1) - 1);
+        EXPECT_TRUE(IsToolCommand(std::string(command.begin(), command.end())))
+            << std::string(command.begin(), command.end());
+    }
+    for (std::string_view command : {"+kb1", "+kb7", "+cjump", "fps", "walk_t", "cross"})
+        EXPECT_TRUE(IsToolCommand(command)) << command;
+    for (std::string_view command : {"+kb0", "+kb8", "-cjump", "fpson", "+voicerecord", "cheer"})
+        EXPECT_FALSE(IsToolCommand(command)) << command;
 }
 
 }  // namespace

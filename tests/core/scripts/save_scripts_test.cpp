@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "files/file_error.h"
+#include "files/gbk_text.h"
+#include "scripts/action_list.h"
 #include "temp_folder.h"
 #include "worked_examples.h"
 
@@ -30,7 +33,7 @@ void MakeReadOnly(const TempFolder& folder, std::u16string_view relative) {
 
 TEST(SaveScripts, DefaultSlotsWithAllTogglesWriteTheThreeKnownFiles) {
     TempFolder folder;
-    folder.Write(u"/autoexec.cfg", "bind x kill\r\n");
+    // An earlier list of standard entries only: nothing of it is carried over.
     folder.Write(u"/gfx/shell/kb_act.lst", "\"buy\" \"Buy Menu\"\r\n");
     folder.Write(u"/tavrik.cfg", "// 0 0 0 0 0 0\r\nalias mine \"say hi\"\r\n");
     SaveScripts(folder.path(), DefaultChoices());
@@ -59,15 +62,20 @@ TEST(SaveScripts, MissingShellFolderIsCreated) {
     EXPECT_EQ(folder.Entries(u"/gfx/shell"), std::vector<std::string>{"kb_act.lst"});
 }
 
-TEST(SaveScripts, ReadOnlyAutoexecAndActionListAreReplaced) {
+TEST(SaveScripts, ReadOnlyAutoexecAndActionListAreRewrittenKeepingThePlayersLines) {
     TempFolder folder;
-    folder.Write(u"/autoexec.cfg", "old");
-    folder.Write(u"/gfx/shell/kb_act.lst", "old");
+    folder.Write(u"/autoexec.cfg", "rate \"25000\"");
+    folder.Write(u"/gfx/shell/kb_act.lst", "\"+voicerecord\"\t\"Use voice communication\"");
     MakeReadOnly(folder, u"/autoexec.cfg");
     MakeReadOnly(folder, u"/gfx/shell/kb_act.lst");
     SaveScripts(folder.path(), DefaultChoices());
-    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), test::kAutoexecBytes);
-    EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), test::DefaultActionListBytes());
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "rate \"25000\"\r\nexec tavrik.cfg\r\n");
+    std::string list = test::DefaultActionListBytes();
+    list.insert(list.size() - 2, "\"+voicerecord\"\t\"Use voice communication\"\r\n");
+    EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), list);
+    for (std::u16string_view file : {u"/autoexec.cfg", u"/gfx/shell/kb_act.lst"})
+        EXPECT_NE(fs::status(folder.Native(file)).permissions() & fs::perms::owner_write,
+                  fs::perms::none);
 }
 
 void ExpectWriteError(const std::function<void()>& save, const std::u16string& path) {
@@ -120,6 +128,76 @@ TEST(SaveScripts, ChoiceOutsideItsCategoryWritesNothing) {
     choices.slots[3][4] = 12;
     EXPECT_THROW(SaveScripts(folder.path(), choices), std::out_of_range);
     EXPECT_TRUE(folder.Entries().empty());
+}
+
+// A made-up list in the style the game ships in later versions: voice, command menu, autobuy.
+const std::string kStockList =
+    "\"blank\"\t\t\"==========================\"\r\n\"blank\"\t\t\"Movement\"\r\n"
+    "\"blank\"\t\t\"==========================\"\r\n\"+forward\"\t\t\"Move forward\"\r\n"
+    "\"+back\"\t\t\"Move back\"\r\n\"+jump\"\t\t\"Jump\"\r\n\"+duck\"\t\t\"Duck\"\r\n"
+    "\"blank\"\t\t\"Communication\"\r\n\"+voicerecord\"\t\t\"Use voice communication\"\r\n"
+    "\"messagemode\"\t\t\"Chat message\"\r\n\"+commandmenu\"\t\t\"Command menu\"\r\n"
+    "\"blank\"\t\t\"Combat\"\r\n\"+attack\"\t\t\"Fire\"\r\n\"buy\"\t\t\"Buy menu\"\r\n"
+    "\"autobuy\"\t\t\"Automatic buy\"\r\n\"rebuy\"\t\t\"Rebuy previous\"\r\n"
+    "\"cheer\"\t\t\"Cheer\"\r\n\"quit\"\t\t\"Quit game\"\r\n";
+const std::string kStockExtras =
+    "\"+voicerecord\"\t\t\"Use voice communication\"\r\n\"+commandmenu\"\t\t\"Command menu\"\r\n"
+    "\"autobuy\"\t\t\"Automatic buy\"\r\n\"rebuy\"\t\t\"Rebuy previous\"\r\n"
+    "\"cheer\"\t\t\"Cheer\"\r\n";
+
+// The written list with the given lines before its final empty line.
+std::string WithCarried(std::string list, const std::string& carried) {
+    list.insert(list.size() - 2, carried);
+    return list;
+}
+
+TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;
+        std::string after;
+    } cases[] = {
+        {"no earlier list: the known list", std::nullopt, test::DefaultActionListBytes()},
+        {"the tool's own list", test::DefaultActionListBytes(), test::DefaultActionListBytes()},
+        {"standard entries only, in the game's own layout",
+         "\"blank\"\t\t\"Movement\"\r\n\"+forward\"\t\t\"Move forward\"\r\n\"quit\"\t\"Quit game\"",
+         test::DefaultActionListBytes()},
+        {"the stock list of a later version", kStockList,
+         WithCarried(test::DefaultActionListBytes(), kStockExtras)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        if (c.before)
+            folder.Write(u"/gfx/shell/kb_act.lst", *c.before);
+        SaveScripts(folder.path(), DefaultChoices());
+        const std::string written = folder.Read(u"/gfx/shell/kb_act.lst");
+        EXPECT_EQ(written, c.after);
+        EXPECT_TRUE(written.ends_with("\r\n\r\n"));
+        SaveScripts(folder.path(), DefaultChoices());
+        EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), c.after) << "a second save changed it";
+    }
+    EXPECT_EQ(test::DefaultActionListBytes().size(), 3248u);
+}
+
+TEST(SaveScripts, SavesWithOtherChoicesNeverPileUpTheToolsEntries) {
+    TempFolder folder;
+    folder.Write(u"/gfx/shell/kb_act.lst", kStockList);
+    SaveScripts(folder.path(), DefaultChoices());
+
+    ScriptChoices fewer = DefaultChoices();
+    fewer.fps = fewer.duckJump = false;
+    fewer.slots[2][kEnabledColumn] = 0;
+    SaveScripts(folder.path(), fewer);
+    const std::string list = folder.Read(u"/gfx/shell/kb_act.lst");
+    EXPECT_EQ(list, WithCarried(EncodeGbkStrict(ActionListText(fewer)) + "\r\n", kStockExtras));
+    EXPECT_EQ(list.find("\"fps\""), std::string::npos);
+    EXPECT_EQ(list.find("\"+kb3\""), std::string::npos);
+    EXPECT_EQ(list.find("\"+cjump\""), std::string::npos);
+
+    SaveScripts(folder.path(), DefaultChoices());
+    EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"),
+              WithCarried(test::DefaultActionListBytes(), kStockExtras));
 }
 
 }  // namespace

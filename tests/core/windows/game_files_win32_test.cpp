@@ -10,6 +10,7 @@
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "models/player_models.h"
+#include "scripts/autoexec_hook.h"
 #include "scripts/save_scripts.h"
 #include "settings/common_settings.h"
 #include "temp_folder.h"
@@ -105,7 +106,46 @@ TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
     }
 }
 
-TEST(AutoexecWin32, ReadOnlyAutoexecLeftInPlaceIsReplacedByASave) {
+TEST(AutoexecWin32, SwitchingTheScriptsOffRewritesOrDeletesAFileWithAnyAttributes) {
+    for (DWORD attributes : kAttributeCases) {
+        SCOPED_TRACE(attributes);
+        TempFolder folder;
+        const std::u16string autoexec = FilePath(folder.path(), kAutoexecFile);
+        folder.Write(kAutoexecFile, "rate 25000\r\nexec tavrik.cfg\r\n");
+        ASSERT_TRUE(SetAttributes(autoexec, attributes));
+        UnhookScriptFile(folder.path());
+        EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
+        EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
+
+        folder.Write(kAutoexecFile, "exec tavrik.cfg\r\n");
+        ASSERT_TRUE(SetAttributes(autoexec, attributes));
+        UnhookScriptFile(folder.path());
+        EXPECT_FALSE(FilePresent(autoexec));
+    }
+}
+
+TEST(AutoexecWin32, FilesTheGameHoldsWithoutReadSharingStopTheSaveBeforeAnyWrite) {
+    for (std::u16string_view held : {kAutoexecFile, kActionListFile}) {
+        TempFolder folder;
+        folder.Write(kAutoexecFile, "rate 25000\r\n");
+        folder.Write(kActionListFile, "\"+voicerecord\"\t\"Use voice communication\"\r\n");
+        const std::u16string path = FilePath(folder.path(), held);
+        HeldFile holder(path, GENERIC_READ, 0);
+        ASSERT_TRUE(holder.held());
+        try {
+            SaveScripts(folder.path(), ScriptChoices{});
+            ADD_FAILURE() << "the save went through";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.action(), FileAction::Read);
+            EXPECT_EQ(error.path(), path);
+        }
+        holder.Release();
+        EXPECT_FALSE(FilePresent(FilePath(folder.path(), kScriptFile)));
+        EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
+    }
+}
+
+TEST(AutoexecWin32, ReadOnlyAutoexecLeftInPlaceGetsTheExecLineFromASave) {
     for (DWORD attributes : kAttributeCases) {
         SCOPED_TRACE(attributes);
         TempFolder folder;
@@ -117,7 +157,7 @@ TEST(AutoexecWin32, ReadOnlyAutoexecLeftInPlaceIsReplacedByASave) {
         ASSERT_TRUE(SetAttributes(actionList, attributes));
 
         SaveScripts(folder.path(), ScriptChoices{});
-        EXPECT_EQ(folder.Read(kAutoexecFile), "exec tavrik.cfg\r\n");
+        EXPECT_EQ(folder.Read(kAutoexecFile), "exec mine.cfg\r\nexec tavrik.cfg\r\n");
         EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
         EXPECT_NE(folder.Read(kActionListFile), "\"blank\" \"old\"\r\n");
         EXPECT_EQ(AttributesOf(actionList) & kReadOnlyHiddenSystem, 0u);

@@ -1,0 +1,159 @@
+// autoexec.cfg through a save and through switching the scripts off: the player's lines keep
+// their bytes, and only the line that runs the script file comes and goes.
+
+#include "scripts/autoexec_hook.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "scripts/save_scripts.h"
+#include "temp_folder.h"
+
+namespace tavrik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+const std::string kRates =
+    "rate \"25000\"\r\ncl_updaterate \"101\"\r\ncl_cmdrate \"101\"\r\nfps_max \"100\"\r\n";
+
+ScriptChoices DefaultChoices() {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    return choices;
+}
+
+bool Writable(const TempFolder& folder, std::u16string_view file) {
+    return (fs::status(folder.Native(file)).permissions() & fs::perms::owner_write) !=
+           fs::perms::none;
+}
+
+void MakeReadOnly(const TempFolder& folder, std::u16string_view file) {
+    fs::permissions(folder.Native(file), fs::perms::owner_read, fs::perm_options::replace);
+}
+
+TEST(RunsScriptFile, ComparesAsTheConsoleReadsTheLine) {
+    struct Case {
+        std::string_view line;
+        bool runs;
+    } cases[] = {
+        {"exec tavrik.cfg", true},   {"  EXEC Tavrik.CFG\t", true},  {"exec tavrik.cfg ", true},
+        {"exec  tavrik.cfg", false}, {"// exec tavrik.cfg", false},  {"exec tavrik", false},
+        {"exec tavrik.cfg;", false}, {"exec userconfig.cfg", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunsScriptFile(c.line), c.runs) << c.line;
+}
+
+TEST(AutoexecHook, ASaveKeepsEveryLineAndAddsTheExecLineOnlyWhenMissing) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;  // nothing: no autoexec.cfg
+        std::string after;
+    } cases[] = {
+        {"no file: the single line", std::nullopt, "exec tavrik.cfg\r\n"},
+        {"empty file", "", "exec tavrik.cfg\r\n"},
+        {"the player's rates", kRates, kRates + "exec tavrik.cfg\r\n"},
+        {"no line end after the last line", "rate \"25000\"\r\nfps_max \"100\"",
+         "rate \"25000\"\r\nfps_max \"100\"\r\nexec tavrik.cfg\r\n"},
+        {"LF line ends are kept", "rate 25000\nbind \"x\" \"kill\"\n",
+         "rate 25000\nbind \"x\" \"kill\"\nexec tavrik.cfg\r\n"},
+        {"a comment does not run it", "// exec tavrik.cfg\r\n",
+         "// exec tavrik.cfg\r\nexec tavrik.cfg\r\n"},
+        {"already there in another case", kRates + "  Exec Tavrik.cfg\r\nbind \"k\" \"+kb1\"\r\n",
+         kRates + "  Exec Tavrik.cfg\r\nbind \"k\" \"+kb1\"\r\n"},
+        {"already there as the last line without line end", "rate 25000\r\nexec tavrik.cfg",
+         "rate 25000\r\nexec tavrik.cfg"},
+        {"bytes of another encoding", "echo \"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\r\n",
+         "echo \"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\r\nexec tavrik.cfg\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        if (c.before)
+            folder.Write(u"/autoexec.cfg", *c.before);
+        SaveScripts(folder.path(), DefaultChoices());
+        EXPECT_EQ(folder.Read(u"/autoexec.cfg"), c.after);
+        // A second save finds the line and does not write the file at all.
+        MakeReadOnly(folder, u"/autoexec.cfg");
+        SaveScripts(folder.path(), DefaultChoices());
+        EXPECT_EQ(folder.Read(u"/autoexec.cfg"), c.after);
+        EXPECT_FALSE(Writable(folder, u"/autoexec.cfg"));
+    }
+}
+
+TEST(AutoexecUnhook, OnlyTheLinesThatRunTheScriptFileGo) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::optional<std::string> after;  // nothing: the file is deleted
+    } cases[] = {
+        {"the tool's line alone", "exec tavrik.cfg\r\n", std::nullopt},
+        {"blank lines count as nothing", "\r\n  \r\nexec tavrik.cfg\r\n\t\r\n", std::nullopt},
+        {"the player's rates stay", kRates + "exec tavrik.cfg\r\n", kRates},
+        {"every line end kept as it was", "rate 1\nexec tavrik.cfg\r\nfps_max 100",
+         "rate 1\nfps_max 100"},
+        {"every running line, whatever its case", "EXEC tavrik.cfg\r\nrate 1\r\nexec tavrik.cfg",
+         "rate 1\r\n"},
+        {"a comment is kept", "// exec tavrik.cfg\r\nexec tavrik.cfg\r\n",
+         "// exec tavrik.cfg\r\n"},
+        {"nothing runs it: untouched", kRates + "exec userconfig.cfg\r\n",
+         kRates + "exec userconfig.cfg\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write(u"/autoexec.cfg", c.before);
+        UnhookScriptFile(folder.path());
+        ASSERT_EQ(folder.Exists(u"/autoexec.cfg"), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(folder.Read(u"/autoexec.cfg"), *c.after);
+        }
+    }
+}
+
+TEST(AutoexecUnhook, ReadOnlyFilesAreRewrittenOrDeletedAndUntouchedOnesStayReadOnly) {
+    TempFolder folder;
+    folder.Write(u"/autoexec.cfg", kRates + "exec tavrik.cfg\r\n");
+    MakeReadOnly(folder, u"/autoexec.cfg");
+    UnhookScriptFile(folder.path());
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates);
+    EXPECT_TRUE(Writable(folder, u"/autoexec.cfg"));
+
+    MakeReadOnly(folder, u"/autoexec.cfg");
+    UnhookScriptFile(folder.path());  // nothing left to remove
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates);
+    EXPECT_FALSE(Writable(folder, u"/autoexec.cfg"));
+
+    TempFolder only;
+    only.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
+    MakeReadOnly(only, u"/autoexec.cfg");
+    UnhookScriptFile(only.path());
+    EXPECT_FALSE(only.Exists(u"/autoexec.cfg"));
+}
+
+TEST(AutoexecUnhook, MissingFileOrFolderInItsPlaceIsLeftAlone) {
+    TempFolder folder;
+    UnhookScriptFile(folder.path());
+    EXPECT_TRUE(folder.Entries().empty());
+    fs::create_directory(folder.Native(u"/autoexec.cfg"));
+    UnhookScriptFile(folder.path());
+    EXPECT_TRUE(fs::is_directory(folder.Native(u"/autoexec.cfg")));
+}
+
+TEST(AutoexecHook, SwitchingOffAndSavingAgainGivesBackTheSameFile) {
+    TempFolder folder;
+    folder.Write(u"/autoexec.cfg", kRates);
+    SaveScripts(folder.path(), DefaultChoices());
+    UnhookScriptFile(folder.path());
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates);
+    SaveScripts(folder.path(), DefaultChoices());
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates + "exec tavrik.cfg\r\n");
+}
+
+}  // namespace
+}  // namespace tavrik
