@@ -1,9 +1,14 @@
 #include "files/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 
 #include "files/file_error.h"
 #include "files/gbk_text.h"
+#include "files/line_scan.h"
 #include "platform/platform.h"
 
 namespace tavrik {
@@ -27,18 +32,7 @@ bool FilePresent(const std::u16string& path) noexcept {
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
-            break;
-        }
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
-            ++start;
-    }
+    ForEachLine(bytes, [&](std::string_view line, std::string_view) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -73,7 +67,7 @@ namespace {
 size_t EndOfLines(std::string_view bytes, size_t count) {
     size_t at = 0;
     for (size_t line = 0; line < count; ++line) {
-        at = bytes.find_first_of("\r\n", at);
+        at = FindLineEnd(bytes, at);
         if (at == std::string_view::npos)
             return std::string_view::npos;
         at += bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
@@ -99,6 +93,107 @@ std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t co
             lines.resize(count);
         return lines;
     }
+}
+
+namespace {
+
+constexpr size_t kBlock = size_t{1} << 18;  // fits a core's cache with room to spare
+
+}  // namespace
+
+LineBlockReader::LineBlockReader(const std::u16string& path) : path_(path) {
+    if (std::error_code error = file_.Open(path))
+        throw FileError(FileAction::Read, path, error);
+}
+
+std::string_view LineBlockReader::Next() {
+    // What the last read left after the last line end goes to the front.
+    if (handed_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + handed_, kept_);
+        handed_ = 0;
+    }
+    for (;;) {
+        if (atEnd_) {
+            std::string_view rest(buffer_.data(), kept_);
+            handed_ = kept_;
+            kept_ = 0;
+            return rest;
+        }
+        if (buffer_.size() == kept_) {
+            try {
+                // A small file needs no more than its size; a line longer than a block, more.
+                size_t first =
+                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_.size() + 1));
+                buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
+            } catch (const std::bad_alloc&) {
+                throw FileError(FileAction::Read, path_,
+                                std::make_error_code(std::errc::not_enough_memory));
+            }
+        }
+        size_t got = 0;
+        if (std::error_code error = file_.Read(buffer_.data() + kept_, buffer_.size() - kept_, got))
+            throw FileError(FileAction::Read, path_, error);
+        if (got == 0) {
+            atEnd_ = true;
+            continue;
+        }
+        kept_ += got;
+        // Hand out up to the last line end. A CR at the very end may be the first half of a
+        // CR LF, so that line waits for the next read.
+        std::string_view bytes(buffer_.data(), kept_);
+        size_t last = bytes.find_last_of("\r\n");
+        if (last == kept_ - 1 && bytes[last] == '\r')
+            last = last == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", last - 1);
+        if (last == std::string_view::npos)
+            continue;
+        handed_ = last + 1;
+        kept_ -= handed_;
+        return bytes.substr(0, handed_);
+    }
+}
+
+void PieceWriter::Write(std::string_view piece) {
+    if (error_)
+        return;
+    if (buffer_.size() + piece.size() > kBlock) {
+        if ((error_ = Finish()))
+            return;
+        if (piece.size() >= kBlock / 2) {
+            error_ = sink_(piece);
+            return;
+        }
+    }
+    if (buffer_.capacity() < kBlock)
+        buffer_.reserve(kBlock);
+    buffer_ += piece;
+}
+
+std::error_code PieceWriter::Finish() {
+    if (!error_ && !buffer_.empty())
+        error_ = sink_(buffer_);
+    buffer_.clear();
+    return error_;
+}
+
+void WriteWholeFileByPieces(const std::u16string& path,
+                            const std::function<void(PieceWriter&)>& make) {
+    std::exception_ptr failure;
+    std::error_code error = platform::ReplaceFileByPieces(
+        path, [&](const platform::PieceSink& sink) -> std::error_code {
+            PieceWriter writer(sink);
+            try {
+                make(writer);
+            } catch (...) {
+                failure = std::current_exception();
+                return std::make_error_code(std::errc::operation_canceled);
+            }
+            writer.Write("\r\n");
+            return writer.Finish();
+        });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (error)
+        throw FileError(FileAction::Write, path, error);
 }
 
 void WriteWholeFile(const std::u16string& path, std::u16string_view text) {

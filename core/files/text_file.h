@@ -2,10 +2,13 @@
 // The file conventions every reader and writer of the game's text files follows: GBK text,
 // lines ended by CR LF, read line by line, written whole with one CR LF appended.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace tavrik {
 
@@ -37,6 +40,44 @@ std::vector<std::u16string> ReadLines(const std::u16string& path);
 // The first count lines of a file decoded from GBK (fewer when the file has fewer), reading
 // no further into the file than those lines reach.
 std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count);
+
+// A text file read in blocks of whole lines through one buffer, so that a file of any size is
+// read in little memory. Throws FileError when the file cannot be opened or read.
+class LineBlockReader {
+public:
+    explicit LineBlockReader(const std::u16string& path);
+    // The next lines of the file, each with its line end, except that the file's last line may
+    // have none; empty at the end of the file. Valid until the next call.
+    std::string_view Next();
+    void Close() { file_.Close(); }
+
+private:
+    std::u16string path_;
+    platform::FileReader file_;
+    std::string buffer_;
+    size_t kept_ = 0;  // bytes at buffer_[handed_, handed_ + kept_) read but not handed out
+    size_t handed_ = 0;
+    bool atEnd_ = false;
+};
+
+// The pieces of a new file, gathered into large writes.
+class PieceWriter {
+public:
+    explicit PieceWriter(const platform::PieceSink& sink) : sink_(sink) {}
+    void Write(std::string_view piece);
+    // Writes what is gathered; the first error of any write.
+    std::error_code Finish();
+
+private:
+    const platform::PieceSink& sink_;
+    std::string buffer_;
+    std::error_code error_;
+};
+
+// Replaces the file, atomically, by what make writes followed by one CR LF. An exception from
+// make leaves the file untouched and goes on to the caller.
+void WriteWholeFileByPieces(const std::u16string& path,
+                            const std::function<void(PieceWriter&)>& make);
 
 // Replaces the file by the text followed by one CR LF, atomically.
 void WriteWholeFile(const std::u16string& path, std::u16string_view text);

@@ -3,6 +3,8 @@
 // these functions. posix/platform_posix.cpp and win32/platform_win32.cpp implement them; CMake
 // picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,26 @@ std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes);
 // The first bytes of a file, at most limit of them: for readers that need only its start.
 std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes);
 
+// A file open for reading piece by piece, closed when destroyed.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader() { Close(); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Opens a file (not a folder) for reading from its start; size() is its size then.
+    std::error_code Open(const std::u16string& path);
+    std::uint64_t size() const { return size_; }
+    // Reads at most size bytes from where the last read ended; got is 0 at the end of the file.
+    std::error_code Read(char* buffer, size_t size, size_t& got);
+    void Close() noexcept;
+
+private:
+    std::intptr_t handle_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
 std::error_code ResetAttributes(const std::u16string& path);
 
@@ -39,6 +61,15 @@ std::error_code ResetAttributes(const std::u16string& path);
 // read-only target is refused on every platform. On failure the old file is untouched and no
 // temporary file is left.
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes);
+
+// The new content of a file, handed over piece by piece.
+using PieceSink = std::function<std::error_code(std::string_view piece)>;
+
+// Replaces the file as ReplaceFileAtomically does by the pieces that make gives its sink, in
+// order. An error that make returns ends the replace, the old file untouched, and is returned.
+// On Windows nothing may hold the target open when make returns.
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make);
 
 // Replaces the target as ReplaceFileAtomically does, with a copy of the source file made by the
 // system's own copy (copy_file_range on Linux, CopyFileExW on Windows) into the temporary file.

@@ -1,9 +1,13 @@
 #include "settings/common_settings.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
+#include "files/line_scan.h"
 #include "files/text_file.h"
 #include "files/utf8_text.h"
 
@@ -42,9 +46,44 @@ constexpr std::array<OwnedKey, 7> kOwnedKeys = {{
 // Keys are ASCII and GBK never uses bytes below 0x80 inside a double-byte character, so the
 // test works on the raw bytes: a line in another encoding survives untouched.
 const OwnedKey* FindOwnedKey(std::string_view raw) {
-    for (const OwnedKey& owned : kOwnedKeys)
-        if (raw.substr(0, owned.text.size()) == owned.text)
-            return &owned;
+    // config.cfg can hold a million lines, so every line is first held against the first eight
+    // bytes of each key as one number; only a line that passes is compared in full.
+    struct Prefix {
+        std::uint64_t bytes = 0;
+        std::uint64_t mask = 0;
+    };
+    static constexpr auto kPrefixes = [] {
+        std::array<Prefix, kOwnedKeys.size()> prefixes{};
+        for (size_t k = 0; k < kOwnedKeys.size(); ++k)
+            for (size_t i = 0; i < 8 && i < kOwnedKeys[k].text.size(); ++i) {
+                auto byte =
+                    static_cast<std::uint64_t>(static_cast<unsigned char>(kOwnedKeys[k].text[i]));
+                prefixes[k].bytes |= byte << (8 * i);
+                prefixes[k].mask |= std::uint64_t{0xFF} << (8 * i);
+            }
+        return prefixes;
+    }();
+    static constexpr std::array<bool, 256> kFirstBytes = [] {
+        std::array<bool, 256> first{};
+        for (const OwnedKey& owned : kOwnedKeys)
+            first[static_cast<unsigned char>(owned.text[0])] = true;
+        return first;
+    }();
+    if (raw.empty() || !kFirstBytes[static_cast<unsigned char>(raw[0])])
+        return nullptr;
+    std::uint64_t start = 0;
+    if (raw.size() >= 8 && std::endian::native == std::endian::little) {
+        std::memcpy(&start, raw.data(), 8);
+    } else {
+        for (size_t i = 0; i < 8 && i < raw.size(); ++i)
+            start |= static_cast<std::uint64_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
+    }
+    for (size_t k = 0; k < kOwnedKeys.size(); ++k) {
+        if ((start & kPrefixes[k].mask) != kPrefixes[k].bytes)
+            continue;
+        if (raw.substr(0, kOwnedKeys[k].text.size()) == kOwnedKeys[k].text)
+            return &kOwnedKeys[k];
+    }
     return nullptr;
 }
 
@@ -95,6 +134,34 @@ std::string NameLine(const ConfigRead& read, std::u16string_view name) {
     return "name \"" + (read.nameInUtf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name)) + "\"";
 }
 
+// Writes the lines of the block that the tool does not own, each ended by CR LF; a run of lines
+// that already end so goes out as one piece. True when the block held a cl_righthand line.
+bool CopyUnownedLines(std::string_view block, PieceWriter& out) {
+    bool rightHandLine = false;
+    std::string_view run;
+    auto flush = [&] {
+        if (!run.empty())
+            out.Write(run);
+        run = {};
+    };
+    ForEachLine(block, [&](std::string_view line, std::string_view ending) {
+        if (const OwnedKey* owned = FindOwnedKey(line)) {
+            rightHandLine = rightHandLine || owned->key == Key::RightHand;
+            flush();
+        } else if (ending == "\r\n") {
+            // The line and its end follow the run directly in the block.
+            run = std::string_view(run.empty() ? line.data() : run.data(),
+                                   run.size() + line.size() + ending.size());
+        } else {
+            flush();
+            out.Write(line);
+            out.Write("\r\n");
+        }
+    });
+    flush();
+    return rightHandLine;
+}
+
 }  // namespace
 
 void ParseConfigLine(std::string_view raw, ConfigRead& read) {
@@ -138,9 +205,12 @@ void ParseConfigLine(std::string_view raw, ConfigRead& read) {
 }
 
 ConfigRead ReadConfig(const std::u16string& gameFolder) {
+    // Block by block, so that only the lines of owned keys are ever copied or decoded.
     ConfigRead read;
-    for (const std::string& raw : ReadRawLines(FilePath(gameFolder, kConfigFile)))
-        ParseConfigLine(raw, read);
+    LineBlockReader lines(FilePath(gameFolder, kConfigFile));
+    for (std::string_view block; !(block = lines.Next()).empty();)
+        ForEachLine(block,
+                    [&](std::string_view line, std::string_view) { ParseConfigLine(line, read); });
     return read;
 }
 
@@ -150,29 +220,25 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     const std::string name = NameLine(read, chosen.name);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
 
-    std::string text;
-    bool rightHandLine = false;
-    for (const std::string& raw : ReadRawLines(path)) {
-        if (const OwnedKey* owned = FindOwnedKey(raw)) {
-            rightHandLine = rightHandLine || owned->key == Key::RightHand;
-            continue;
-        }
-        text += raw;
-        text += "\r\n";
-    }
-    text += "hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n";
-    text += "hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n";
-    text += "setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n";
-    // A game that reads cl_righthand ignores setinfo lefthand, so the line it held is renewed.
-    if (rightHandLine)
-        text += "cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n";
-    if (sensitivity)
-        text += *sensitivity + "\r\n";
-    text += name;
-
+    // Opened first: a file that cannot be read is reported before anything changes.
+    LineBlockReader lines(path);
     if (FileExists(path))
         ResetAttributes(path);
-    WriteWholeFileBytes(path, std::move(text));
+    WriteWholeFileByPieces(path, [&](PieceWriter& out) {
+        bool rightHandLine = false;
+        for (std::string_view block; !(block = lines.Next()).empty();)
+            rightHandLine = CopyUnownedLines(block, out) || rightHandLine;
+        lines.Close();  // Windows moves nothing over a file that is open
+        out.Write("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n");
+        out.Write("hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n");
+        out.Write("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n");
+        // A game that reads cl_righthand ignores setinfo lefthand, so the line it held is renewed.
+        if (rightHandLine)
+            out.Write("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n");
+        if (sensitivity)
+            out.Write(*sensitivity + "\r\n");
+        out.Write(name);
+    });
 }
 
 }  // namespace tavrik

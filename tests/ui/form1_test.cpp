@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "control.h"
 #include "fake_game_run.h"
@@ -347,9 +348,14 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
     const QString game = QString::fromStdU16String(folder.path());
     EXPECT_EQ(lines[0], "无法复制文件：" + game + "/models/player/guerilla/guerilla.mdl -> " +
                             game + "/models/player/guerilla/guerilla.bak");
-    EXPECT_EQ(
-        lines[1],
-        FromText(platform::ErrorText(std::make_error_code(std::errc::no_such_file_or_directory))));
+#ifdef _WIN32
+    // Windows says the path is not found: the missing model's folder is missing too.
+    constexpr int kErrorPathNotFound = 3;
+    const std::error_code missing(kErrorPathNotFound, std::system_category());
+#else
+    const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
+#endif
+    EXPECT_EQ(lines[1], FromText(platform::ErrorText(missing)));
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST arctic");

@@ -266,6 +266,46 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::str
     return ::close(fd) == 0 ? std::error_code() : LastError();
 }
 
+std::error_code FileReader::Open(const std::u16string& path) {
+    Close();
+    int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
+    struct stat info {};
+    std::error_code error;
+    if (::fstat(fd, &info) != 0)
+        error = LastError();
+    else if (!S_ISREG(info.st_mode))
+        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                           : std::errc::invalid_argument);
+    if (error) {
+        ::close(fd);
+        return error;
+    }
+    handle_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+std::error_code FileReader::Read(char* buffer, size_t size, size_t& got) {
+    got = 0;
+    for (;;) {
+        ssize_t read = ::read(static_cast<int>(handle_), buffer, size);
+        if (read >= 0) {
+            got = static_cast<size_t>(read);
+            return {};
+        }
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+void FileReader::Close() noexcept {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
 std::error_code ResetAttributes(const std::u16string& path) {
     std::string native = ToNative(path);
     struct stat info {};
@@ -344,6 +384,13 @@ std::error_code ReplaceDurably(const std::u16string& path, Fill fill) {
 
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
     return ReplaceDurably(path, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make) {
+    return ReplaceDurably(path, [&](int fd) {
+        return make([fd](std::string_view piece) { return WriteAll(fd, piece); });
+    });
 }
 
 std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) {

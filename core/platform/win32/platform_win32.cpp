@@ -313,6 +313,37 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::str
     return file.Close() ? std::error_code() : LastError();
 }
 
+std::error_code FileReader::Open(const std::u16string& path) {
+    Close();
+    std::wstring wide;
+    if (!ToWide(path, wide))
+        return Win32Error(ERROR_INVALID_NAME);
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return LastError();
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    LARGE_INTEGER size{};
+    size_ = ::GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    return {};
+}
+
+std::error_code FileReader::Read(char* buffer, size_t size, size_t& got) {
+    DWORD read = 0;
+    got = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &read, nullptr))
+        return LastError();
+    got = read;
+    return {};
+}
+
+void FileReader::Close() noexcept {
+    if (handle_ != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+}
+
 std::error_code ResetAttributes(const std::u16string& path) {
     std::wstring wide;
     if (!ToWide(path, wide))
@@ -377,6 +408,13 @@ std::error_code ReplaceDurably(const std::u16string& path, Fill fill) {
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
     return ReplaceDurably(
         path, [&](Handle& file, const std::wstring&) { return WriteAll(file.get(), bytes); });
+}
+
+std::error_code ReplaceFileByPieces(const std::u16string& path,
+                                    const std::function<std::error_code(const PieceSink&)>& make) {
+    return ReplaceDurably(path, [&](Handle& file, const std::wstring&) {
+        return make([&file](std::string_view piece) { return WriteAll(file.get(), piece); });
+    });
 }
 
 std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) {

@@ -110,6 +110,51 @@ TEST(ReadFirstLines, MissingFileIsAReadError) {
     }
 }
 
+// Blocks must cut the file only after a whole line end, wherever the reads end: a CR LF across
+// the end of a read, a line longer than the buffer, a lone CR at the end of the file.
+TEST(LineBlockReader, BlocksAreTheFileCutAtLineEnds) {
+    constexpr size_t kRead = size_t{1} << 18;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF across the end of a read", std::string(kRead - 1, 'a') + "\r\nb\r\n"},
+        {"lone CR at the end of a read", std::string(kRead - 1, 'a') + "\rb\rc"},
+        {"LF at the end of a read", std::string(kRead - 1, 'a') + "\n\nb"},
+        {"line longer than the buffer", "x\r\n" + std::string(3 * kRead, 'y') + "\r\nz"},
+        {"many short lines",
+         [] {
+             std::string text;
+             for (int i = 0; text.size() < 3 * kRead; ++i)
+                 text += "bind \"" + std::to_string(i) + (i % 3 ? "\"\r\n" : "\"\n");
+             return text;
+         }()},
+        {"lone CR ends the file", "a\r\nb\r"},
+        {"no line end at all", "abc"},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.bytes);
+        LineBlockReader reader(folder.File(u"/config.cfg"));
+        std::string joined;
+        std::vector<std::string> lines;
+        for (std::string_view block; !(block = reader.Next()).empty();) {
+            joined += block;
+            for (std::string& line : SplitLines(block))
+                lines.push_back(std::move(line));
+            if (joined.size() < c.bytes.size()) {
+                ASSERT_TRUE(block.back() == '\n' || block.back() == '\r');
+                EXPECT_FALSE(block.back() == '\r' && c.bytes[joined.size()] == '\n');
+            }
+        }
+        EXPECT_EQ(joined, c.bytes);
+        EXPECT_EQ(lines, SplitLines(c.bytes));
+        EXPECT_TRUE(reader.Next().empty());
+    }
+}
+
 TEST(WriteWholeFile, AppendsOneCrLf) {
     TempFolder folder;
     WriteWholeFile(folder.File(u"/a.cfg"), u"x\r\ny");

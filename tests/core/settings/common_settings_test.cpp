@@ -118,6 +118,38 @@ TEST(RewriteConfig, KeepsOtherLinesAndAppendsTheFiveLines) {
               "sensitivity \"5\"\r\nname \"new\"\r\n");
 }
 
+// A config far larger than one read, with every kind of line end and owned lines on both sides
+// of where the reads end: every other line comes back byte for byte, ended by CR LF.
+TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
+    std::string file, expected;
+    auto add = [&](const std::string& line, const char* ending, bool owned) {
+        file += line + ending;
+        if (!owned)
+            expected += line + "\r\n";
+    };
+    const char* endings[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
+    for (int i = 0; file.size() < 1500000; ++i) {
+        add("bind \"KP_" + std::to_string(i) + "\" \"say \xc4\xe3\xba\xc3\"", endings[i % 5],
+            false);
+        if (i % 997 == 0)
+            add("sensitivity \"" + std::to_string(i % 9 + 1) + "\"", endings[i % 3], true);
+        if (i % 1499 == 0)
+            add("hud_drawall \"1\"", "\r\n", false);
+        if (i == 20000)
+            add(std::string(300000, 'w'), "\n", false);
+    }
+    add("sensitivity \"7\"", "", true);
+    TempFolder folder;
+    folder.Write(u"/config.cfg", file);
+    ConfigRead read = ReadConfig(folder.path());
+    EXPECT_EQ(read.settings.sensitivity, u"7");
+    RewriteConfig(folder.path(), read, Chosen(1, 0, 0, u"7", u"p"));
+    EXPECT_EQ(folder.Read(u"/config.cfg"),
+              expected +
+                  "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
+                  "sensitivity \"7\"\r\nname \"p\"\r\n");
+}
+
 TEST(RewriteConfig, EmptyFileGetsExactlyTheFiveLinesAndASecondRewriteChangesNothing) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "");
