@@ -9,7 +9,9 @@ set(CMAKE_CXX_COMPILER ${TAVRIK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TAVRIK_MINGW_PREFIX}-windres)
 
 # Headers and libraries from the target's sysroot only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${TAVRIK_MINGW_PREFIX})
+# A Qt built for Windows elsewhere (scripts/qt-windows.sh), named by CMAKE_PREFIX_PATH, is one
+# more root.
+set(CMAKE_FIND_ROOT_PATH /usr/${TAVRIK_MINGW_PREFIX} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

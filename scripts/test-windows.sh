@@ -1,11 +1,17 @@
 #!/bin/sh
-# Cross-builds the core and its tests for 64-bit Windows with mingw-w64 and runs them under Wine.
+# Cross-builds tavrik.exe and every test suite for 64-bit Windows with mingw-w64, against the
+# static Qt of scripts/qt-windows.sh (built once per machine), and runs them all under Wine:
+# the window tests on Qt's offscreen platform, tavrik.exe itself on a private X server (Xvfb).
 # Works as root without a display; the Wine prefix lives in the build folder, so nothing here
 # depends on ~/.wine. A Wine that cannot start fails the run.
 set -eu
 cd "$(dirname "$0")/.."
 
-sh scripts/install-packages.sh cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64
+# The window tests measure Chinese text with the Noto CJK fonts; the test of tavrik.exe is a
+# Linux program that clicks it on an X server.
+sh scripts/install-packages.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine64 \
+    fonts-noto-cjk xvfb libx11-dev libxtst-dev
+qt=$(sh scripts/qt-windows.sh)
 
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
@@ -16,7 +22,7 @@ fi
 wineserver=$(dirname "$wine")/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo "")
 
-cmake --preset windows
+cmake --preset windows -DCMAKE_PREFIX_PATH="$qt"
 cmake --build --preset windows
 
 # The same settings the test preset gives CTest, for the start-up check below.
@@ -39,12 +45,31 @@ wine_fails() {
     echo "test-windows: Wine cannot start Windows programs ($wine, prefix $WINEPREFIX)" >&2
     exit 1
 }
+[ -z "$wineserver" ] || "$wineserver" -w || true
+
+# Wine's desktop, started below with the first program, shows every window of the run on the X
+# server it was started on.
+display_file="build/windows/xvfb-display"
+rm -f "$display_file"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break || sleep 0.1; done
+[ -s "$display_file" ] || {
+    echo "test-windows: Xvfb did not start" >&2
+    exit 1
+}
+DISPLAY=":$(cat "$display_file")"
+export DISPLAY
+
 # One wineserver for the whole run: one started by a test would keep CTest's output pipe open
 # for its three seconds of linger after every test program.
+stop() {
+    [ -z "$wineserver" ] || "$wineserver" -k 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap stop EXIT
 if [ -n "$wineserver" ]; then
-    "$wineserver" -w || true
     "$wineserver" -p || wine_fails
-    trap '"$wineserver" -k 2>/dev/null || true' EXIT
 fi
 # The first program also starts Wine's background services, which live as long as the server:
 # started here, they hold /dev/null rather than the output pipe of a test, which CTest would

@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "control_centres.h"
 #include "fake_game_run.h"
 #include "temp_folder.h"
 #include "x11_session.h"
@@ -24,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Centres of the controls, in pixels of the client area (twips / 15, frame offsets added).
-constexpr int kOkX = 56, kOkY = 276;           // Form1 Command1 "确 定"
-constexpr int kCancelX = 144, kCancelY = 276;  // Form1 Command2 "取 消"
-constexpr int kChooseHlX = 56, kChooseY = 76;  // Form4 Command1 "HL.EXE"
-constexpr int kChooseCstrikeX = 152;           // Form4 Command2 "CSTRIKE.EXE"
 
 X11Session& Screen() {
     static X11Session session;

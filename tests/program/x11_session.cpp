@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -62,6 +63,13 @@ X11Session::X11Session() {
     display_ = number.empty() ? nullptr : XOpenDisplay(name_.c_str());
     if (!display_)
         throw std::runtime_error("cannot connect to Xvfb at " + name_);
+}
+
+X11Session::X11Session(std::string displayName) : name_(std::move(displayName)) {
+    XSetErrorHandler(IgnoreError);
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_)
+        throw std::runtime_error("cannot connect to the X server at " + name_);
 }
 
 X11Session::~X11Session() {

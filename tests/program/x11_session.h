@@ -18,6 +18,9 @@ class X11Session {
 public:
     // Starts Xvfb on a free display number and connects to it; throws when it cannot.
     X11Session();
+    // Connects to a running X server (":N") that is not the session's to stop, such as the one
+    // Wine's desktop was started on; throws when it cannot.
+    explicit X11Session(std::string displayName);
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "control.h"
 #include "file_error_text.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
@@ -43,7 +44,7 @@ protected:
 
     template <typename T>
     T* Control(const char* name) {
-        return chooser->findChild<T*>(QLatin1String(name));
+        return tavrik::test::Control<T>(*chooser, name);
     }
 
     std::u16string Exe(std::u16string_view name) const {

@@ -4,14 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
+#include <QtGlobal>
+#include <cstdio>
 
+#include "chinese_font_check.h"
 #include "window_look.h"
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // qputenv, not setenv: MinGW has no setenv.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tavrik::ui::ApplyWindowLook(app);
     ::testing::InitGoogleTest(&argc, argv);
+    if (QString problem = tavrik::ui::test::ChineseFontProblem(QApplication::font());
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "No Chinese font for the window tests: %s\n", qUtf8Printable(problem));
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }

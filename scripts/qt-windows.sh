@@ -1,0 +1,139 @@
+#!/bin/sh
+# Builds a static Qt for 64-bit Windows with mingw-w64, once per machine, and prints the folder it
+# is installed in (the only line on standard output; progress goes to standard error).
+#
+# The source is Debian's own qt6-base, of the same version as the host Qt whose moc, rcc and uic
+# the cross build runs. It is fetched with apt-get source through a private source list and
+# private apt state, so the system's sources and package lists stay as they are.
+#
+# The install is kept in $TAVRIK_CACHE (default /var/cache/tavrik), in a folder named by the Qt
+# version and a digest of the configure options and the toolchain file: changing either builds
+# a new Qt beside the old one. The build tree (about 2 GB) is deleted once the install is done.
+set -eu
+cd "$(dirname "$0")/.."
+project=$(pwd)
+
+sh scripts/install-packages.sh cmake ninja-build perl dpkg-dev xz-utils qt6-base-dev \
+    qt6-base-dev-tools g++-mingw-w64-x86-64-posix >&2
+
+say() { echo "qt-windows: $*" >&2; }
+
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+toolchain="$project/cmake/mingw-w64-x86_64.cmake"
+
+# Only Core, Gui, Widgets and Test, with the windows, offscreen and minimal platform plugins and
+# Qt's own copies of the image and text libraries. The cuts keep the build within a CI run on
+# two cores; accessibility stays for screen readers.
+options="
+-DCMAKE_BUILD_TYPE=Release
+-DBUILD_SHARED_LIBS=OFF
+-DQT_BUILD_EXAMPLES=OFF
+-DQT_BUILD_TESTS=OFF
+-DQT_HOST_PATH=/usr
+-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+-DFEATURE_sql=OFF
+-DFEATURE_network=OFF
+-DFEATURE_dbus=OFF
+-DFEATURE_opengl=OFF
+-DINPUT_opengl=no
+-DFEATURE_vulkan=OFF
+-DFEATURE_xml=OFF
+-DFEATURE_printsupport=OFF
+-DFEATURE_concurrent=OFF
+-DFEATURE_icu=OFF
+-DFEATURE_zstd=OFF
+-DFEATURE_system_zlib=OFF
+-DFEATURE_system_png=OFF
+-DFEATURE_freetype=ON
+-DFEATURE_system_freetype=OFF
+-DFEATURE_harfbuzz=ON
+-DFEATURE_system_harfbuzz=OFF
+-DFEATURE_pcre2=ON
+-DFEATURE_system_pcre2=OFF
+-DFEATURE_jpeg=OFF
+-DFEATURE_gif=OFF
+-DFEATURE_ico=OFF
+-DFEATURE_mimetype=OFF
+-DFEATURE_textodfwriter=OFF
+-DFEATURE_textmarkdownreader=OFF
+-DFEATURE_textmarkdownwriter=OFF
+-DFEATURE_pdf=OFF
+-DFEATURE_movie=OFF
+-DFEATURE_sessionmanager=OFF
+-DFEATURE_style_fusion=OFF
+-DFEATURE_accessibility=ON
+-DFEATURE_tabletevent=OFF
+-DFEATURE_direct2d=OFF
+-DFEATURE_directwrite3=OFF
+-DFEATURE_androiddeployqt=OFF
+"
+# Why the last four: Debian's +dfsg source has no src/3rdparty/wintab, which tablet events need;
+# without Direct2D the DirectWrite 3 font database is left unbuilt but still referenced; Debian's
+# cross patch lets androiddeployqt build in any cross build.
+
+digest=$( (echo "$version"; echo "$options"; cat "$toolchain") | sha256sum | cut -c1-12)
+cache=${TAVRIK_CACHE:-/var/cache/tavrik}
+prefix="$cache/qt-$version-mingw-w64-$digest"
+work="$prefix.work"
+done_mark="$prefix/tavrik-qt-complete"
+
+mkdir -p "$cache" || {
+    say "cannot create $cache; set TAVRIK_CACHE to a folder you can write"
+    exit 1
+}
+# Two runs on one machine wait for each other instead of building the same Qt twice.
+exec 9>"$prefix.lock"
+flock 9
+
+if [ -f "$done_mark" ]; then
+    say "using $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+say "building Qt $version for Windows into $prefix (once per machine)"
+rm -rf "$prefix" "$work"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/build"
+
+# The source package is kept beside the install: it is the complete source of the Qt that
+# tavrik.exe links.
+source_dir="$cache/qt6-base-source"
+dsc="$source_dir/qt6-base_$(echo "$version" | sed 's/^[0-9]*://').dsc"
+if [ ! -f "$dsc" ]; then
+    # deb-src entries for the system's own Debian mirrors and suites.
+    mkdir -p "$work/apt/sources.list.d"
+    : >"$work/apt/sources.list"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >"$work/apt/sources.list.d/debian-src.sources"
+    else
+        echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+            "http://deb.debian.org/debian $(. /etc/os-release && echo "$VERSION_CODENAME") main" \
+            >"$work/apt/sources.list"
+    fi
+    set -- -o Dir::Etc::SourceList="$work/apt/sources.list" \
+        -o Dir::Etc::SourceParts="$work/apt/sources.list.d" \
+        -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" \
+        -o APT::Sandbox::User=root
+    apt-get "$@" -qq update >&2
+    mkdir -p "$source_dir.part"
+    (cd "$source_dir.part" && apt-get "$@" -qq source --download-only "qt6-base=$version" >&2)
+    rm -rf "$source_dir"
+    mv "$source_dir.part" "$source_dir"
+fi
+dpkg-source -x "$dsc" "$work/qtbase" >/dev/null
+
+start=$(date +%s)
+# shellcheck disable=SC2086
+cmake -S "$work/qtbase" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" $options >"$work/configure.log" 2>&1 || {
+    tail -n 40 "$work/configure.log" >&2
+    say "configure failed; log in $work/configure.log"
+    exit 1
+}
+cmake --build "$work/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >&2
+cmake --install "$work/build" >/dev/null
+echo "$version$options" >"$done_mark"
+rm -rf "$work"
+say "built in $(($(date +%s) - start)) s: $(du -sh "$prefix" | cut -f1) in $prefix"
+echo "$prefix"

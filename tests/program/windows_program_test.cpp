@@ -1,0 +1,176 @@
+// The Windows tavrik.exe under Wine, started as a player starts it from a game folder whose
+// names hold Chinese and a space, and clicked on the X server of Wine's desktop: what it writes,
+// how it starts the game, and that it ends by itself.
+//
+// A Linux program: it gets tavrik.exe, the stand-in game fake_game.exe and the Wine loader from
+// TAVRIK_PROGRAM, TAVRIK_FAKE_GAME and TAVRIK_WINE, and the X server from DISPLAY.
+
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "control_centres.h"
+#include "temp_folder.h"
+#include "x11_session.h"
+
+extern char** environ;
+
+namespace tavrik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        throw std::runtime_error(std::string(name) + " is not set");
+    return value;
+}
+
+X11Session& Screen() {
+    static X11Session session(Variable("DISPLAY"));
+    return session;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The name Wine gives a Unix path: drive Z: is the root of the file system.
+std::string WindowsName(const fs::path& path) {
+    std::u8string text = path.u8string();
+    std::string name = "Z:";
+    for (char8_t c : text)
+        name += c == u8'/' ? '\\' : static_cast<char>(c);
+    return name;
+}
+
+// A player's config.cfg: GBK with CR LF, a Chinese name, lines the tool does not own.
+const char kConfig[] =
+    "// \xcd\xe6\xbc\xd2\xb5\xc4\xc9\xe8\xd6\xc3\r\n"  // "// 玩家的设置"
+    "bind \"w\" \"+forward\"\r\n"
+    "hud_fastswitch \"1\"\r\n"
+    "hud_centerid \"0\"\r\n"
+    "setinfo lefthand \"0\"\r\n"
+    "sensitivity \"3\"\r\n"
+    "name \"\xcd\xe6\xbc\xd2\"\r\n";  // "玩家"
+
+class WindowsProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write(u"/config.cfg", kConfig);
+        fs::copy_file(Variable("TAVRIK_PROGRAM"), folder.Native(u"/tavrik.exe"));
+    }
+
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    fs::path Cstrike() const { return folder.Native(u""); }
+    fs::path GameRoot() const { return Cstrike().parent_path(); }
+
+    // Wine runs the program from the cstrike folder, as a double click in Explorer does.
+    void Start() {
+        std::string wine = Variable("TAVRIK_WINE");
+        std::string program = (Cstrike() / "tavrik.exe").string();
+        std::string cwd = Cstrike().string();
+        std::string log = (Cstrike().parent_path().parent_path() / "wine.log").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        // Not the test's output: a Wine service started with the program would hold it open.
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        char* argv[] = {wine.data(), program.data(), nullptr};
+        int failed = posix_spawn(&pid, wine.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(failed, 0) << "cannot start " << wine;
+    }
+
+    Window Wait(std::string_view title, Window previous = None) {
+        // The first window of a Wine program can take a while on a loaded machine.
+        std::optional<Window> window = Screen().WaitForWindow(title, previous, 30s);
+        EXPECT_TRUE(window) << "no window \"" << title << "\"";
+        return window.value_or(0);
+    }
+
+    // The program's exit status, once it ended by itself; it is killed when it did not.
+    void ExpectEndsByItself() {
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                pid = -1;
+                FAIL() << "tavrik.exe was still running 10 s after its last window closed";
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        pid = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    TempFolder folder{u"反恐 精英/Half-Life/cstrike"};
+    pid_t pid = -1;
+};
+
+TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
+    fs::copy_file(Variable("TAVRIK_FAKE_GAME"), GameRoot() / "hl.exe");
+    Start();
+    Window main = Wait("Tavrik V1.25");
+    Screen().Click(main, kCentreIdX, kCentreIdY);
+    Screen().Click(main, kOkX, kOkY);
+    Screen().PressKey(Wait("Tavrik"), XK_y);  // "是(Y)" to "设置已经完成!是否直接进入游戏?"
+    ExpectEndsByItself();
+
+    // Only the changed line differs, byte for byte, still GBK with CR LF.
+    std::string expected = kConfig;
+    expected.replace(expected.find("hud_centerid \"0\""), 16, "hud_centerid \"1\"");
+    EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
+
+    // The stand-in records how it was started, once it has run.
+    fs::path launchLog = GameRoot() / "launch.log";
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !fs::exists(launchLog) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(50ms);
+    // The path with its space quoted ("/hl.exe" joined to the folder as Windows gave it), the
+    // game's arguments, minimized (SW_SHOWMINIMIZED), and the program's working directory.
+    EXPECT_EQ(ReadAll(launchLog),
+              "cmdline=\"" + WindowsName(GameRoot()) +
+                  "/hl.exe\" -console -game cstrike\nshow=2\ncwd=" + WindowsName(Cstrike()) + "\n");
+}
+
+TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "取 消");
+        Start();
+        Window main = Wait("Tavrik V1.25");
+        if (closeBox)
+            Screen().Close(main);
+        else
+            Screen().Click(main, kCancelX, kCancelY);
+        ExpectEndsByItself();
+        EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    }
+}
+
+}  // namespace
+}  // namespace tavrik::test
