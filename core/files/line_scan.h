@@ -79,7 +79,7 @@ void ForEachLine(std::string_view bytes, Line&& line) {
 // lines that do not, fail, and cost a reader nothing.
 class KeyLineFilter {
 public:
-    static constexpr size_t kPairs = 6;
+    static constexpr size_t kPairs = 6;  // the classes below keep bits 6 and 7 for line ends
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
     // and fourth byte; anything else does not compile.
@@ -111,7 +111,7 @@ public:
         }
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
         // firstHigh[b >> 4] is set exactly when b is the first byte of pair k, likewise for
-        // the fourth byte; bit 7 of the first tables, when b is CR or LF.
+        // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
         for (size_t k = 0; k < kPairs; ++k) {
             const auto bit = static_cast<unsigned char>(1u << k);
             firstLow_[static_cast<unsigned char>(firsts_[k]) & 15] |= bit;
@@ -119,9 +119,9 @@ public:
             fourthLow_[static_cast<unsigned char>(fourths_[k]) & 15] |= bit;
             fourthHigh_[static_cast<unsigned char>(fourths_[k]) >> 4] |= bit;
         }
-        firstLow_['\r'] |= 0x80;
+        firstLow_['\r'] |= 0xC0;
         firstLow_['\n'] |= 0x80;
-        firstHigh_[0] |= 0x80;
+        firstHigh_[0] |= 0xC0;
     }
 
     // Pair i is firsts()[i] and fourths()[i].
@@ -147,8 +147,8 @@ namespace line_scan {
 
 // What one block of 64 bytes passes to the next.
 struct Carry {
-    bool endBefore = true;    // the byte before ends a line (or there is none): a line begins
-    bool pairBefore = false;  // the byte before is the CR of a CR LF
+    bool endBefore = true;  // the byte before ends a line (or there is none): a line begins
+    bool crBefore = false;  // the byte before is a CR
 };
 
 // Writes the positions (from data) that ForEachKeyLineMark calls found for, in blocks of 64
@@ -157,9 +157,11 @@ using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& 
                           Carry& carry, std::uint32_t* positions);
 
 // The finders, with and without odd line ends: one byte at a time for any processor, and 16
-// or 32 bytes at a time, nullptr where the processor or the build has no SSE2 or AVX2.
+// or 32 bytes at a time, nullptr where the processor or the build has no SSE2, SSSE3 or AVX2.
+// Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
 Finder PlainFinder(bool oddEnds);
 Finder Sse2Finder(bool oddEnds);
+Finder Ssse3Finder(bool oddEnds);
 Finder Avx2Finder(bool oddEnds);
 // The fastest finder this processor runs.
 Finder BestFinder(bool oddEnds);

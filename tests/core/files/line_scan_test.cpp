@@ -60,6 +60,8 @@ std::vector<NamedFinder> Finders() {
     std::vector<NamedFinder> finders{{"plain", line_scan::PlainFinder}};
     if (line_scan::Sse2Finder(false) != nullptr)
         finders.push_back({"SSE2", line_scan::Sse2Finder});
+    if (line_scan::Ssse3Finder(false) != nullptr)
+        finders.push_back({"SSSE3", line_scan::Ssse3Finder});
     if (line_scan::Avx2Finder(false) != nullptr)
         finders.push_back({"AVX2", line_scan::Avx2Finder});
     return finders;
