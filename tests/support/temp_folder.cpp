@@ -1,5 +1,7 @@
 #include "temp_folder.h"
 
+#include "files/game_folder.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -30,6 +32,10 @@ TempFolder::~TempFolder() {
 
 std::u16string TempFolder::File(std::u16string_view relative) const {
     return path_ + std::u16string(relative);
+}
+
+fs::path TempFolder::GameRoot() const {
+    return fs::path(*tavrik::GameRoot(path_));
 }
 
 fs::path TempFolder::Native(std::u16string_view relative) const {
