@@ -27,7 +27,8 @@ inline std::filesystem::path LaunchLog(const std::filesystem::path& folder) {
     return folder / "launch.log";
 }
 
-// The log of the stand-in that ran from the folder, once it is there; nothing after the wait.
+// The log of the stand-in that ran from the folder, once it is there; nothing after the wait,
+// which is long because a Windows program under Wine on a loaded machine can take seconds to start.
 inline std::optional<std::string> WaitForLaunchLog(
     const std::filesystem::path& folder,
     std::chrono::milliseconds wait = std::chrono::milliseconds(30000)) {
