@@ -1,7 +1,5 @@
 #include "temp_folder.h"
 
-#include "files/game_folder.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,7 +33,8 @@ std::u16string TempFolder::File(std::u16string_view relative) const {
 }
 
 fs::path TempFolder::GameRoot() const {
-    return fs::path(*tavrik::GameRoot(path_));
+    // Cut as the program cuts its game folder; this file is also built without the core.
+    return fs::path(path_.substr(0, path_.size() - 8));
 }
 
 fs::path TempFolder::Native(std::u16string_view relative) const {
