@@ -15,10 +15,10 @@
 #include <system_error>
 
 #include "control.h"
-#include "file_error_text.h"
 #include "form1.h"
 #include "models/player_models.h"
 #include "platform/platform.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 

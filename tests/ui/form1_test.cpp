@@ -16,8 +16,8 @@
 
 #include "control.h"
 #include "fake_game_run.h"
-#include "file_error_text.h"
 #include "platform/platform.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 

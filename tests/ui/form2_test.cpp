@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "control.h"
-#include "file_error_text.h"
 #include "form2.h"
+#include "qt_text.h"
 
 namespace tavrik::ui {
 namespace {

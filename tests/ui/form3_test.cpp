@@ -17,9 +17,9 @@
 
 #include "../core/scripts/worked_examples.h"
 #include "control.h"
-#include "file_error_text.h"
 #include "files/gbk_text.h"
 #include "form3.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 

@@ -12,9 +12,9 @@
 #include <filesystem>
 
 #include "control.h"
-#include "file_error_text.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "start_game.h"
 

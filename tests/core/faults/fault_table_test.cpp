@@ -103,9 +103,10 @@ void CheckRefusal(const GameWriter& writer, const Expected& expected, const Writ
     if (writer.copiesModels) {
         ASSERT_FALSE(outcome.error) << outcome.error->what();
         ASSERT_EQ(outcome.copies.size(), 1u) << "one copy fails, the others go on";
-        EXPECT_EQ(outcome.copies[0].to, path);
-        EXPECT_EQ(outcome.copies[0].code, reason) << outcome.copies[0].code.message();
-        EXPECT_FALSE(platform::ErrorText(outcome.copies[0].code).empty());
+        EXPECT_EQ(outcome.copies[0].action(), FileAction::Copy);
+        EXPECT_EQ(outcome.copies[0].path(), path);
+        EXPECT_EQ(outcome.copies[0].code(), reason) << outcome.copies[0].code().message();
+        EXPECT_FALSE(platform::ErrorText(outcome.copies[0].code()).empty());
         return;
     }
     ASSERT_TRUE(outcome.error) << "reported as done";

@@ -20,7 +20,7 @@ namespace tavrik::test {
 // What a writer reported: the file error that stopped it, or the model copies that failed.
 struct WriteOutcome {
     std::optional<FileError> error;
-    std::vector<CopyFailure> copies;
+    std::vector<FileError> copies;  // FileAction::Copy
     bool clean() const { return !error && copies.empty(); }
 };
 
