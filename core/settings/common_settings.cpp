@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
 #include "files/line_scan.h"

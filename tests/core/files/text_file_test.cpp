@@ -1,3 +1,4 @@
+#include "files/file_pieces.h"
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
