@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
     tavrik::ui::Form1 window(QString::fromLocal8Bit(argv[1]).toStdU16String(), messages, &owner);
     if (!window.Load())
         return 0;
-    window.ShowCentred();
+    window.show();
     return app.exec();
 }

@@ -103,6 +103,6 @@ case "$status:$message" in
     2:无法读取文件：*) verdict=met ;;
     *) verdict=missed ;;
 esac
-printf '%s\t%s\t%s\t%s\t%s\t%s\n' "4 GB config.cfg, 3 GB address space" \
+printf '%s\t%s\t%s\t%s\t%s\t%s\n' "4 GB config.cfg without a line end, 3 GB address space" \
     "exit $status, \"$message $(sed -n 2p "$work/out")\"" "-" "-" "message" "$verdict"
 rm -rf "$work"

@@ -1,20 +1,23 @@
 #pragma once
-// Controls as the windows create them: named with their designer name, so tests and the
-// geometry tables find them, and command buttons that never answer Enter.
+// Controls as the windows create them: each with its designer name, its place and size in twips
+// (within its frame for a control inside one) and, for the kinds that have one, its caption, all
+// given together where the window creates it. Command buttons never answer Enter.
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QString>
 #include <type_traits>
 
+#include "twips.h"
+
 namespace tavrik::ui {
 
-// A control of the given kind with its designer name and, for the kinds that have one, its
-// caption.
 template <typename Widget>
-Widget* MakeControl(QWidget* parent, const char* name, const QString& caption = {}) {
+Widget* MakeControl(QWidget* parent, const QString& name, TwipsRect place,
+                    const QString& caption = {}) {
     auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(name);
+    widget->setGeometry(place.pixels());
     if constexpr (std::is_same_v<Widget, QGroupBox>)
         widget->setTitle(caption);
     else if constexpr (requires { widget->setText(caption); })
@@ -24,8 +27,9 @@ Widget* MakeControl(QWidget* parent, const char* name, const QString& caption = 
 
 // A command button: neither the default button nor made one by the focus, so Enter presses
 // nothing anywhere in the program.
-inline QPushButton* MakeCommandButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = MakeControl<QPushButton>(parent, name, caption);
+inline QPushButton* MakeCommandButton(QWidget* parent, const QString& name, TwipsRect place,
+                                      const QString& caption) {
+    auto* button = MakeControl<QPushButton>(parent, name, place, caption);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;

@@ -7,84 +7,70 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "controls.h"
-#include "file_error_text.h"
+#include "failure_report.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "form2.h"
 #include "form3.h"
 #include "message_boxes.h"
+#include "message_texts.h"
 #include "models/player_models.h"
+#include "qt_text.h"
 #include "scripts/autoexec_hook.h"
 #include "settings/sensitivity_text.h"
 #include "start_game.h"
 #include "twips.h"
-#include "window_look.h"
+#include "window_setup.h"
 
 namespace tavrik::ui {
-namespace {
-
-constexpr int kClientWidth = 5640;
-constexpr int kClientHeight = 4455;
-
-// Place and size of every control in twips; controls in a frame are placed within the frame.
-struct Placement {
-    const char* name;
-    TwipsRect rect;
-};
-constexpr Placement kPlacements[] = {
-    {"Frame1", {120, 120, 2775, 1215}},   {"Check1", {120, 240, 2295, 180}},
-    {"Check2", {120, 600, 2175, 180}},    {"Check3", {120, 960, 2055, 180}},
-    {"Frame2", {3000, 120, 2535, 1215}},  {"Text1", {120, 360, 2295, 270}},
-    {"Label1", {240, 840, 1935, 255}},    {"Frame3", {120, 1440, 2775, 855}},
-    {"Text2", {120, 360, 2295, 270}},     {"Frame5", {120, 2400, 2775, 1335}},
-    {"Check4", {120, 240, 1455, 255}},    {"Combo1", {1560, 240, 1095, 300}},
-    {"Check6", {120, 600, 1455, 255}},    {"Combo2", {1560, 600, 1095, 300}},
-    {"Check7", {120, 960, 1455, 180}},    {"Frame6", {3000, 3120, 2535, 615}},
-    {"Check5", {120, 240, 2175, 255}},    {"Command1", {360, 3960, 975, 375}},
-    {"Command2", {1680, 3960, 975, 375}}, {"Command4", {3000, 3960, 975, 375}},
-    {"Command3", {4320, 3960, 975, 375}},
-};
-
-}  // namespace
 
 Form1::Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner)
     : QWidget(owner), gameFolder_(std::move(gameFolder)), messages_(messages) {
-    setObjectName(QStringLiteral("Form1"));
-    MakeFixedDialog(*this, kClientWidth, kClientHeight);
-    setWindowTitle(QStringLiteral("Tavrik V1.25"));
-    SetProgramIcon(*this);
+    SetUpWindow(*this, {"Form1", QStringLiteral("Tavrik V1.25"), WindowFrame::FixedDialog, 5640,
+                        4455, FirstPlace::ScreenCentre});
     CreateControls();
 }
 
 void Form1::CreateControls() {
-    Frame1 = MakeControl<QGroupBox>(this, "Frame1", QStringLiteral("常用设置:"));
-    Check1 = MakeControl<QCheckBox>(Frame1, "Check1", QStringLiteral("选择武器以后立即更换"));
-    Check2 = MakeControl<QCheckBox>(Frame1, "Check2", QStringLiteral("玩家ID显示在屏幕中央"));
-    Check3 = MakeControl<QCheckBox>(Frame1, "Check3", QStringLiteral("左手持枪"));
-    Frame2 = MakeControl<QGroupBox>(this, "Frame2", QStringLiteral("鼠标速度:"));
-    Text1 = MakeControl<QLineEdit>(Frame2, "Text1");
-    Label1 = MakeControl<QLabel>(Frame2, "Label1", QStringLiteral("请输入1--20之间的数字"));
-    Frame3 = MakeControl<QGroupBox>(this, "Frame3", QStringLiteral("战斗ID:"));
-    Text2 = MakeControl<QLineEdit>(Frame3, "Text2");
-    Frame5 = MakeControl<QGroupBox>(this, "Frame5", QStringLiteral("人物皮肤:"));
-    Check4 = MakeControl<QCheckBox>(Frame5, "Check4", QStringLiteral("改变匪徒皮肤"));
-    Combo1 = MakeControl<QComboBox>(Frame5, "Combo1");
-    Check6 = MakeControl<QCheckBox>(Frame5, "Check6", QStringLiteral("改变警察皮肤"));
-    Combo2 = MakeControl<QComboBox>(Frame5, "Combo2");
-    Check7 = MakeControl<QCheckBox>(Frame5, "Check7", QStringLiteral("恢复备份文件"));
-    Frame6 = MakeControl<QGroupBox>(this, "Frame6", QStringLiteral("其他:"));
-    Check5 = MakeControl<QCheckBox>(Frame6, "Check5", QStringLiteral("停止启用脚本"));
-    Command1 = MakeCommandButton(this, "Command1", QStringLiteral("确 定"));
-    Command2 = MakeCommandButton(this, "Command2", QStringLiteral("取 消"));
-    Command4 = MakeCommandButton(this, "Command4", QStringLiteral("编辑脚本"));
-    Command3 = MakeCommandButton(this, "Command3", QStringLiteral("帮 助"));
-
-    for (const Placement& place : kPlacements)
-        findChild<QWidget*>(QString::fromLatin1(place.name))->setGeometry(place.rect.pixels());
+    // Places in twips; the controls inside a frame are placed within the frame.
+    Frame1 =
+        MakeControl<QGroupBox>(this, "Frame1", {120, 120, 2775, 1215}, QStringLiteral("常用设置:"));
+    Check1 = MakeControl<QCheckBox>(Frame1, "Check1", {120, 240, 2295, 180},
+                                    QStringLiteral("选择武器以后立即更换"));
+    Check2 = MakeControl<QCheckBox>(Frame1, "Check2", {120, 600, 2175, 180},
+                                    QStringLiteral("玩家ID显示在屏幕中央"));
+    Check3 =
+        MakeControl<QCheckBox>(Frame1, "Check3", {120, 960, 2055, 180}, QStringLiteral("左手持枪"));
+    Frame2 = MakeControl<QGroupBox>(this, "Frame2", {3000, 120, 2535, 1215},
+                                    QStringLiteral("鼠标速度:"));
+    Text1 = MakeControl<QLineEdit>(Frame2, "Text1", {120, 360, 2295, 270});
+    Label1 = MakeControl<QLabel>(Frame2, "Label1", {240, 840, 1935, 255},
+                                 QStringLiteral("请输入1--20之间的数字"));
+    Frame3 =
+        MakeControl<QGroupBox>(this, "Frame3", {120, 1440, 2775, 855}, QStringLiteral("战斗ID:"));
+    Text2 = MakeControl<QLineEdit>(Frame3, "Text2", {120, 360, 2295, 270});
+    Frame5 = MakeControl<QGroupBox>(this, "Frame5", {120, 2400, 2775, 1335},
+                                    QStringLiteral("人物皮肤:"));
+    Check4 = MakeControl<QCheckBox>(Frame5, "Check4", {120, 240, 1455, 255},
+                                    QStringLiteral("改变匪徒皮肤"));
+    Combo1 = MakeControl<QComboBox>(Frame5, "Combo1", {1560, 240, 1095, 300});
+    Check6 = MakeControl<QCheckBox>(Frame5, "Check6", {120, 600, 1455, 255},
+                                    QStringLiteral("改变警察皮肤"));
+    Combo2 = MakeControl<QComboBox>(Frame5, "Combo2", {1560, 600, 1095, 300});
+    Check7 = MakeControl<QCheckBox>(Frame5, "Check7", {120, 960, 1455, 180},
+                                    QStringLiteral("恢复备份文件"));
+    Frame6 =
+        MakeControl<QGroupBox>(this, "Frame6", {3000, 3120, 2535, 615}, QStringLiteral("其他:"));
+    Check5 = MakeControl<QCheckBox>(Frame6, "Check5", {120, 240, 2175, 255},
+                                    QStringLiteral("停止启用脚本"));
+    Command1 = MakeCommandButton(this, "Command1", {360, 3960, 975, 375}, QStringLiteral("确 定"));
+    Command2 = MakeCommandButton(this, "Command2", {1680, 3960, 975, 375}, QStringLiteral("取 消"));
+    Command4 =
+        MakeCommandButton(this, "Command4", {3000, 3960, 975, 375}, QStringLiteral("编辑脚本"));
+    Command3 = MakeCommandButton(this, "Command3", {4320, 3960, 975, 375}, QStringLiteral("帮 助"));
 
     Combo1->setEnabled(false);
     Combo2->setEnabled(false);
@@ -107,17 +93,11 @@ void Form1::CreateControls() {
 
 bool Form1::Load() {
     if (!FileExists(FilePath(gameFolder_, kConfigFile))) {
-        messages_.ShowError(
-            nullptr,
-            QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"));
+        messages_.ShowError(nullptr, MessageText(Message::NoConfig));
         return false;
     }
-    try {
-        config_ = ReadConfig(gameFolder_);
-    } catch (const FileError& error) {
-        messages_.ShowError(nullptr, FileErrorText(error));
+    if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_); }))
         return false;
-    }
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -135,15 +115,6 @@ bool Form1::Load() {
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     return true;
-}
-
-void Form1::ShowCentred() {
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -178,10 +149,10 @@ void Form1::Check7_Click() {
 void Form1::Command1_Click() {
     switch (CheckSensitivity(ToText(Text1->text()), config_.settings.sensitivity)) {
         case SensitivityCheck::NotNumeric:
-            messages_.ShowError(this, QStringLiteral("输入的鼠标速度不是数值！"));
+            messages_.ShowError(this, MessageText(Message::SensitivityNotNumeric));
             return;
         case SensitivityCheck::OutOfRange:
-            messages_.ShowError(this, QStringLiteral("输入的鼠标速度数值范围不正确！"));
+            messages_.ShowError(this, MessageText(Message::SensitivityOutOfRange));
             return;
         case SensitivityCheck::Accepted:
             break;
@@ -189,7 +160,7 @@ void Form1::Command1_Click() {
     // Each step stops the apply when it fails; what the earlier steps wrote stays.
     if (!RewriteSettings() || !SwapModels() || !StopScripts())
         return;
-    if (messages_.AskYesNo(this, QStringLiteral("设置已经完成!是否直接进入游戏?")))
+    if (messages_.AskYesNo(this, MessageText(Message::AskStartGame)))
         StartGame(gameFolder_, messages_, this);
     close();
 }
@@ -201,19 +172,12 @@ bool Form1::RewriteSettings() {
     chosen.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
-    try {
-        RewriteConfig(gameFolder_, config_, chosen);
-        return true;
-    } catch (const UnencodableText&) {
-        messages_.ShowError(this, QStringLiteral("战斗ID中含有无法保存的字符！"));
-    } catch (const FileError& error) {
-        messages_.ShowError(this, FileErrorText(error));
-    }
-    return false;
+    return RunReportingFailure(messages_, this,
+                               [&] { RewriteConfig(gameFolder_, config_, chosen); });
 }
 
 bool Form1::SwapModels() {
-    std::vector<CopyFailure> failures;
+    std::vector<FileError> failures;
     auto change = [&](int index) {
         auto more = ChangeSkin(gameFolder_, static_cast<std::int16_t>(index));
         failures.insert(failures.end(), more.begin(), more.end());
@@ -226,20 +190,14 @@ bool Form1::SwapModels() {
         change(8);
     if (failures.empty())
         return true;
-    messages_.ShowError(this, CopyFailuresText(failures));
+    messages_.ShowError(this, FailuresText(failures));
     return false;
 }
 
 bool Form1::StopScripts() {
     if (Check5->checkState() != Qt::Checked)
         return true;
-    try {
-        UnhookScriptFile(gameFolder_);
-        return true;
-    } catch (const FileError& error) {
-        messages_.ShowError(this, FileErrorText(error));
-        return false;
-    }
+    return RunReportingFailure(messages_, this, [&] { UnhookScriptFile(gameFolder_); });
 }
 
 void Form1::Command3_Click() {

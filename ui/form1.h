@@ -29,8 +29,25 @@ public:
     // must never appear); otherwise the settings and model lists are filled.
     bool Load();
 
-    // Centred on the screen, as the window opens.
-    void ShowCentred();
+Q_SIGNALS:
+    // The window has accepted its close, by "取 消", the close box or the end of the apply.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void Check4_Click();
+    void Check6_Click();
+    void Check7_Click();
+    void Command1_Click();
+    void Command3_Click();
+    void Command4_Click();
+    // Steps of the apply after validation; false when one failed and was reported.
+    bool RewriteSettings();
+    bool SwapModels();
+    bool StopScripts();
 
     QGroupBox* Frame1;
     QCheckBox* Check1;
@@ -53,26 +70,6 @@ public:
     QPushButton* Command2;
     QPushButton* Command4;
     QPushButton* Command3;
-
-Q_SIGNALS:
-    // The window has accepted its close, by "取 消", the close box or the end of the apply.
-    void Closed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void CreateControls();
-    void Check4_Click();
-    void Check6_Click();
-    void Check7_Click();
-    void Command1_Click();
-    void Command3_Click();
-    void Command4_Click();
-    // Steps of the apply after validation; false when one failed and was reported.
-    bool RewriteSettings();
-    bool SwapModels();
-    bool StopScripts();
 
     std::u16string gameFolder_;
     MessageBoxes& messages_;

@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <string_view>
 
-class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -24,9 +23,6 @@ class Form2 : public QDialog {
     Q_OBJECT
 public:
     explicit Form2(QWidget* parent);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPlainTextEdit* Text1;

@@ -12,10 +12,8 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QShowEvent;
 
 namespace tavrik::ui {
 
@@ -30,6 +28,20 @@ public:
 
     // What the editor shows, as a save would write it.
     ScriptChoices Choices() const;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void FillBuyLists();
+    void ShowSlots(const SlotTable& slots);
+    // The toggles as the script file left them; all ticked when there is none.
+    void ShowToggles(const ScriptChoices& choices);
+    void UpdateSlotRows();
+    void Check1_Change(int row);
+    void Command1_Click();
+
+    // Combo1(row) to Combo5(row): primary, secondary, armour, grenades, equipment.
+    std::array<QComboBox*, kBuyCategoryCount> RowLists(int row) const;
 
     // The frame of the slot grid; its designer name is "Form3", like the window's.
     QGroupBox* Form3Frame;
@@ -55,28 +67,8 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void CreateControls();
-    void PlaceControls();
-    void SetTabOrder();
-    void FillBuyLists();
-    void ShowSlots(const SlotTable& slots);
-    // The toggles as the script file left them; all ticked when there is none.
-    void ShowToggles(const ScriptChoices& choices);
-    void UpdateSlotRows();
-    void Check1_Change(int row);
-    void Command1_Click();
-
-    // Combo1(row) to Combo5(row): primary, secondary, armour, grenades, equipment.
-    std::array<QComboBox*, kBuyCategoryCount> RowLists(int row) const;
-
     std::u16string gameFolder_;
     MessageBoxes& messages_;
-    bool centred_ = false;
 };
 
 }  // namespace tavrik::ui

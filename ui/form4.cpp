@@ -7,17 +7,10 @@
 #include "files/game_folder.h"
 #include "launch/launcher.h"
 #include "start_game.h"
-#include "twips.h"
-#include "window_look.h"
+#include "window_setup.h"
 
 namespace tavrik::ui {
 namespace {
-
-constexpr int kClientWidth = 3150;
-constexpr int kClientHeight = 1425;
-constexpr TwipsRect kLabel1{360, 120, 2340, 780};
-constexpr TwipsRect kCommand1{240, 960, 1215, 375};
-constexpr TwipsRect kCommand2{1680, 960, 1215, 375};
 
 // The label's box was drawn for SimSun, whose lines are short; a CJK font with taller lines
 // would cut off the end of the question, so such a font steps down until the text fits.
@@ -32,29 +25,22 @@ void FitTextIntoBox(QLabel& label) {
 }  // namespace
 
 Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      gameFolder_(gameFolder),
-      messages_(messages) {
-    setObjectName(QStringLiteral("Form4"));
+    : gameFolder_(gameFolder), messages_(messages) {
+    SetUpWindow(*this, {"Form4", QStringLiteral("选择进入的游戏"), WindowFrame::Resizable, 3150,
+                        1425, FirstPlace::System});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("选择进入的游戏"));
-    SetProgramIcon(*this);
-    resize(TwipsSize(kClientWidth, kClientHeight));
 
-    Label1 = new QLabel(QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
-                                       "请您选择有进入的游戏类型！"),
-                        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(kLabel1.pixels());
+    Label1 = MakeControl<QLabel>(
+        this, "Label1", {360, 120, 2340, 780},
+        QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
+                       "请您选择有进入的游戏类型！"));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FitTextIntoBox(*Label1);
 
-    Command1 = MakeCommandButton(this, "Command1", QStringLiteral("HL.EXE"));
-    Command1->setGeometry(kCommand1.pixels());
-    Command2 = MakeCommandButton(this, "Command2", QStringLiteral("CSTRIKE.EXE"));
-    Command2->setGeometry(kCommand2.pixels());
+    Command1 = MakeCommandButton(this, "Command1", {240, 960, 1215, 375}, QStringLiteral("HL.EXE"));
+    Command2 =
+        MakeCommandButton(this, "Command2", {1680, 960, 1215, 375}, QStringLiteral("CSTRIKE.EXE"));
     setTabOrder(Command1, Command2);
     Command1->setFocus();
 

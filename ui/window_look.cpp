@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QStyleFactory>
-#include <QWidget>
 
-#include "twips.h"
+#include "window_setup.h"
 
 namespace tavrik::ui {
 
@@ -24,17 +22,7 @@ void ApplyWindowLook(QApplication& app) {
                       QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSize(9);
     app.setFont(font);
-    app.setWindowIcon(QIcon(QStringLiteral(":/tavrik/tavrik.png")));
-}
-
-void MakeFixedDialog(QWidget& window, int widthTwips, int heightTwips) {
-    window.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window.setFixedSize(TwipsSize(widthTwips, heightTwips));
-}
-
-void SetProgramIcon(QWidget& window) {
-    window.setWindowIcon(QIcon(QStringLiteral(":/tavrik/tavrik.png")));
+    app.setWindowIcon(ProgramIcon());
 }
 
 }  // namespace tavrik::ui

@@ -10,4 +10,10 @@ FileError::FileError(FileAction action, std::u16string path, std::error_code cod
       path_(std::move(path)),
       code_(code) {}
 
+FileError FileError::Copy(std::u16string source, std::u16string target, std::error_code code) {
+    FileError error(FileAction::Copy, std::move(target), code);
+    error.source_ = std::move(source);
+    return error;
+}
+
 }  // namespace tavrik

@@ -22,12 +22,7 @@ bool FileExists(const std::u16string& path) noexcept {
 bool FilePresent(const std::u16string& path) noexcept {
     if (path.empty())
         return false;
-    try {
-        std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::status(path, error));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return platform::IsRegularFile(path);
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
@@ -50,14 +45,20 @@ std::optional<std::string> ReadFileIfPresent(const std::u16string& path) {
 }
 
 std::vector<std::string> ReadRawLines(const std::u16string& path) {
-    return SplitLines(ReadWholeFileBytes(path));
+    return ReadingFile(path, [&] { return SplitLines(ReadWholeFileBytes(path)); });
 }
 
 std::vector<std::u16string> ReadLines(const std::u16string& path) {
-    std::vector<std::u16string> lines;
-    for (const std::string& raw : ReadRawLines(path))
-        lines.push_back(DecodeGbkLossy(raw));
-    return lines;
+    return ReadingFile(path, [&] {
+        std::vector<std::u16string> lines;
+        for (const std::string& raw : ReadRawLines(path))
+            lines.push_back(DecodeGbkLossy(raw));
+        return lines;
+    });
+}
+
+void ThrowOutOfMemory(FileAction action, const std::u16string& path) {
+    throw FileError(action, path, std::make_error_code(std::errc::not_enough_memory));
 }
 
 namespace {
@@ -197,11 +198,21 @@ void WriteWholeFileByPieces(const std::u16string& path,
 }
 
 void WriteWholeFile(const std::u16string& path, std::u16string_view text) {
-    WriteWholeFileBytes(path, EncodeGbkStrict(text));
+    std::string bytes;
+    try {
+        bytes = EncodeGbkStrict(text);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(FileAction::Write, path);
+    }
+    WriteWholeFileBytes(path, std::move(bytes));
 }
 
 void WriteWholeFileBytes(const std::u16string& path, std::string bytes) {
-    bytes += "\r\n";
+    try {
+        bytes += "\r\n";
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(FileAction::Write, path);
+    }
     ReplaceFileBytes(path, bytes);
 }
 

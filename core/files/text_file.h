@@ -3,11 +3,13 @@
 // lines ended by CR LF, read line by line, written whole with one CR LF appended.
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/file_error.h"
 #include "platform/platform.h"
 
 namespace tavrik {
@@ -23,6 +25,20 @@ bool FilePresent(const std::u16string& path) noexcept;
 // Splits bytes into lines. CR LF, a lone CR and a lone LF each end a line; an empty line is a
 // line; a final line end adds no empty line after it; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Throws FileError(action, path, not_enough_memory).
+[[noreturn]] void ThrowOutOfMemory(FileAction action, const std::u16string& path);
+
+// Runs work, which reads or holds the file at path: running out of memory on the way is a
+// failure to read that file, reported as one, never an abort.
+template <class Work>
+auto ReadingFile(const std::u16string& path, Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(FileAction::Read, path);
+    }
+}
 
 // The whole content of a file as raw bytes.
 std::string ReadWholeFileBytes(const std::u16string& path);

@@ -27,13 +27,13 @@ std::u16string BackupFile(std::u16string_view gameFolder, std::u16string_view na
     return ModelPath(gameFolder, name, u".bak");
 }
 
-std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16_t index) {
-    std::vector<CopyFailure> failures;
+std::vector<FileError> ChangeSkin(const std::u16string& gameFolder, std::int16_t index) {
+    std::vector<FileError> failures;
     auto copy = [&](const std::u16string& from, const std::u16string& to) {
         // The game may be loading a model while we write it, so the target is replaced in one
         // step: it holds either its old bytes or all of the new ones, never nothing.
         if (std::error_code error = platform::CopyFileAtomically(from, to))
-            failures.push_back({from, to, error});
+            failures.push_back(FileError::Copy(from, to, error));
     };
 
     // A backup is the model as first found; once there it is only ever read.

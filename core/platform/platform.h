@@ -1,7 +1,10 @@
 #pragma once
 // The operating-system layer: everything that differs between Windows and POSIX lives behind
 // these functions. posix/platform_posix.cpp and win32/platform_win32.cpp implement them; CMake
-// picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here.
+// picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here. On
+// POSIX a path is bytes: a byte that is not part of valid UTF-8 (a folder unpacked from a
+// Windows archive with GBK names) is held as the lone surrogate U+DC00 + byte, so every path the
+// system hands out converts back to the same bytes.
 
 #include <cstdint>
 #include <functional>
@@ -22,16 +25,26 @@ std::u16string ProgramFolder();
 std::optional<std::u16string> DecodeGbk(std::string_view bytes);
 std::optional<std::string> EncodeGbk(std::u16string_view text);
 
+// Reasons of the platform layer's own, for refusals the system has no error code for.
+enum class Refusal { NotARegularFile = 1 };
+const std::error_category& RefusalCategory();
+std::error_code MakeError(Refusal refusal);
+
 // True when the path names a file (not a folder) that can be opened for reading right now.
 // On Windows a file that another handle holds without read sharing counts as absent.
 bool CanOpenForReading(const std::u16string& path) noexcept;
 
-// Whole-file read into bytes, in one buffer of the file's size. A file too large for memory
-// gives an error (not enough memory), never an exception.
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes);
+// True when a regular file stands at the path (links followed), readable or not.
+bool IsRegularFile(const std::u16string& path) noexcept;
+
+// Whole-file read into bytes, in one buffer of the file's size. Never blocks on a FIFO or device:
+// anything but a regular file is refused (Refusal::NotARegularFile, or the folder error). A file
+// too large for memory gives an error (not enough memory), never an exception.
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept;
 
 // The first bytes of a file, at most limit of them: for readers that need only its start.
-std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes);
+std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                              std::string& bytes) noexcept;
 
 // A file open for reading piece by piece, closed when destroyed.
 class FileReader {
@@ -57,10 +70,15 @@ private:
 std::error_code ResetAttributes(const std::u16string& path);
 
 // Writes the bytes to a new temporary file in the target's folder and moves it over the target
-// in one step. A target that is a symbolic link is resolved first, so the link stays a link. A
-// read-only target is refused on every platform. On failure the old file is untouched and no
-// temporary file is left.
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes);
+// in one step. A target that is a symbolic link to an existing regular file is written through,
+// so the link stays a link; a dangling link, a loop or a chain that ends in anything but a
+// regular file is refused and nothing is created. A target the process may not write (read-only,
+// another owner's, immutable, held open by another program) is refused before anything is
+// written. On failure the old file is untouched and no temporary file is left. On Linux the
+// temporary file has no name until just before the move, so a killed writer leaves nothing;
+// elsewhere its name carries the writer's process id, and every replace first removes the
+// temporary files of the same target whose writer is no longer running.
+std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept;
 
 // The new content of a file, handed over piece by piece.
 using PieceSink = std::function<std::error_code(std::string_view piece)>;
@@ -73,7 +91,8 @@ std::error_code ReplaceFileByPieces(const std::u16string& path,
 
 // Replaces the target as ReplaceFileAtomically does, with a copy of the source file made by the
 // system's own copy (copy_file_range on Linux, CopyFileExW on Windows) into the temporary file.
-std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to);
+// A source that is no regular file is refused as ReadFileBytes refuses it.
+std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) noexcept;
 
 std::error_code RemoveFile(const std::u16string& path);
 
@@ -88,10 +107,20 @@ std::error_code StartDetached(const std::u16string& executable,
 // The system's own description of an error, as text for a message box.
 std::u16string ErrorText(std::error_code error);
 
+// Switches for tests only (implemented once, in test_seam.cpp).
 namespace testing {
 // Makes the next write step of ReplaceFileAtomically or CopyFileAtomically fail with the given
 // error after the temporary file exists, as a full disk would. An empty error_code disarms it.
 void FailNextWrite(std::error_code error);
+
+// Makes every replace use a named temporary file, as on a system without unnamed ones.
+void UseNamedTemporaryFiles(bool named);
+
+// Points of a replace where a test may stop the writer (and kill it): HalfWritten when the
+// temporary file holds half of the bytes, Named when it has its name but is not yet moved.
+enum class WriteStage { HalfWritten, Named };
+// Runs hook once, when the next replace reaches the stage; nullptr disarms it.
+void StopAt(WriteStage stage, void (*hook)());
 }  // namespace testing
 
 }  // namespace tavrik::platform

@@ -205,13 +205,17 @@ void ParseConfigLine(std::string_view raw, ConfigRead& read) {
 }
 
 ConfigRead ReadConfig(const std::u16string& gameFolder) {
+    const std::u16string path = FilePath(gameFolder, kConfigFile);
     // Block by block, so that only the lines of owned keys are ever copied or decoded.
-    ConfigRead read;
-    LineBlockReader lines(FilePath(gameFolder, kConfigFile));
-    for (std::string_view block; !(block = lines.Next()).empty();)
-        ForEachLine(block,
-                    [&](std::string_view line, std::string_view) { ParseConfigLine(line, read); });
-    return read;
+    return ReadingFile(path, [&] {
+        ConfigRead read;
+        LineBlockReader lines(path);
+        for (std::string_view block; !(block = lines.Next()).empty();)
+            ForEachLine(block, [&](std::string_view line, std::string_view) {
+                ParseConfigLine(line, read);
+            });
+        return read;
+    });
 }
 
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
@@ -220,24 +224,28 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     const std::string name = NameLine(read, chosen.name);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
 
-    // Opened first: a file that cannot be read is reported before anything changes.
-    LineBlockReader lines(path);
-    if (FileExists(path))
-        ResetAttributes(path);
-    WriteWholeFileByPieces(path, [&](PieceWriter& out) {
-        bool rightHandLine = false;
-        for (std::string_view block; !(block = lines.Next()).empty();)
-            rightHandLine = CopyUnownedLines(block, out) || rightHandLine;
-        lines.Close();  // Windows moves nothing over a file that is open
-        out.Write("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n");
-        out.Write("hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n");
-        out.Write("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n");
-        // A game that reads cl_righthand ignores setinfo lefthand, so the line it held is renewed.
-        if (rightHandLine)
-            out.Write("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n");
-        if (sensitivity)
-            out.Write(*sensitivity + "\r\n");
-        out.Write(name);
+    // Opened first: a file that cannot be read is reported before anything changes. A line too
+    // long to hold is a failure to read the file as well.
+    ReadingFile(path, [&] {
+        LineBlockReader lines(path);
+        if (FileExists(path))
+            ResetAttributes(path);
+        WriteWholeFileByPieces(path, [&](PieceWriter& out) {
+            bool rightHandLine = false;
+            for (std::string_view block; !(block = lines.Next()).empty();)
+                rightHandLine = CopyUnownedLines(block, out) || rightHandLine;
+            lines.Close();  // Windows moves nothing over a file that is open
+            out.Write("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n");
+            out.Write("hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n");
+            out.Write("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n");
+            // A game that reads cl_righthand ignores setinfo lefthand, so the line it held is
+            // renewed.
+            if (rightHandLine)
+                out.Write("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n");
+            if (sensitivity)
+                out.Write(*sensitivity + "\r\n");
+            out.Write(name);
+        });
     });
 }
 

@@ -14,9 +14,10 @@
 #include <memory>
 #include <system_error>
 
+#include "control.h"
 #include "fake_game_run.h"
-#include "file_error_text.h"
 #include "platform/platform.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -24,6 +25,7 @@ namespace tavrik::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using tavrik::test::Control;
 using test::RecordingMessageBoxes;
 
 const char kConfig[] =
@@ -47,7 +49,7 @@ protected:
     Form1& Open() {
         window = std::make_unique<Form1>(folder.path(), messages);
         EXPECT_TRUE(window->Load());
-        window->ShowCentred();
+        window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
     }
@@ -70,24 +72,26 @@ TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
 TEST_F(Form1Test, LoadShowsTheSettingsAndTheModelLists) {
     Form1& w = Open();
     EXPECT_EQ(w.windowTitle(), "Tavrik V1.25");
-    EXPECT_TRUE(w.Check1->isChecked());
-    EXPECT_FALSE(w.Check2->isChecked());
-    EXPECT_TRUE(w.Check3->isChecked());
-    EXPECT_EQ(w.Text1->text(), "3.5");
-    EXPECT_EQ(w.Text2->text(), "玩家");
+    EXPECT_TRUE(Control<QCheckBox>(w, "Check1")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(w, "Check2")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(w, "Check3")->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(w, "Text1")->text(), "3.5");
+    EXPECT_EQ(Control<QLineEdit>(w, "Text2")->text(), "玩家");
     QStringList terrorists, counterTerrorists;
-    for (int i = 0; i < w.Combo1->count(); ++i)
-        terrorists << w.Combo1->itemText(i);
-    for (int i = 0; i < w.Combo2->count(); ++i)
-        counterTerrorists << w.Combo2->itemText(i);
+    for (int i = 0; i < Control<QComboBox>(w, "Combo1")->count(); ++i)
+        terrorists << Control<QComboBox>(w, "Combo1")->itemText(i);
+    for (int i = 0; i < Control<QComboBox>(w, "Combo2")->count(); ++i)
+        counterTerrorists << Control<QComboBox>(w, "Combo2")->itemText(i);
     EXPECT_EQ(terrorists, (QStringList{"arctic", "guerilla", "leet", "terror"}));
     EXPECT_EQ(counterTerrorists, (QStringList{"gign", "gsg9", "sas", "urban"}));
-    EXPECT_EQ(w.Combo1->currentIndex(), 0);
-    EXPECT_EQ(w.Combo2->currentIndex(), 0);
-    EXPECT_FALSE(w.Combo1->isEnabled());
-    EXPECT_FALSE(w.Combo2->isEnabled());
-    EXPECT_FALSE(w.Check4->isChecked() || w.Check5->isChecked() || w.Check6->isChecked() ||
-                 w.Check7->isChecked());
+    EXPECT_EQ(Control<QComboBox>(w, "Combo1")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(w, "Combo2")->currentIndex(), 0);
+    EXPECT_FALSE(Control<QComboBox>(w, "Combo1")->isEnabled());
+    EXPECT_FALSE(Control<QComboBox>(w, "Combo2")->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(w, "Check4")->isChecked() ||
+                 Control<QCheckBox>(w, "Check5")->isChecked() ||
+                 Control<QCheckBox>(w, "Check6")->isChecked() ||
+                 Control<QCheckBox>(w, "Check7")->isChecked());
     EXPECT_TRUE(messages.errors.empty());
 }
 
@@ -100,20 +104,20 @@ TEST_F(Form1Test, WindowIsAFixedDialogLaidOutInTwips) {
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(w.windowIcon().pixmap(16).isNull());  // drawn, not only named
     // Controls in a frame are placed within it.
-    EXPECT_EQ(w.Check1->parentWidget(), w.Frame1);
-    EXPECT_EQ(w.Check1->geometry(), QRect(8, 16, 153, 12));
-    EXPECT_EQ(w.Combo2->parentWidget(), w.Frame5);
-    EXPECT_EQ(w.Combo2->geometry(), QRect(104, 40, 73, 20));
-    EXPECT_EQ(w.Frame6->geometry(), QRect(200, 208, 169, 41));
-    EXPECT_EQ(w.Command3->geometry(), QRect(288, 264, 65, 25));
-    EXPECT_EQ(w.Command1->text(), "确 定");
-    EXPECT_EQ(w.Frame2->title(), "鼠标速度:");
-    EXPECT_EQ(w.Label1->text(), "请输入1--20之间的数字");
+    EXPECT_EQ(Control<QCheckBox>(w, "Check1")->parentWidget(), Control<QGroupBox>(w, "Frame1"));
+    EXPECT_EQ(Control<QCheckBox>(w, "Check1")->geometry(), QRect(8, 16, 153, 12));
+    EXPECT_EQ(Control<QComboBox>(w, "Combo2")->parentWidget(), Control<QGroupBox>(w, "Frame5"));
+    EXPECT_EQ(Control<QComboBox>(w, "Combo2")->geometry(), QRect(104, 40, 73, 20));
+    EXPECT_EQ(Control<QGroupBox>(w, "Frame6")->geometry(), QRect(200, 208, 169, 41));
+    EXPECT_EQ(Control<QPushButton>(w, "Command3")->geometry(), QRect(288, 264, 65, 25));
+    EXPECT_EQ(Control<QPushButton>(w, "Command1")->text(), "确 定");
+    EXPECT_EQ(Control<QGroupBox>(w, "Frame2")->title(), "鼠标速度:");
+    EXPECT_EQ(Control<QLabel>(w, "Label1")->text(), "请输入1--20之间的数字");
 }
 
 TEST_F(Form1Test, TabOrderStartsAtCheck1AndSkipsDisabledControls) {
     Form1& w = Open();
-    EXPECT_EQ(QApplication::focusWidget(), w.Check1);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QCheckBox>(w, "Check1"));
     QStringList order;
     for (int i = 0; i < 13; ++i) {
         order << QApplication::focusWidget()->objectName();
@@ -126,23 +130,30 @@ TEST_F(Form1Test, TabOrderStartsAtCheck1AndSkipsDisabledControls) {
 
 TEST_F(Form1Test, SwapAndRestoreBoxesLockEachOther) {
     Form1& w = Open();
-    w.Combo1->setCurrentIndex(2);
-    QTest::mouseClick(w.Check4, Qt::LeftButton);
-    EXPECT_TRUE(w.Combo1->isEnabled());
-    EXPECT_EQ(w.Combo1->currentIndex(), 2);
-    w.Check6->setChecked(true);  // program-set values fire the change event too
-    EXPECT_TRUE(w.Combo2->isEnabled());
+    Control<QComboBox>(w, "Combo1")->setCurrentIndex(2);
+    QTest::mouseClick(Control<QCheckBox>(w, "Check4"), Qt::LeftButton);
+    EXPECT_TRUE(Control<QComboBox>(w, "Combo1")->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(w, "Combo1")->currentIndex(), 2);
+    Control<QCheckBox>(w, "Check6")
+        ->setChecked(true);  // program-set values fire the change event too
+    EXPECT_TRUE(Control<QComboBox>(w, "Combo2")->isEnabled());
 
-    w.Check7->setChecked(true);
-    EXPECT_FALSE(w.Check4->isChecked() || w.Check6->isChecked());
-    EXPECT_FALSE(w.Check4->isEnabled() || w.Check6->isEnabled());
-    EXPECT_FALSE(w.Combo1->isEnabled() || w.Combo2->isEnabled());
+    Control<QCheckBox>(w, "Check7")->setChecked(true);
+    EXPECT_FALSE(Control<QCheckBox>(w, "Check4")->isChecked() ||
+                 Control<QCheckBox>(w, "Check6")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(w, "Check4")->isEnabled() ||
+                 Control<QCheckBox>(w, "Check6")->isEnabled());
+    EXPECT_FALSE(Control<QComboBox>(w, "Combo1")->isEnabled() ||
+                 Control<QComboBox>(w, "Combo2")->isEnabled());
 
-    w.Check7->setChecked(false);
-    EXPECT_TRUE(w.Check4->isEnabled() && w.Check6->isEnabled());
-    EXPECT_FALSE(w.Check4->isChecked() || w.Check6->isChecked());
-    EXPECT_FALSE(w.Combo1->isEnabled() || w.Combo2->isEnabled());
-    EXPECT_EQ(w.Combo1->currentIndex(), 2);
+    Control<QCheckBox>(w, "Check7")->setChecked(false);
+    EXPECT_TRUE(Control<QCheckBox>(w, "Check4")->isEnabled() &&
+                Control<QCheckBox>(w, "Check6")->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(w, "Check4")->isChecked() ||
+                 Control<QCheckBox>(w, "Check6")->isChecked());
+    EXPECT_FALSE(Control<QComboBox>(w, "Combo1")->isEnabled() ||
+                 Control<QComboBox>(w, "Combo2")->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(w, "Combo1")->currentIndex(), 2);
 }
 
 TEST_F(Form1Test, RejectedSensitivityStopsBeforeAnythingIsWritten) {
@@ -157,14 +168,14 @@ TEST_F(Form1Test, RejectedSensitivityStopsBeforeAnythingIsWritten) {
         {"3x", "输入的鼠标速度不是数值！"},
     };
     Form1& w = Open();
-    w.Check5->setChecked(true);
+    Control<QCheckBox>(w, "Check5")->setChecked(true);
     for (const auto& c : cases) {
         messages.errors.clear();
-        w.Text1->setText(c.text);
-        w.Command1->click();
+        Control<QLineEdit>(w, "Text1")->setText(c.text);
+        Control<QPushButton>(w, "Command1")->click();
         EXPECT_EQ(messages.errors, QStringList{c.message}) << c.text.toStdString();
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.Text1->text(), c.text);
+        EXPECT_EQ(Control<QLineEdit>(w, "Text1")->text(), c.text);
     }
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
@@ -176,13 +187,13 @@ TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
     fs::permissions(folder.Native(u"/autoexec.cfg"), fs::perms::owner_read,
                     fs::perm_options::replace);
     Form1& w = Open();
-    w.Check1->setChecked(false);
-    w.Check2->setChecked(true);
-    w.Text1->setText(" 7 ");
-    w.Text2->setText("新名字");
-    w.Check5->setChecked(true);
+    Control<QCheckBox>(w, "Check1")->setChecked(false);
+    Control<QCheckBox>(w, "Check2")->setChecked(true);
+    Control<QLineEdit>(w, "Text1")->setText(" 7 ");
+    Control<QLineEdit>(w, "Text2")->setText("新名字");
+    Control<QCheckBox>(w, "Check5")->setChecked(true);
     messages.answers = {false};
-    w.Command1->click();
+    Control<QPushButton>(w, "Command1")->click();
 
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               "// made-up game config\r\nbind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\n"
@@ -196,8 +207,8 @@ TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
 
 TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
     Form1& w = Open();
-    w.Text2->setText(QString::fromUtf8("Player\xF0\x9F\x98\x80"));
-    w.Command1->click();
+    Control<QLineEdit>(w, "Text2")->setText(QString::fromUtf8("Player\xF0\x9F\x98\x80"));
+    Control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(messages.errors, QStringList{"战斗ID中含有无法保存的字符！"});
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
@@ -227,13 +238,13 @@ TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
         SCOPED_TRACE(c.what);
         folder.Write(u"/config.cfg", binds + c.settings);
         Form1& w = Open();
-        EXPECT_EQ(w.Check3->isChecked(), c.leftHand);
-        EXPECT_EQ(w.Text1->text(), c.sensitivity);
-        EXPECT_EQ(w.Text2->text(), c.name);
+        EXPECT_EQ(Control<QCheckBox>(w, "Check3")->isChecked(), c.leftHand);
+        EXPECT_EQ(Control<QLineEdit>(w, "Text1")->text(), c.sensitivity);
+        EXPECT_EQ(Control<QLineEdit>(w, "Text2")->text(), c.name);
         messages.errors.clear();
         messages.questions.clear();
         messages.answers = {false};
-        w.Command1->click();
+        Control<QPushButton>(w, "Command1")->click();
         EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
         EXPECT_EQ(messages.questions, QStringList{"设置已经完成!是否直接进入游戏?"});
         EXPECT_EQ(folder.Read(u"/config.cfg"), binds + c.written);
@@ -244,14 +255,14 @@ TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
 TEST_F(Form1Test, ASensitivityReadBelowTheRangeIsCheckedOnceChanged) {
     folder.Write(u"/config.cfg", "sensitivity \"0.89\"\r\nname \"p\"\r\n");
     Form1& w = Open();
-    w.Text1->setText("0.8");
-    w.Command1->click();
+    Control<QLineEdit>(w, "Text1")->setText("0.8");
+    Control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(messages.errors, QStringList{"输入的鼠标速度数值范围不正确！"});
     EXPECT_EQ(folder.Read(u"/config.cfg"), "sensitivity \"0.89\"\r\nname \"p\"\r\n");
     // Typed back as it was read, it goes through again.
-    w.Text1->setText("0.89");
+    Control<QLineEdit>(w, "Text1")->setText("0.89");
     messages.answers = {false};
-    w.Command1->click();
+    Control<QPushButton>(w, "Command1")->click();
     EXPECT_EQ(messages.errors.size(), 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("sensitivity \"0.89\"\r\nname \"p\"\r\n"));
@@ -260,7 +271,7 @@ TEST_F(Form1Test, ASensitivityReadBelowTheRangeIsCheckedOnceChanged) {
 TEST_F(Form1Test, FailedRewriteNamesThePathAndTheReasonAndKeepsTheWindowOpen) {
     Form1& w = Open();
     fs::remove(folder.Native(u"/config.cfg"));  // gone between start and apply
-    w.Command1->click();
+    Control<QPushButton>(w, "Command1")->click();
     ASSERT_EQ(messages.errors.size(), 1);
     const QString path = QString::fromStdU16String(folder.File(u"/config.cfg"));
     EXPECT_TRUE(messages.errors[0].startsWith("无法读取文件：" + path + "\n"));
@@ -274,9 +285,9 @@ TEST_F(Form1Test, StoppingTheScriptsKeepsThePlayersOwnAutoexecLines) {
     const std::string rates = "rate \"25000\"\r\ncl_cmdrate \"101\"\r\nfps_max \"100\"\r\n";
     folder.Write(u"/autoexec.cfg", rates + "exec tavrik.cfg\r\n");
     Form1& w = Open();
-    w.Check5->setChecked(true);
+    Control<QCheckBox>(w, "Check5")->setChecked(true);
     messages.answers = {false};
-    w.Command1->click();
+    Control<QPushButton>(w, "Command1")->click();
     EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), rates);
@@ -285,9 +296,9 @@ TEST_F(Form1Test, StoppingTheScriptsKeepsThePlayersOwnAutoexecLines) {
 TEST_F(Form1Test, FolderNamedAutoexecIsNoFileAndIsLeftAlone) {
     Form1& w = Open();
     fs::create_directory(folder.Native(u"/autoexec.cfg"));
-    w.Check5->setChecked(true);
+    Control<QCheckBox>(w, "Check5")->setChecked(true);
     messages.answers = {false};
-    w.Command1->click();
+    Control<QPushButton>(w, "Command1")->click();
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_TRUE(fs::is_directory(folder.Native(u"/autoexec.cfg")));
     EXPECT_FALSE(w.isVisible());
@@ -297,12 +308,12 @@ TEST_F(Form1Test, CancelAndCloseBoxWriteNothing) {
     folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
     for (bool useCloseBox : {false, true}) {
         Form1& w = Open();
-        w.Text1->setText("9");
-        w.Check5->setChecked(true);
+        Control<QLineEdit>(w, "Text1")->setText("9");
+        Control<QCheckBox>(w, "Check5")->setChecked(true);
         if (useCloseBox)
             w.close();
         else
-            w.Command2->click();
+            Control<QPushButton>(w, "Command2")->click();
         EXPECT_FALSE(w.isVisible());
     }
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
@@ -312,9 +323,9 @@ TEST_F(Form1Test, CancelAndCloseBoxWriteNothing) {
 
 TEST_F(Form1Test, NeitherEnterNorEscapeAnswers) {
     Form1& w = Open();
-    w.Text1->setFocus();
-    QTest::keyClick(w.Text1, Qt::Key_Return);
-    QTest::keyClick(w.Text1, Qt::Key_Enter);
+    Control<QLineEdit>(w, "Text1")->setFocus();
+    QTest::keyClick(Control<QLineEdit>(w, "Text1"), Qt::Key_Return);
+    QTest::keyClick(Control<QLineEdit>(w, "Text1"), Qt::Key_Enter);
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(messages.questions.empty());
@@ -326,10 +337,10 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
     folder.Write(u"/models/player/arctic/arctic.mdl", "IDST arctic");
     folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
     Form1& w = Open();
-    w.Check4->setChecked(true);
-    w.Check6->setChecked(true);
-    w.Check5->setChecked(true);
-    w.Command1->click();
+    Control<QCheckBox>(w, "Check4")->setChecked(true);
+    Control<QCheckBox>(w, "Check6")->setChecked(true);
+    Control<QCheckBox>(w, "Check5")->setChecked(true);
+    Control<QPushButton>(w, "Command1")->click();
 
     ASSERT_EQ(messages.errors.size(), 1);
     const QStringList lines = messages.errors[0].split('\n');
@@ -363,14 +374,14 @@ TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
     tavrik::test::InstallFakeGame(gameRoot, "hl.exe");
 
     Form1& w = Open();
-    w.Text1->setText("12.5");
-    w.Check4->setChecked(true);
-    w.Combo1->setCurrentIndex(2);  // leet
-    w.Check6->setChecked(true);
-    w.Combo2->setCurrentIndex(2);  // sas
-    w.Check5->setChecked(true);
+    Control<QLineEdit>(w, "Text1")->setText("12.5");
+    Control<QCheckBox>(w, "Check4")->setChecked(true);
+    Control<QComboBox>(w, "Combo1")->setCurrentIndex(2);  // leet
+    Control<QCheckBox>(w, "Check6")->setChecked(true);
+    Control<QComboBox>(w, "Combo2")->setCurrentIndex(2);  // sas
+    Control<QCheckBox>(w, "Check5")->setChecked(true);
     messages.answers = {true};
-    w.Command1->click();
+    Control<QPushButton>(w, "Command1")->click();
 
     EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
     EXPECT_FALSE(w.isVisible());

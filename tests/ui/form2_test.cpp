@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "file_error_text.h"
+#include "control.h"
 #include "form2.h"
+#include "qt_text.h"
 
 namespace tavrik::ui {
 namespace {
@@ -59,8 +60,8 @@ protected:
             EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
 
-    QPlainTextEdit* Text1() { return help.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
-    QPushButton* Command1() { return help.findChild<QPushButton*>(QStringLiteral("Command1")); }
+    QPlainTextEdit* Text1() { return tavrik::test::Control<QPlainTextEdit>(help, "Text1"); }
+    QPushButton* Command1() { return tavrik::test::Control<QPushButton>(help, "Command1"); }
 
     QWidget owner;
     Form2 help{&owner};

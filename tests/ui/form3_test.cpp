@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "../core/scripts/worked_examples.h"
-#include "file_error_text.h"
+#include "control.h"
 #include "files/gbk_text.h"
 #include "form3.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -50,22 +51,17 @@ protected:
 };
 
 QCheckBox* Box(const Form3& window, int row) {
-    auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(row));
-    EXPECT_NE(box, nullptr) << row;
-    return box;
+    return tavrik::test::Control<QCheckBox>(window, QStringLiteral("Check1(%1)").arg(row));
 }
 
 QComboBox* List(const Form3& window, int column, int row) {
-    auto* list = window.findChild<QComboBox*>(QStringLiteral("Combo%1(%2)").arg(column).arg(row));
-    EXPECT_NE(list, nullptr) << column << " " << row;
-    return list;
+    return tavrik::test::Control<QComboBox>(window,
+                                            QStringLiteral("Combo%1(%2)").arg(column).arg(row));
 }
 
 template <typename Widget>
 Widget* Named(const Form3& window, const char* name) {
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return tavrik::test::Control<Widget>(window, name);
 }
 
 // The five selected texts of a row.

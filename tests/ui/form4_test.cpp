@@ -11,9 +11,10 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "file_error_text.h"
+#include "control.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "start_game.h"
 
@@ -43,7 +44,7 @@ protected:
 
     template <typename T>
     T* Control(const char* name) {
-        return chooser->findChild<T*>(QLatin1String(name));
+        return tavrik::test::Control<T>(*chooser, name);
     }
 
     std::u16string Exe(std::u16string_view name) const {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "file_error_text.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
 #include "platform/platform.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "start_game.h"
 

@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
     });
     if (!window.Load())
         return 0;
-    window.ShowCentred();
+    window.show();
     return app.exec();
 }

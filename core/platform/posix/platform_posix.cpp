@@ -1,11 +1,11 @@
 // POSIX side of the platform layer (Linux). Only code that is specific to POSIX systems goes
-// here; the Windows counterpart is win32/platform_win32.cpp.
+// here and in the other files of this folder (path bytes, the one-step replace); the Windows
+// counterpart is win32/.
 
 #include "platform/platform.h"
 
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +14,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <new>
+
+#include "platform/posix/posix_support.h"
 
 extern char** environ;
 
@@ -24,28 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-std::string ToNative(const std::u16string& path) {
-    try {
-        return fs::path(path).string();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-std::u16string FromNative(const std::string& text) {
-    try {
-        return fs::path(text).u16string();
-    } catch (const std::exception&) {
-        std::u16string fallback;
-        for (unsigned char c : text)
-            fallback += c < 0x80 ? char16_t(c) : u'\uFFFD';
-        return fallback;
-    }
-}
+using posix::Errc;
+using posix::Fd;
+using posix::FolderOf;
+using posix::FromNative;
+using posix::LastError;
+using posix::ToNative;
 
 // One conversion descriptor per direction, opened on first use: opening one costs far more
 // than converting a line of config.cfg.
@@ -81,96 +66,23 @@ private:
     iconv_t cd_;
 };
 
-std::error_code g_injectedWriteFailure;
-
-std::error_code TakeInjectedFailure() {
-    std::error_code error = g_injectedWriteFailure;
-    g_injectedWriteFailure.clear();
-    return error;
-}
-
-std::error_code WriteAll(int fd, std::string_view bytes) {
-    if (std::error_code error = TakeInjectedFailure())
-        return error;
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return LastError();
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return {};
-}
-
-// The kernel copies the bytes without them passing through the program: copy_file_range, or
-// sendfile where the file systems refuse it, or a fixed buffer where neither works.
-std::error_code CopyContent(int from, int to) {
-    if (std::error_code error = TakeInjectedFailure())
-        return error;
-    constexpr size_t kChunk = size_t{1} << 30;
-    enum class Way { Range, Sendfile, Buffer } way = Way::Range;
-    std::unique_ptr<char[]> buffer;
-    for (;;) {
-        ssize_t copied = 0;
-        if (way == Way::Range) {
-            copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
-        } else if (way == Way::Sendfile) {
-            copied = ::sendfile(to, from, nullptr, kChunk);
-        } else {
-            constexpr size_t kBuffer = 1 << 16;
-            if (!buffer)
-                buffer.reset(new char[kBuffer]);
-            copied = ::read(from, buffer.get(), kBuffer);
-            if (copied > 0) {
-                std::string_view bytes(buffer.get(), static_cast<size_t>(copied));
-                if (std::error_code error = WriteAll(to, bytes))
-                    return error;
-            }
-        }
-        if (copied > 0)
-            continue;
-        if (copied == 0)
-            return {};
-        if (errno == EINTR)
-            continue;
-        bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
-                           errno == EINVAL || errno == ENOTSUP;
-        if (!unsupported || way == Way::Buffer)
-            return LastError();
-        way = way == Way::Range ? Way::Sendfile : Way::Buffer;
-    }
-}
-
-// Follows a chain of symbolic links to the file that is really written.
-std::error_code ResolveLinks(fs::path& path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
-            return {};
-        fs::path target = fs::read_symlink(path, error);
-        if (error)
-            return error;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-}
-
-mode_t CurrentUmask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 }  // namespace
 
 std::u16string ProgramFolder() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        exe = fs::current_path(error) / "tavrik";
-    return FromNative(exe.parent_path().string());
+    std::string exe(256, '\0');
+    for (;;) {
+        ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
+        if (length < 0) {
+            std::error_code error;
+            return FromNative((fs::current_path(error) / "tavrik").parent_path().native());
+        }
+        if (static_cast<size_t>(length) < exe.size()) {
+            exe.resize(static_cast<size_t>(length));
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    return FromNative(FolderOf(exe));
 }
 
 std::optional<std::u16string> DecodeGbk(std::string_view bytes) {
@@ -205,84 +117,111 @@ std::optional<std::string> EncodeGbk(std::u16string_view text) {
 }
 
 bool CanOpenForReading(const std::u16string& path) noexcept {
-    std::string native = ToNative(path);
-    if (native.empty())
+    try {
+        std::optional<std::string> native = ToNative(path);
+        if (!native || native->empty())
+            return false;
+        // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the
+        // type.
+        Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!file.valid())
+            return false;
+        struct stat info {};
+        bool isFile = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+        return file.Close() && isFile;
+    } catch (const std::bad_alloc&) {
         return false;
-    // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the type.
-    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    return ::close(fd) == 0 && isFile;
+    }
 }
 
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
+bool IsRegularFile(const std::u16string& path) noexcept {
+    try {
+        std::optional<std::string> native = ToNative(path);
+        struct stat info {};
+        return native && !native->empty() && ::stat(native->c_str(), &info) == 0 &&
+               S_ISREG(info.st_mode);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
     return ReadFileStart(path, SIZE_MAX, bytes);
 }
 
-std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return LastError();
-    auto fail = [&](std::error_code error) {
-        ::close(fd);
-        bytes.clear();
-        return error;
-    };
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return fail(LastError());
-    if (!S_ISREG(info.st_mode))
-        return fail(S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory)
-                                          : std::make_error_code(std::errc::invalid_argument));
-    // One buffer of the size fstat gives, read in as few calls as the kernel allows; a file
-    // that grows meanwhile is read to its new end.
-    size_t want = std::min(static_cast<size_t>(info.st_size), limit);
-    size_t done = 0;
+std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                              std::string& bytes) noexcept {
+    // Memory runs out in the buffer, or in the path before it: either way a read failure.
     try {
-        bytes.resize(want);
-        for (;;) {
-            if (done == bytes.size()) {
-                if (done >= limit)
+        bytes.clear();
+        std::optional<std::string> native = ToNative(path);
+        if (!native || native->empty())
+            return Errc(std::errc::invalid_argument);
+        // Without O_NONBLOCK a FIFO put in place of a game file would block here for ever.
+        Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!file.valid())
+            return LastError();
+        auto fail = [&](std::error_code error) {
+            std::string().swap(bytes);  // give the memory back before the message is made
+            return error;
+        };
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0)
+            return fail(LastError());
+        if (S_ISDIR(info.st_mode))
+            return fail(Errc(std::errc::is_a_directory));
+        if (!S_ISREG(info.st_mode))
+            return fail(MakeError(Refusal::NotARegularFile));
+        // One buffer of the size fstat gives, read in as few calls as the kernel allows; a file
+        // that grows meanwhile is read to its new end.
+        size_t want = std::min(static_cast<size_t>(info.st_size), limit);
+        size_t done = 0;
+        try {
+            bytes.resize(want);
+            for (;;) {
+                if (done == bytes.size()) {
+                    if (done >= limit)
+                        break;
+                    bytes.resize(std::min(limit, done + 65536));
+                }
+                ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+                if (got < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return fail(LastError());
+                }
+                if (got == 0)
                     break;
-                bytes.resize(std::min(limit, done + 65536));
+                done += static_cast<size_t>(got);
             }
-            ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(LastError());
-            }
-            if (got == 0)
-                break;
-            done += static_cast<size_t>(got);
+        } catch (const std::bad_alloc&) {
+            return fail(Errc(std::errc::not_enough_memory));
         }
+        bytes.resize(done);
+        return file.Close() ? std::error_code() : LastError();
     } catch (const std::bad_alloc&) {
-        return fail(std::make_error_code(std::errc::not_enough_memory));
+        std::string().swap(bytes);
+        return Errc(std::errc::not_enough_memory);
     }
-    bytes.resize(done);
-    return ::close(fd) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code FileReader::Open(const std::u16string& path) {
     Close();
-    int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    // O_NONBLOCK: a FIFO in place of the file must not block the open.
+    Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid())
         return LastError();
     struct stat info {};
-    std::error_code error;
-    if (::fstat(fd, &info) != 0)
-        error = LastError();
-    else if (!S_ISREG(info.st_mode))
-        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
-                                                           : std::errc::invalid_argument);
-    if (error) {
-        ::close(fd);
-        return error;
-    }
-    handle_ = fd;
+    if (::fstat(file.get(), &info) != 0)
+        return LastError();
+    if (S_ISDIR(info.st_mode))
+        return Errc(std::errc::is_a_directory);
+    if (!S_ISREG(info.st_mode))
+        return MakeError(Refusal::NotARegularFile);
+    handle_ = file.Release();
     size_ = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
@@ -307,118 +246,34 @@ void FileReader::Close() noexcept {
 }
 
 std::error_code ResetAttributes(const std::u16string& path) {
-    std::string native = ToNative(path);
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0)
+    if (::stat(native->c_str(), &info) != 0)
         return LastError();
     if ((info.st_mode & S_IWUSR) != 0)
         return {};
-    if (::chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
+    if (::chmod(native->c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
         return LastError();
     return {};
-}
-
-namespace {
-
-// Writes a new temporary file in the target's folder with fill, makes it durable and moves it
-// over the target, then makes the move durable too.
-template <typename Fill>
-std::error_code ReplaceDurably(const std::u16string& path, Fill fill) {
-    fs::path target(ToNative(path));
-    if (target.empty())
-        return std::make_error_code(std::errc::invalid_argument);
-    if (std::error_code error = ResolveLinks(target))
-        return error;
-
-    struct stat existing {};
-    bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT)
-        return LastError();
-    if (exists && S_ISDIR(existing.st_mode))
-        return std::make_error_code(std::errc::is_a_directory);
-    // rename() would replace a read-only file without complaint (and root may write anyway);
-    // a file without write bits is read-only for this tool, as it is on Windows.
-    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return std::make_error_code(std::errc::permission_denied);
-
-    fs::path folder = target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".tavrik-XXXXXX")).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return LastError();
-
-    auto fail = [&](std::error_code error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return error;
-    };
-    if (std::error_code error = fill(fd))
-        return fail(error);
-    mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd, mode) != 0)
-        return fail(LastError());
-    if (exists)
-        (void)!::fchown(fd, existing.st_uid, existing.st_gid);  // keep the owner if allowed
-    if (::fsync(fd) != 0)
-        return fail(LastError());
-    if (::close(fd) != 0) {
-        std::error_code error = LastError();
-        ::unlink(temp.c_str());
-        return error;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        std::error_code error = LastError();
-        ::unlink(temp.c_str());
-        return error;
-    }
-    // Make the rename itself durable; a failure here no longer affects the file's content.
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return {};
-}
-
-}  // namespace
-
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
-    return ReplaceDurably(path, [&](int fd) { return WriteAll(fd, bytes); });
-}
-
-std::error_code ReplaceFileByPieces(const std::u16string& path,
-                                    const std::function<std::error_code(const PieceSink&)>& make) {
-    return ReplaceDurably(path, [&](int fd) {
-        return make([fd](std::string_view piece) { return WriteAll(fd, piece); });
-    });
-}
-
-std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) {
-    int source = ::open(ToNative(from).c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
-        return LastError();
-    struct stat info {};
-    std::error_code error;
-    if (::fstat(source, &info) != 0)
-        error = LastError();
-    else if (!S_ISREG(info.st_mode))
-        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
-                                                           : std::errc::invalid_argument);
-    else
-        error = ReplaceDurably(to, [&](int fd) { return CopyContent(source, fd); });
-    ::close(source);
-    return error;
 }
 
 std::error_code RemoveFile(const std::u16string& path) {
-    if (::unlink(ToNative(path).c_str()) != 0)
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    if (::unlink(native->c_str()) != 0)
         return LastError();
     return {};
 }
 
 std::error_code MakeFolders(const std::u16string& path) {
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
     std::error_code error;
-    fs::create_directories(fs::path(ToNative(path)), error);
+    fs::create_directories(fs::path(*native), error);
     return error;
 }
 
@@ -426,10 +281,17 @@ std::error_code StartDetached(const std::u16string& executable,
                               const std::vector<std::u16string>& arguments) {
     // Everything the children need is prepared before fork: after it only async-signal-safe
     // calls are made, since the window toolkit runs threads of its own.
-    std::string program = ToNative(executable);
+    std::optional<std::string> nativeProgram = ToNative(executable);
+    if (!nativeProgram || nativeProgram->empty())
+        return Errc(std::errc::invalid_argument);
+    std::string program = *nativeProgram;
     std::vector<std::string> texts{program};
-    for (const auto& argument : arguments)
-        texts.push_back(ToNative(argument));
+    for (const auto& argument : arguments) {
+        std::optional<std::string> text = ToNative(argument);
+        if (!text)
+            return Errc(std::errc::invalid_argument);
+        texts.push_back(*std::move(text));
+    }
     std::vector<char*> argv;
     for (auto& text : texts)
         argv.push_back(text.data());
@@ -480,11 +342,5 @@ std::error_code StartDetached(const std::u16string& executable,
 std::u16string ErrorText(std::error_code error) {
     return FromNative(error.message());
 }
-
-namespace testing {
-void FailNextWrite(std::error_code error) {
-    g_injectedWriteFailure = error;
-}
-}  // namespace testing
 
 }  // namespace tavrik::platform

@@ -1,138 +1,31 @@
-// Windows side of the platform layer. Only code that is specific to Windows goes here; the POSIX
-// counterpart is posix/platform_posix.cpp. Every call uses the wide-character API, so folders with
-// Chinese names work whatever the system's ANSI code page is.
+// Windows side of the platform layer. Only code that is specific to Windows goes here and in the
+// other files of this folder (the one-step replace); the POSIX counterpart is posix/. Every call
+// uses the wide-character API, so folders with Chinese names work whatever the system's ANSI code
+// page is.
 
 #include "platform/platform.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <vector>
+
+#include "platform/win32/win32_support.h"
 
 namespace tavrik::platform {
 namespace {
 
+using win32::Handle;
+using win32::LastError;
+using win32::ToWide;
+using win32::Win32Error;
+
 constexpr UINT kGbkCodePage = 936;
-
-std::error_code LastError() {
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
-std::error_code Win32Error(DWORD code) {
-    return {static_cast<int>(code), std::system_category()};
-}
-
-// Win32 paths are UTF-16 like ours; a NUL inside the text would silently cut the path short.
-bool ToWide(const std::u16string& path, std::wstring& wide) {
-    if (path.empty() || path.find(u'\0') != std::u16string::npos)
-        return false;
-    wide.assign(path.begin(), path.end());
-    return true;
-}
 
 bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
-}
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { Close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-    void Reset(HANDLE handle) {
-        Close();
-        handle_ = handle;
-    }
-    bool Close() {
-        if (!valid())
-            return true;
-        bool closed = ::CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
-
-// A symbolic link is replaced through to its target, so the link itself stays a link.
-std::wstring ResolveLink(const std::wstring& path) {
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return path;
-    Handle file(::CreateFileW(path.c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid())
-        return path;
-    std::wstring resolved(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = ::GetFinalPathNameByHandleW(file.get(), resolved.data(),
-                                                   static_cast<DWORD>(resolved.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return path;
-        if (length < resolved.size()) {
-            resolved.resize(length);
-            return resolved;
-        }
-        resolved.resize(length + 1);
-    }
-}
-
-std::error_code g_injectedWriteFailure;
-
-std::error_code TakeInjectedFailure() {
-    std::error_code error = g_injectedWriteFailure;
-    g_injectedWriteFailure.clear();
-    return error;
-}
-
-std::error_code WriteAll(HANDLE file, std::string_view bytes) {
-    if (std::error_code error = TakeInjectedFailure())
-        return error;
-    while (!bytes.empty()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr))
-            return LastError();
-        if (written == 0)
-            return Win32Error(ERROR_WRITE_FAULT);
-        bytes.remove_prefix(written);
-    }
-    return {};
-}
-
-// A fresh file beside the target; CREATE_NEW makes the name ours alone.
-std::error_code CreateTemporary(const std::wstring& target, std::wstring& temp, Handle& file) {
-    static std::atomic<unsigned> counter{0};
-    std::wstring stem = target + L".tavrik-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = stem + std::to_wstring(counter++) + L".tmp";
-        HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            file.Reset(handle);
-            return {};
-        }
-        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return LastError();
-    }
-    return Win32Error(ERROR_FILE_EXISTS);
 }
 
 // errno values that the C++ runtime or the core produce, told in the system's own words.
@@ -179,15 +72,15 @@ std::u16string SystemMessage(DWORD code) {
     return text;
 }
 
-std::u16string FromAnsi(const std::string& text) {
+std::u16string FromCodePage(UINT codePage, const std::string& text) {
     if (text.empty() || text.size() > INT_MAX)
         return {};
     int size = static_cast<int>(text.size());
-    int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    int length = ::MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
     if (length <= 0)
         return {};
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    ::MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
     return std::u16string(wide.begin(), wide.end());
 }
 
@@ -251,7 +144,7 @@ std::optional<std::string> EncodeGbk(std::u16string_view text) {
     return bytes;
 }
 
-bool CanOpenForReading(const std::u16string& path) noexcept {
+bool CanOpenForReading(const std::u16string& path) noexcept try {
     std::wstring wide;
     if (!ToWide(path, wide))
         return false;
@@ -267,27 +160,55 @@ bool CanOpenForReading(const std::u16string& path) noexcept {
     if (isFile && ::GetFileInformationByHandle(file.get(), &info))
         isFile = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     return file.Close() && isFile;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) {
+bool IsRegularFile(const std::u16string& path) noexcept {
+    try {
+        std::wstring wide;
+        if (!ToWide(path, wide))
+            return false;
+        DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return false;
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        // A link counts by what it leads to; no access is asked, so a locked file still counts.
+        Handle file(::CreateFileW(wide.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        return file.valid() && ::GetFileInformationByHandle(file.get(), &info) &&
+               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
     return ReadFileStart(path, SIZE_MAX, bytes);
 }
 
-std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::string& bytes) {
-    bytes.clear();
-    std::wstring wide;
-    if (!ToWide(path, wide))
-        return Win32Error(ERROR_INVALID_NAME);
-    Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid())
-        return LastError();
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size))
-        return LastError();
-    // One buffer of the file's size; a file that grows meanwhile is read to its new end.
-    size_t done = 0;
+std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                              std::string& bytes) noexcept {
     try {
+        bytes.clear();
+        std::wstring wide;
+        if (!ToWide(path, wide))
+            return Win32Error(ERROR_INVALID_NAME);
+        Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!file.valid())
+            return LastError();
+        // A device name ("CON", "NUL") opens as well; reading one could wait for ever.
+        if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+            return MakeError(Refusal::NotARegularFile);
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(file.get(), &size))
+            return LastError();
+        // One buffer of the file's size; a file that grows meanwhile is read to its new end.
+        size_t done = 0;
         bytes.resize(std::min(static_cast<size_t>(size.QuadPart), limit));
         for (;;) {
             if (done == bytes.size()) {
@@ -298,19 +219,20 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit, std::str
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
             if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
-                bytes.clear();
-                return LastError();
+                std::error_code error = LastError();
+                std::string().swap(bytes);
+                return error;
             }
             if (got == 0)
                 break;
             done += got;
         }
+        bytes.resize(done);
+        return file.Close() ? std::error_code() : LastError();
     } catch (const std::bad_alloc&) {
-        bytes.clear();
+        std::string().swap(bytes);  // give the memory back before the message is made
         return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
     }
-    bytes.resize(done);
-    return file.Close() ? std::error_code() : LastError();
 }
 
 std::error_code FileReader::Open(const std::u16string& path) {
@@ -318,13 +240,17 @@ std::error_code FileReader::Open(const std::u16string& path) {
     std::wstring wide;
     if (!ToWide(path, wide))
         return Win32Error(ERROR_INVALID_NAME);
-    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    // Delete sharing: a rewrite reads the file while it checks that it may replace it.
+    Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid())
         return LastError();
-    handle_ = reinterpret_cast<std::intptr_t>(file);
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return MakeError(Refusal::NotARegularFile);
     LARGE_INTEGER size{};
-    size_ = ::GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    size_ = ::GetFileSizeEx(file.get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    handle_ = reinterpret_cast<std::intptr_t>(file.Release());
     return {};
 }
 
@@ -351,90 +277,6 @@ std::error_code ResetAttributes(const std::u16string& path) {
     if (!::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL))
         return LastError();
     return {};
-}
-
-namespace {
-
-// Fills a new temporary file beside the target with fill, flushes it and moves it over the
-// target in one write-through step.
-template <typename Fill>
-std::error_code ReplaceDurably(const std::u16string& path, Fill fill) {
-    std::wstring wide;
-    if (!ToWide(path, wide))
-        return Win32Error(ERROR_INVALID_NAME);
-    std::wstring target = ResolveLink(wide);
-
-    DWORD existing = ::GetFileAttributesW(target.c_str());
-    if (existing == INVALID_FILE_ATTRIBUTES) {
-        DWORD code = ::GetLastError();
-        if (code != ERROR_FILE_NOT_FOUND)
-            return Win32Error(code);
-    } else if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Win32Error(ERROR_ACCESS_DENIED);  // as MoveFileExW says for a folder
-    } else if ((existing & FILE_ATTRIBUTE_READONLY) != 0) {
-        // Windows refuses to move over a read-only file by itself, but Wine does not: say it
-        // here, before a temporary file exists.
-        return Win32Error(ERROR_ACCESS_DENIED);
-    }
-
-    std::wstring temp;
-    Handle file(INVALID_HANDLE_VALUE);
-    if (std::error_code error = CreateTemporary(target, temp, file))
-        return error;
-    auto fail = [&](std::error_code error) {
-        file.Close();
-        ::DeleteFileW(temp.c_str());
-        return error;
-    };
-    if (std::error_code error = fill(file, temp))
-        return fail(error);
-    if (!::FlushFileBuffers(file.get()))
-        return fail(LastError());
-    if (!file.Close())
-        return fail(LastError());
-    // A hidden or system file keeps those attributes; the new file alone would come out plain.
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKept) != 0 &&
-        !::SetFileAttributesW(temp.c_str(), (existing & kKept) | FILE_ATTRIBUTE_ARCHIVE))
-        return fail(LastError());
-    if (!::MoveFileExW(temp.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail(LastError());
-    return {};
-}
-
-}  // namespace
-
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) {
-    return ReplaceDurably(
-        path, [&](Handle& file, const std::wstring&) { return WriteAll(file.get(), bytes); });
-}
-
-std::error_code ReplaceFileByPieces(const std::u16string& path,
-                                    const std::function<std::error_code(const PieceSink&)>& make) {
-    return ReplaceDurably(path, [&](Handle& file, const std::wstring&) {
-        return make([&file](std::string_view piece) { return WriteAll(file.get(), piece); });
-    });
-}
-
-std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) {
-    std::wstring source;
-    if (!ToWide(from, source))
-        return Win32Error(ERROR_INVALID_NAME);
-    return ReplaceDurably(to, [&](Handle& file, const std::wstring& temp) -> std::error_code {
-        if (std::error_code error = TakeInjectedFailure())
-            return error;
-        file.Close();
-        if (!::CopyFileExW(source.c_str(), temp.c_str(), nullptr, nullptr, nullptr, 0))
-            return LastError();
-        // The copy takes the source's attributes (read-only among them); the new model is a
-        // plain file like every other write. Reopened so that its content can be flushed.
-        if (!::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
-            return LastError();
-        file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        return file.valid() ? std::error_code() : LastError();
-    });
 }
 
 std::error_code RemoveFile(const std::u16string& path) {
@@ -512,6 +354,8 @@ std::error_code StartDetached(const std::u16string& executable,
 }
 
 std::u16string ErrorText(std::error_code error) {
+    if (error.category() == RefusalCategory())
+        return FromCodePage(CP_UTF8, error.message());
     DWORD code = 0;
     if (error.category() == std::system_category())
         code = static_cast<DWORD>(error.value());
@@ -522,17 +366,11 @@ std::u16string ErrorText(std::error_code error) {
         if (!text.empty())
             return text;
     }
-    std::u16string text = FromAnsi(error.message());
+    std::u16string text = FromCodePage(CP_ACP, error.message());
     if (!text.empty())
         return text;
     std::string number = std::to_string(error.value());
     return u"Error " + std::u16string(number.begin(), number.end());
 }
-
-namespace testing {
-void FailNextWrite(std::error_code error) {
-    g_injectedWriteFailure = error;
-}
-}  // namespace testing
 
 }  // namespace tavrik::platform

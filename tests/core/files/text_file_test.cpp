@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "files/file_error.h"
+#include "platform/platform.h"
 #include "temp_folder.h"
 
 namespace tavrik {
@@ -182,6 +183,11 @@ TEST(RemoveFile, RemovesAReadOnlyFileAfterAttributeReset) {
     RemoveFile(folder.File(u"/autoexec.cfg"));
     EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
     EXPECT_THROW(RemoveFile(folder.File(u"/autoexec.cfg")), FileError);
+}
+
+TEST(ErrorText, RefusalOfAFileThatIsNoRegularFileIsToldInChinese) {
+    EXPECT_EQ(platform::ErrorText(platform::MakeError(platform::Refusal::NotARegularFile)),
+              u"不是普通文件");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "fake_game_run.h"
 #include "files/game_folder.h"
 #include "launch/launcher.h"
+
+#include "files/file_error.h"
 #include "temp_folder.h"
 
 namespace tavrik {
@@ -73,7 +75,7 @@ TEST_P(LaunchGameFrom, StartsTheExecutableWithExactlyTheThreeArguments) {
         std::u16string executable =
             *GameExecutable(folder.path(), name == std::string("hl.exe") ? kHlExe : kCstrikeExe);
         fs::remove(test::LaunchLog(root));
-        ASSERT_FALSE(LaunchGame(executable)) << name;
+        ASSERT_NO_THROW(LaunchGame(executable)) << name;
         std::optional<std::string> log = test::WaitForLaunchLog(root);
         ASSERT_TRUE(log) << "the game did not start: " << name;
         EXPECT_EQ(*log, test::ExpectedLaunchLog(executable));
@@ -83,6 +85,17 @@ TEST_P(LaunchGameFrom, StartsTheExecutableWithExactlyTheThreeArguments) {
 INSTANTIATE_TEST_SUITE_P(Folders, LaunchGameFrom,
                          ::testing::Values(u"cstrike", u"半 条命/cstrike", u"mods/cs"));
 
+void ExpectStartFailure(const std::u16string& executable) {
+    try {
+        LaunchGame(executable);
+        ADD_FAILURE() << "started";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.action(), FileAction::Start);
+        EXPECT_EQ(error.path(), executable);
+        EXPECT_TRUE(error.code());
+    }
+}
+
 TEST(LaunchGame, AFileThatIsNoProgramIsReportedAndNothingRuns) {
     TempFolder folder;
     fs::path root = RootOf(folder);
@@ -91,12 +104,12 @@ TEST(LaunchGame, AFileThatIsNoProgramIsReportedAndNothingRuns) {
         text << "not a program\r\n";
     }
     fs::permissions(root / "hl.exe", fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_TRUE(LaunchGame(*GameExecutable(folder.path(), kHlExe)));
+    ExpectStartFailure(*GameExecutable(folder.path(), kHlExe));
 }
 
 TEST(LaunchGame, AMissingExecutableIsReported) {
     TempFolder folder;
-    EXPECT_TRUE(LaunchGame(*GameExecutable(folder.path(), kCstrikeExe)));
+    ExpectStartFailure(*GameExecutable(folder.path(), kCstrikeExe));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,12 @@
 namespace tavrik {
 namespace {
 
+namespace fs = std::filesystem;
 using test::AttributesOf;
 using test::HeldFile;
 using test::SetAttributes;
 using test::TempFolder;
+using test::Wide;
 using test::Win32Code;
 
 constexpr DWORD kReadOnlyHiddenSystem =
@@ -188,6 +192,76 @@ TEST(ReplaceFileAtomicallyWin32, FolderInPlaceOfTheTargetIsRefused) {
               Win32Code(ERROR_ACCESS_DENIED));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"gfx"});
     EXPECT_EQ(folder.Entries(u"/gfx/shell"), std::vector<std::string>{"keep.txt"});
+}
+
+// The process id of a program that ran and ended: this test program listing its tests.
+DWORD PidOfAnEndedProcess() {
+    wchar_t self[32768];
+    DWORD length = ::GetModuleFileNameW(nullptr, self, 32768);
+    std::wstring command = L"\"" + std::wstring(self, length) + L"\" --gtest_list_tests";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                          nullptr, nullptr, &startup, &process))
+        return 0;
+    ::WaitForSingleObject(process.hProcess, 60000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}
+
+TEST(ReplaceFileAtomicallyWin32, RemovesWhatEndedWritersOfTheTargetLeftAndNothingElse) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", "old\r\n");
+    const DWORD ended = PidOfAnEndedProcess();
+    ASSERT_NE(ended, 0u);
+    auto name = [](const std::string& target, DWORD pid, const char* tail) {
+        return target + ".tavrik-" + std::to_string(pid) + tail;
+    };
+    const std::string dead = name("config.cfg", ended, "-0.tmp");
+    const std::vector<std::string> kept = {
+        name("config.cfg", ::GetCurrentProcessId(), "-7.tmp"),  // a running copy's
+        name("tavrik.cfg", ended, "-0.tmp"),                    // another file's
+        "config.cfg.tavrik-x-0.tmp",
+        "config.cfg.tavrik-" + std::to_string(ended) + "-0.txt",
+    };
+    folder.Write(u"/" + fs::path(dead).u16string(), "half");
+    for (const std::string& entry : kept)
+        folder.Write(u"/" + fs::path(entry).u16string(), "not this one's");
+
+    WriteWholeFile(folder.File(u"/config.cfg"), u"new");
+    EXPECT_EQ(folder.Read(u"/config.cfg"), "new\r\n");
+    std::vector<std::string> expected = kept;
+    expected.push_back("config.cfg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+}
+
+TEST(ReplaceFileAtomicallyWin32, DeviceNamesAreNoFilesToReadOrWrite) {
+    TempFolder folder;
+    std::string bytes;
+    EXPECT_EQ(platform::ReadFileBytes(folder.File(u"/NUL"), bytes),
+              platform::MakeError(platform::Refusal::NotARegularFile));
+    // The console either opens as a device or not at all (no console): never read as a file.
+    EXPECT_TRUE(platform::ReadFileBytes(folder.File(u"/CON"), bytes));
+    for (const char16_t* device : {u"/NUL", u"/CON"})
+        EXPECT_TRUE(platform::ReplaceFileAtomically(folder.File(device), "x"));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(ReplaceFileAtomicallyWin32, DanglingLinkIsRefusedAndNothingIsCreated) {
+    TempFolder folder;
+    const std::u16string link = folder.File(u"/tavrik.cfg");
+    const std::u16string missing = folder.File(u"/missing.cfg");
+    // Wine answers success but makes no link.
+    if (!::CreateSymbolicLinkW(Wide(link).c_str(), Wide(missing).c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+        folder.Entries().empty())
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    EXPECT_TRUE(platform::ReplaceFileAtomically(link, "new"));
+    EXPECT_FALSE(FileExists(missing));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"tavrik.cfg"});
 }
 
 TEST(GameFilesWin32, MixedSeparatorsReachFilesInFoldersWithChineseNames) {

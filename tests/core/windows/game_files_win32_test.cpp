@@ -207,11 +207,11 @@ TEST_F(ChangeSkinWin32, ModelTheGameIsReadingIsReportedAndKeptTheOthersAreSwappe
     HeldFile game(Model(u"leet"), GENERIC_READ, FILE_SHARE_READ);
     ASSERT_TRUE(game.held());
 
-    std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), 0);  // terrorists as arctic
+    std::vector<FileError> failures = ChangeSkin(folder_.path(), 0);  // terrorists as arctic
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].from, Backup(u"arctic"));
-    EXPECT_EQ(failures[0].to, Model(u"leet"));
-    EXPECT_TRUE(IsLockError(failures[0].code)) << failures[0].code;
+    EXPECT_EQ(failures[0].source(), Backup(u"arctic"));
+    EXPECT_EQ(failures[0].path(), Model(u"leet"));
+    EXPECT_TRUE(IsLockError(failures[0].code())) << failures[0].code();
     game.Release();
 
     EXPECT_EQ(Read(Model(u"leet")), "model leet");
@@ -230,11 +230,11 @@ TEST_F(ChangeSkinWin32, ModelHeldExclusivelyGetsNoBackupAndIsNeverOverwritten) {
     HeldFile editor(Model(u"gsg9"), GENERIC_READ | GENERIC_WRITE, 0);
     ASSERT_TRUE(editor.held());
 
-    std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), 6);  // counter-terrorists as sas
+    std::vector<FileError> failures = ChangeSkin(folder_.path(), 6);  // counter-terrorists as sas
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].from, Model(u"gsg9"));
-    EXPECT_EQ(failures[0].to, Backup(u"gsg9"));
-    EXPECT_EQ(failures[0].code, Win32Code(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(failures[0].source(), Model(u"gsg9"));
+    EXPECT_EQ(failures[0].path(), Backup(u"gsg9"));
+    EXPECT_EQ(failures[0].code(), Win32Code(ERROR_SHARING_VIOLATION));
     editor.Release();
 
     EXPECT_EQ(Read(Model(u"gsg9")), "model gsg9");
@@ -258,11 +258,11 @@ TEST_F(ChangeSkinWin32, RestoreWithABackupLockedRestoresTheRestAndLosesNothing) 
         ASSERT_TRUE(locked.held());
         // The probe cannot open the held backup, but it is there: it is never made anew from
         // the swapped model. The restore cannot read it, so the model keeps what it holds.
-        std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), kRestoreModels);
+        std::vector<FileError> failures = ChangeSkin(folder_.path(), kRestoreModels);
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(failures[0].from, Backup(u"arctic"));
-        EXPECT_EQ(failures[0].to, Model(u"arctic"));
-        EXPECT_TRUE(IsLockError(failures[0].code)) << failures[0].code;
+        EXPECT_EQ(failures[0].source(), Backup(u"arctic"));
+        EXPECT_EQ(failures[0].path(), Model(u"arctic"));
+        EXPECT_TRUE(IsLockError(failures[0].code())) << failures[0].code();
     }
     EXPECT_EQ(Read(Model(u"arctic")), "model guerilla");
     for (std::u16string_view name : PlayerModels) {

@@ -1,0 +1,70 @@
+#pragma once
+// What the POSIX files of the platform layer share: errors, file descriptors and the path bytes.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tavrik::platform::posix {
+
+inline std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+inline std::error_code Errc(std::errc code) {
+    return std::make_error_code(code);
+}
+
+// A path as the system holds it (bytes) as our UTF-16 text: strict UTF-8, and every byte outside
+// a valid sequence as U+DC00 + byte, so nothing is lost.
+std::u16string FromNative(std::string_view bytes);
+
+// The bytes FromNative came from. Nothing for a NUL (it would cut the path short) or a lone
+// surrogate that FromNative never makes.
+std::optional<std::string> ToNative(std::u16string_view text);
+
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+inline std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // False, with errno set, when close itself reports an error (a delayed write error).
+    bool Close() {
+        if (fd_ < 0)
+            return true;
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace tavrik::platform::posix

@@ -1,0 +1,90 @@
+// A file the tool cannot hold in memory is a failure to read it, reported like any other, and
+// nothing is written then; the tool never aborts. config.cfg is read a block of lines at a time,
+// so what cannot be held is one line longer than the memory left. The memory is limited in a
+// child process.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "child_process.h"
+#include "files/file_error.h"
+#include "files/game_folder.h"
+#include "settings/common_settings.h"
+#include "temp_folder.h"
+
+namespace tavrik {
+namespace {
+
+using test::TempFolder;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIK_ASAN 1
+#endif
+#endif
+
+constexpr size_t kLarge = size_t{64} << 20;
+
+// Address space in use now, so the limit leaves room for the test but not for the file.
+rlim_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+bool LimitMemoryTo(rlim_t more) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + more;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+bool IsOutOfMemoryReading(const FileError& error, const std::u16string& path) {
+    return error.action() == FileAction::Read && error.path() == path &&
+           error.code() == std::errc::not_enough_memory;
+}
+
+TEST(OutOfMemoryPosix, AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten) {
+#ifdef TAVRIK_ASAN
+    GTEST_SKIP() << "the address sanitizer ends the process on exhaustion instead of throwing";
+#endif
+    TempFolder folder;
+    std::string config = "sensitivity \"3\"\r\necho \"";
+    config.resize(kLarge, 'x');  // one line without an end
+
+    folder.Write(kConfigFile, config);
+    const std::u16string path = FilePath(folder.path(), kConfigFile);
+
+    test::ChildEnd end = test::RunInChild([&] {
+        if (!LimitMemoryTo(kLarge / 2))
+            return 10;
+        try {
+            ReadConfig(folder.path());
+            return 20;
+        } catch (const FileError& error) {
+            if (!IsOutOfMemoryReading(error, path))
+                return 21;
+        }
+        try {
+            RewriteConfig(folder.path(), ConfigRead{}, CommonSettings{});
+            return 30;
+        } catch (const FileError& error) {
+            if (!IsOutOfMemoryReading(error, path))
+                return 31;
+        }
+        return 0;
+    });
+    EXPECT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(folder.Read(kConfigFile) == config);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+}
+
+}  // namespace
+}  // namespace tavrik

@@ -1,0 +1,115 @@
+#include "child_process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace tavrik::test {
+namespace {
+
+[[noreturn]] void RunAndExit(const std::function<int()>& work) {
+    int code = 125;
+    try {
+        code = work();
+    } catch (...) {
+    }
+    ::_exit(code);  // no test teardown, no flushing of the parent's buffers
+}
+
+ChildEnd Wait(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return {};
+    }
+    ChildEnd end;
+    end.exited = WIFEXITED(status);
+    end.code = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+int g_stopReport = -1;
+
+void ReportAndWait() {
+    char stopped = 's';
+    (void)!::write(g_stopReport, &stopped, 1);
+    for (;;)
+        ::pause();
+}
+
+}  // namespace
+
+ChildEnd RunInChild(const std::function<int()>& work) {
+    pid_t child = ::fork();
+    if (child == 0)
+        RunAndExit(work);
+    if (child < 0)
+        return {};
+    return Wait(child);
+}
+
+StoppedWriter::StoppedWriter(platform::testing::WriteStage stage,
+                             const std::function<void()>& work) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(report[0]);
+        g_stopReport = report[1];
+        platform::testing::StopAt(stage, &ReportAndWait);
+        RunAndExit([&] {
+            work();
+            return 0;
+        });
+    }
+    ::close(report[1]);
+    char stopped = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &stopped, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    stopped_ = pid_ > 0 && got == 1;
+}
+
+StoppedWriter::~StoppedWriter() {
+    Kill();
+}
+
+bool StoppedWriter::Kill() {
+    if (pid_ <= 0)
+        return false;
+    ::kill(pid_, SIGKILL);
+    ChildEnd end = Wait(pid_);
+    pid_ = -1;
+    return end.signal == SIGKILL;
+}
+
+bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work) {
+    StoppedWriter writer(stage, work);
+    return writer.stopped() && writer.Kill();
+}
+
+bool KillAfter(std::chrono::microseconds delay, const std::function<void()>& work) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        RunAndExit([&] {
+            work();
+            return 0;
+        });
+    }
+    if (child < 0)
+        return false;
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    return Wait(child).signal == SIGKILL;
+}
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+}  // namespace tavrik::test

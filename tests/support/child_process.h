@@ -1,0 +1,54 @@
+#pragma once
+// POSIX tests that need a writer to run in a process of its own: as another user, under a
+// memory limit, or to be killed in the middle of a write. The child is a fork of the test
+// process, so it runs the same code on the same folders.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+
+#include "platform/platform.h"
+
+namespace tavrik::test {
+
+struct ChildEnd {
+    bool exited = false;  // ended by itself, with code
+    int code = -1;
+    int signal = 0;  // or killed by this signal
+};
+
+// Runs work in a forked child and waits for it. The child's result is its exit code; an
+// exception that leaves work ends it with 125.
+ChildEnd RunInChild(const std::function<int()>& work);
+
+// A forked child running work that stops, alive, when its next replace reaches the stage: a
+// second copy of the tool caught in the middle of a write. Killed at the latest when it goes.
+class StoppedWriter {
+public:
+    StoppedWriter(platform::testing::WriteStage stage, const std::function<void()>& work);
+    ~StoppedWriter();
+    StoppedWriter(const StoppedWriter&) = delete;
+    StoppedWriter& operator=(const StoppedWriter&) = delete;
+
+    // False when work finished (or failed) without reaching the stage.
+    bool stopped() const { return stopped_; }
+    // SIGKILL, then waits for the end; true when the signal ended it.
+    bool Kill();
+
+private:
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+};
+
+// A StoppedWriter killed as soon as it stops. False when work never reached the stage.
+bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work);
+
+// Runs work in a forked child and kills it with SIGKILL after the delay. False when work
+// finished before that.
+bool KillAfter(std::chrono::microseconds delay, const std::function<void()>& work);
+
+// True when this process may act as root (mount, chattr, give files to other users).
+bool RunningAsRoot();
+
+}  // namespace tavrik::test
