@@ -119,8 +119,9 @@ void UseNamedTemporaryFiles(bool named);
 // Points of a replace where a test may stop the writer (and kill it): HalfWritten when the
 // temporary file holds half of the bytes, Named when it has its name but is not yet moved.
 enum class WriteStage { HalfWritten, Named };
-// Runs hook once, when the next replace reaches the stage; nullptr disarms it.
-void StopAt(WriteStage stage, void (*hook)());
+// Runs hook once, when the next replace (of the file at path, when one is given) reaches the
+// stage; nullptr disarms it.
+void StopAt(WriteStage stage, void (*hook)(), std::u16string path = {});
 }  // namespace testing
 
 }  // namespace tavrik::platform

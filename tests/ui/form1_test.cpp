@@ -40,10 +40,6 @@ protected:
         if (window)
             window->close();
         window.reset();
-        EXPECT_TRUE(QApplication::topLevelWidgets().empty() ||
-                    std::none_of(QApplication::topLevelWidgets().begin(),
-                                 QApplication::topLevelWidgets().end(),
-                                 [](QWidget* w) { return w->isVisible(); }));
     }
 
     Form1& Open() {

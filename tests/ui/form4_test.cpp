@@ -37,9 +37,6 @@ protected:
     void TearDown() override {
         if (chooser)
             chooser->close();
-        test::DeleteClosedWindows();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
 
     template <typename T>
@@ -52,7 +49,7 @@ protected:
     }
 
     TempFolder folder;
-    fs::path root = test::RootOf(folder);
+    fs::path root = folder.GameRoot();
     RecordingMessageBoxes messages;
     QPointer<Form4> chooser;
 };

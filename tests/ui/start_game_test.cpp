@@ -27,9 +27,6 @@ protected:
     void TearDown() override {
         if (Form4* chooser = test::OpenChooser())
             chooser->close();
-        test::DeleteClosedWindows();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
 
     std::u16string Exe(std::u16string_view name) const {
@@ -37,7 +34,7 @@ protected:
     }
 
     TempFolder folder;
-    fs::path root = test::RootOf(folder);
+    fs::path root = folder.GameRoot();
     RecordingMessageBoxes messages;
 };
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "child_process.h"
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/text_file.h"
 #include "models/player_models.h"
@@ -58,14 +59,8 @@ std::vector<std::string> Snapshot(const fs::path& root) {
 
 template <class Action>
 std::error_code FileErrorOf(FileAction expected, const std::u16string& path, Action action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), expected);
-        EXPECT_EQ(error.path(), path);
-        return error.code();
-    }
-    return {};
+    std::optional<FileError> error = test::ExpectFileError(action, expected, path);
+    return error ? error->code() : std::error_code();
 }
 
 struct Oddity {

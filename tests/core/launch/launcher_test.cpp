@@ -11,6 +11,7 @@
 #include "files/game_folder.h"
 #include "launch/launcher.h"
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "temp_folder.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-// The game root of a temporary game folder whose last 8 characters are "/cstrike" or the like.
-fs::path RootOf(const TempFolder& folder) {
-    return fs::path(*GameRoot(folder.path()));
-}
 
 TEST(GameExecutable, IsTheGameRootAndTheNameJoinedByASlash) {
     EXPECT_EQ(GameExecutable(u"C:\\Games\\Half-Life\\cstrike", kHlExe),
@@ -45,17 +41,17 @@ TEST(FindInstalledGames, TellsTheFourCasesApart) {
           Case{false, true, InstalledGames::CstrikeOnly}, Case{true, true, InstalledGames::Both}}) {
         TempFolder folder;
         if (c.hl)
-            test::InstallFakeGame(RootOf(folder), "hl.exe");
+            test::InstallFakeGame(folder.GameRoot(), "hl.exe");
         if (c.cstrike)
-            test::InstallFakeGame(RootOf(folder), "cstrike.exe");
+            test::InstallFakeGame(folder.GameRoot(), "cstrike.exe");
         EXPECT_EQ(FindInstalledGames(folder.path()), c.expected) << c.hl << c.cstrike;
     }
 }
 
 TEST(FindInstalledGames, AFolderNamedLikeAnExecutableIsNoGame) {
     TempFolder folder;
-    fs::create_directory(RootOf(folder) / "hl.exe");
-    test::InstallFakeGame(RootOf(folder), "cstrike.exe");
+    fs::create_directory(folder.GameRoot() / "hl.exe");
+    test::InstallFakeGame(folder.GameRoot(), "cstrike.exe");
     EXPECT_EQ(FindInstalledGames(folder.path()), InstalledGames::CstrikeOnly);
 }
 
@@ -69,7 +65,7 @@ class LaunchGameFrom : public ::testing::TestWithParam<const char16_t*> {};
 
 TEST_P(LaunchGameFrom, StartsTheExecutableWithExactlyTheThreeArguments) {
     TempFolder folder(GetParam());
-    fs::path root = RootOf(folder);
+    fs::path root = folder.GameRoot();
     for (const char* name : {"hl.exe", "cstrike.exe"}) {
         test::InstallFakeGame(root, name);
         std::u16string executable =
@@ -86,19 +82,12 @@ INSTANTIATE_TEST_SUITE_P(Folders, LaunchGameFrom,
                          ::testing::Values(u"cstrike", u"半 条命/cstrike", u"mods/cs"));
 
 void ExpectStartFailure(const std::u16string& executable) {
-    try {
-        LaunchGame(executable);
-        ADD_FAILURE() << "started";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), FileAction::Start);
-        EXPECT_EQ(error.path(), executable);
-        EXPECT_TRUE(error.code());
-    }
+    test::ExpectFileError([&] { LaunchGame(executable); }, FileAction::Start, executable);
 }
 
 TEST(LaunchGame, AFileThatIsNoProgramIsReportedAndNothingRuns) {
     TempFolder folder;
-    fs::path root = RootOf(folder);
+    fs::path root = folder.GameRoot();
     {
         std::ofstream text(root / "hl.exe", std::ios::binary);
         text << "not a program\r\n";

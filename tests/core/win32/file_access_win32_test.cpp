@@ -14,6 +14,7 @@
 #include "files/text_file.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 #include "win32_files.h"
 
 namespace tavrik {
@@ -76,7 +77,7 @@ TEST(FileExistsWin32, IsWhatAReaderMayOpenAtThisMoment) {
     };
     for (const auto& c : cases) {
         std::u16string path = FilePath(folder.path(), c.relative);
-        EXPECT_EQ(FileExists(path), c.exists) << test::Utf8Of(c.relative);
+        EXPECT_EQ(FileExists(path), c.exists) << test::Utf8(c.relative);
     }
 
     // Absent only while it is held.

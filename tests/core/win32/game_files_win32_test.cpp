@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
@@ -63,14 +64,8 @@ TEST(SaveScriptsWin32, ReadOnlyScriptFileFailsCleanlyWithItsOldBytes) {
         const std::u16string script = FilePath(folder.path(), kScriptFile);
         ASSERT_TRUE(SetAttributes(script, attributes));
 
-        try {
-            SaveScripts(folder.path(), ScriptChoices{});
-            ADD_FAILURE() << "the save went through";
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.action(), FileAction::Write);
-            EXPECT_EQ(error.path(), script);
-            EXPECT_EQ(error.code(), Win32Code(ERROR_ACCESS_DENIED));
-        }
+        test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
+                              FileAction::Write, script, Win32Code(ERROR_ACCESS_DENIED));
         EXPECT_EQ(folder.Read(kScriptFile), "// 1 1 0 0 0 0\r\nold script\r\n");
         EXPECT_EQ(AttributesOf(script) & kReadOnlyHiddenSystem, attributes);
         // The save stops at its first file: no autoexec.cfg, no action list, no temporary file.
@@ -88,12 +83,8 @@ TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
 
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             // Windows does not delete a read-only file, which is why the reset comes first.
-            try {
-                RemoveFile(autoexec);
-                ADD_FAILURE() << "a read-only file was deleted";
-            } catch (const FileError& error) {
-                EXPECT_EQ(error.code(), Win32Code(ERROR_ACCESS_DENIED));
-            }
+            test::ExpectFileError([&] { RemoveFile(autoexec); }, FileAction::Delete, autoexec,
+                                  Win32Code(ERROR_ACCESS_DENIED));
             ASSERT_TRUE(FileExists(autoexec));
         }
         ResetAttributes(autoexec);
@@ -132,13 +123,8 @@ TEST(AutoexecWin32, FilesTheGameHoldsWithoutReadSharingStopTheSaveBeforeAnyWrite
         const std::u16string path = FilePath(folder.path(), held);
         HeldFile holder(path, GENERIC_READ, 0);
         ASSERT_TRUE(holder.held());
-        try {
-            SaveScripts(folder.path(), ScriptChoices{});
-            ADD_FAILURE() << "the save went through";
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.action(), FileAction::Read);
-            EXPECT_EQ(error.path(), path);
-        }
+        test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
+                              FileAction::Read, path);
         holder.Release();
         EXPECT_FALSE(FilePresent(FilePath(folder.path(), kScriptFile)));
         EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
