@@ -8,9 +8,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_program.h"
 #include "control_centres.h"
 #include "temp_folder.h"
 #include "x11_session.h"
@@ -74,13 +73,6 @@ protected:
         fs::copy_file(Variable("TAVRIK_PROGRAM"), folder.Native(u"/tavrik.exe"));
     }
 
-    void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
     fs::path Cstrike() const { return folder.Native(u""); }
     fs::path GameRoot() const { return Cstrike().parent_path(); }
 
@@ -97,10 +89,9 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        char* argv[] = {wine.data(), program.data(), nullptr};
-        int failed = posix_spawn(&pid, wine.c_str(), &actions, nullptr, argv, environ);
+        ::testing::AssertionResult started = tavrik.Start({wine, program}, environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(failed, 0) << "cannot start " << wine;
+        ASSERT_TRUE(started);
     }
 
     Window Wait(std::string_view title, Window previous = None) {
@@ -110,26 +101,11 @@ protected:
         return window.value_or(0);
     }
 
-    // The program's exit status, once it ended by itself; it is killed when it did not.
-    void ExpectEndsByItself() {
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                pid = -1;
-                FAIL() << "tavrik.exe was still running 10 s after its last window closed";
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        pid = -1;
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    // A Wine program ends more slowly than a native one.
+    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(10s)); }
 
     TempFolder folder{u"反恐 精英/Half-Life/cstrike"};
-    pid_t pid = -1;
+    ChildProgram tavrik;
 };
 
 TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
