@@ -148,5 +148,62 @@ TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
     }
 }
 
+// The other ways the Windows program ends after "确 定": the question answered No, the launch's
+// two messages, and the chooser's two buttons and close box.
+TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
+    const fs::path game = Variable("TAVRIK_FAKE_GAME");
+    struct Case {
+        const char* what;
+        KeySym answer;
+        const char* hl;        // what stands as hl.exe: the stand-in, a text, or nothing
+        bool cstrike;          // the stand-in as cstrike.exe too: the chooser opens
+        int chooserX;          // the chooser's button to click; 0 for its close box
+        bool message;          // a message box follows the answer
+        const char* launched;  // the executable started, if any
+    } cases[] = {
+        {"No: the game is not started", XK_n, "game", false, 0, false, nullptr},
+        {"Yes without a game: the missing-executable message", XK_y, nullptr, false, 0, true,
+         nullptr},
+        {"Yes with an hl.exe that is no program: the launch-error message", XK_y, "text", false, 0,
+         true, nullptr},
+        {"the chooser's HL.EXE", XK_y, "game", true, kChooseHlX, false, "/hl.exe\""},
+        {"the chooser's CSTRIKE.EXE", XK_y, "game", true, kChooseCstrikeX, false, "/cstrike.exe\""},
+        {"the chooser's close box", XK_y, "game", true, 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"hl.exe", "cstrike.exe", "launch.log"})
+            fs::remove(GameRoot() / name);
+        if (c.hl && std::string(c.hl) == "game")
+            fs::copy_file(game, GameRoot() / "hl.exe");
+        else if (c.hl)
+            std::ofstream(GameRoot() / "hl.exe") << "not a program";
+        if (c.cstrike)
+            fs::copy_file(game, GameRoot() / "cstrike.exe");
+
+        Start();
+        Screen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
+        Window question = Wait("Tavrik");
+        Screen().PressKey(question, c.answer);
+        if (c.message)
+            Screen().PressKey(Wait("Tavrik", question), XK_Return);
+        if (c.cstrike) {
+            Window chooser = Wait("选择进入的游戏");
+            if (c.chooserX)
+                Screen().Click(chooser, c.chooserX, kChooseY);
+            else
+                Screen().Close(chooser);
+        }
+        ExpectEndsByItself();
+        for (auto deadline = std::chrono::steady_clock::now() + (c.launched ? 10s : 1s);
+             !fs::exists(GameRoot() / "launch.log") && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(50ms);
+        if (c.launched)
+            EXPECT_NE(ReadAll(GameRoot() / "launch.log").find(c.launched), std::string::npos);
+        else
+            EXPECT_FALSE(fs::exists(GameRoot() / "launch.log"));
+    }
+}
+
 }  // namespace
 }  // namespace tavrik::test
