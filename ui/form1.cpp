@@ -9,14 +9,16 @@
 #include <QPushButton>
 
 #include "controls.h"
-#include "file_error_text.h"
+#include "failure_report.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "form2.h"
 #include "form3.h"
 #include "message_boxes.h"
+#include "message_texts.h"
 #include "models/player_models.h"
+#include "qt_text.h"
 #include "scripts/autoexec_hook.h"
 #include "settings/sensitivity_text.h"
 #include "start_game.h"
@@ -91,17 +93,11 @@ void Form1::CreateControls() {
 
 bool Form1::Load() {
     if (!FileExists(FilePath(gameFolder_, kConfigFile))) {
-        messages_.ShowError(
-            nullptr,
-            QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"));
+        messages_.ShowError(nullptr, MessageText(Message::NoConfig));
         return false;
     }
-    try {
-        config_ = ReadConfig(gameFolder_);
-    } catch (const FileError& error) {
-        messages_.ShowError(nullptr, FileErrorText(error));
+    if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_); }))
         return false;
-    }
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -153,10 +149,10 @@ void Form1::Check7_Click() {
 void Form1::Command1_Click() {
     switch (CheckSensitivity(ToText(Text1->text()), config_.settings.sensitivity)) {
         case SensitivityCheck::NotNumeric:
-            messages_.ShowError(this, QStringLiteral("输入的鼠标速度不是数值！"));
+            messages_.ShowError(this, MessageText(Message::SensitivityNotNumeric));
             return;
         case SensitivityCheck::OutOfRange:
-            messages_.ShowError(this, QStringLiteral("输入的鼠标速度数值范围不正确！"));
+            messages_.ShowError(this, MessageText(Message::SensitivityOutOfRange));
             return;
         case SensitivityCheck::Accepted:
             break;
@@ -164,7 +160,7 @@ void Form1::Command1_Click() {
     // Each step stops the apply when it fails; what the earlier steps wrote stays.
     if (!RewriteSettings() || !SwapModels() || !StopScripts())
         return;
-    if (messages_.AskYesNo(this, QStringLiteral("设置已经完成!是否直接进入游戏?")))
+    if (messages_.AskYesNo(this, MessageText(Message::AskStartGame)))
         StartGame(gameFolder_, messages_, this);
     close();
 }
@@ -176,19 +172,12 @@ bool Form1::RewriteSettings() {
     chosen.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
-    try {
-        RewriteConfig(gameFolder_, config_, chosen);
-        return true;
-    } catch (const UnencodableText&) {
-        messages_.ShowError(this, QStringLiteral("战斗ID中含有无法保存的字符！"));
-    } catch (const FileError& error) {
-        messages_.ShowError(this, FileErrorText(error));
-    }
-    return false;
+    return RunReportingFailure(messages_, this,
+                               [&] { RewriteConfig(gameFolder_, config_, chosen); });
 }
 
 bool Form1::SwapModels() {
-    std::vector<CopyFailure> failures;
+    std::vector<FileError> failures;
     auto change = [&](int index) {
         auto more = ChangeSkin(gameFolder_, static_cast<std::int16_t>(index));
         failures.insert(failures.end(), more.begin(), more.end());
@@ -201,20 +190,14 @@ bool Form1::SwapModels() {
         change(8);
     if (failures.empty())
         return true;
-    messages_.ShowError(this, CopyFailuresText(failures));
+    messages_.ShowError(this, FailuresText(failures));
     return false;
 }
 
 bool Form1::StopScripts() {
     if (Check5->checkState() != Qt::Checked)
         return true;
-    try {
-        UnhookScriptFile(gameFolder_);
-        return true;
-    } catch (const FileError& error) {
-        messages_.ShowError(this, FileErrorText(error));
-        return false;
-    }
+    return RunReportingFailure(messages_, this, [&] { UnhookScriptFile(gameFolder_); });
 }
 
 void Form1::Command3_Click() {

@@ -6,7 +6,7 @@
 #include <QTextOption>
 
 #include "controls.h"
-#include "file_error_text.h"
+#include "qt_text.h"
 #include "window_setup.h"
 
 namespace tavrik::ui {

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "controls.h"
-#include "file_error_text.h"
+#include "failure_report.h"
 #include "files/file_error.h"
 #include "message_boxes.h"
+#include "qt_text.h"
 #include "scripts/save_scripts.h"
 #include "scripts/slot_table.h"
 #include "twips.h"
@@ -218,15 +219,10 @@ ScriptChoices Form3::Choices() const {
 }
 
 void Form3::Command1_Click() {
-    try {
-        SaveScripts(gameFolder_, Choices());
-    } catch (const FileError& error) {
-        // The editor stays open with the player's choices; the files before the failed one
-        // stay written.
-        messages_.ShowError(this, FileErrorText(error));
-        return;
-    }
-    accept();
+    // After a failure the editor stays open with the player's choices; the files before the
+    // failed one stay written.
+    if (RunReportingFailure(messages_, this, [&] { SaveScripts(gameFolder_, Choices()); }))
+        accept();
 }
 
 }  // namespace tavrik::ui

@@ -1,26 +1,22 @@
 #include "start_game.h"
 
-#include "file_error_text.h"
+#include "failure_report.h"
 #include "files/game_folder.h"
 #include "form4.h"
 #include "launch/launcher.h"
 #include "message_boxes.h"
-#include "platform/platform.h"
 
 namespace tavrik::ui {
 
 void StartGameExecutable(const std::u16string& executable, MessageBoxes& messages,
                          QWidget* parent) {
-    if (std::error_code error = LaunchGame(executable)) {
-        messages.ShowError(parent, QStringLiteral("无法启动游戏：") + FromText(executable) +
-                                       QLatin1Char('\n') + FromText(platform::ErrorText(error)));
-    }
+    RunReportingFailure(messages, parent, [&] { LaunchGame(executable); });
 }
 
 void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent) {
     switch (FindInstalledGames(gameFolder)) {
         case InstalledGames::None:
-            messages.ShowError(parent, QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!"));
+            messages.ShowError(parent, MessageText(Message::NoGameExecutable));
             return;
         case InstalledGames::HlOnly:
             StartGameExecutable(*GameExecutable(gameFolder, kHlExe), messages, parent);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace tavrik {
 
 FileError::FileError(FileAction action, std::u16string path, std::error_code code)
@@ -9,5 +11,15 @@ FileError::FileError(FileAction action, std::u16string path, std::error_code cod
       action_(action),
       path_(std::move(path)),
       code_(code) {}
+
+FileError FileError::Copy(std::u16string source, std::u16string target, std::error_code code) {
+    FileError error(FileAction::Copy, std::move(target), code);
+    error.source_ = std::move(source);
+    return error;
+}
+
+std::u16string ReasonText(std::error_code code) {
+    return platform::ErrorText(code);
+}
 
 }  // namespace tavrik

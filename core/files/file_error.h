@@ -8,21 +8,30 @@
 
 namespace tavrik {
 
-enum class FileAction { Read, Write, Delete };
+// Start: the file is a game executable that could not be started.
+enum class FileAction { Read, Write, Delete, Copy, Start };
 
 class FileError : public std::runtime_error {
 public:
     FileError(FileAction action, std::u16string path, std::error_code code);
+    // A copy that failed: path is the target, source the file copied from.
+    static FileError Copy(std::u16string source, std::u16string target, std::error_code code);
 
     FileAction action() const { return action_; }
     const std::u16string& path() const { return path_; }
+    // The file copied from, for FileAction::Copy; empty otherwise.
+    const std::u16string& source() const { return source_; }
     std::error_code code() const { return code_; }
 
 private:
     FileAction action_;
     std::u16string path_;
+    std::u16string source_;
     std::error_code code_;
 };
+
+// The operating system's own description of a failure's reason, for the message box.
+std::u16string ReasonText(std::error_code code);
 
 // A text holds a character that the file's encoding (GBK, or UTF-8 for a UTF-8 name) cannot
 // represent, so it cannot be written.

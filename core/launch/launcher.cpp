@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
@@ -36,9 +37,11 @@ InstalledGames FindInstalledGames(std::u16string_view gameFolder) {
     return InstalledGames::None;
 }
 
-std::error_code LaunchGame(const std::u16string& executable) {
-    return platform::StartDetached(
-        executable, std::vector<std::u16string>(kLaunchArguments.begin(), kLaunchArguments.end()));
+void LaunchGame(const std::u16string& executable) {
+    if (std::error_code error = platform::StartDetached(
+            executable,
+            std::vector<std::u16string>(kLaunchArguments.begin(), kLaunchArguments.end())))
+        throw FileError(FileAction::Start, executable, error);
 }
 
 }  // namespace tavrik

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace tavrik {
 
@@ -22,7 +21,7 @@ enum class InstalledGames { None, HlOnly, CstrikeOnly, Both };
 InstalledGames FindInstalledGames(std::u16string_view gameFolder);
 
 // Starts the executable with the launch arguments, without a shell and without waiting for it.
-// An error means nothing was started.
-std::error_code LaunchGame(const std::u16string& executable);
+// Throws FileError (FileAction::Start) when nothing could be started.
+void LaunchGame(const std::u16string& executable);
 
 }  // namespace tavrik

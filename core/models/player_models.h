@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "files/file_error.h"
 
 namespace tavrik {
 
@@ -22,17 +23,11 @@ inline constexpr std::int16_t kRestoreModels = 8;
 std::u16string ModelFile(std::u16string_view gameFolder, std::u16string_view name);
 std::u16string BackupFile(std::u16string_view gameFolder, std::u16string_view name);
 
-// One copy that did not happen: the target kept what it held before.
-struct CopyFailure {
-    std::u16string from;
-    std::u16string to;
-    std::error_code code;
-};
-
 // Makes any missing backup from its model file, then swaps the chosen team (index 0-7) to copies
 // of the chosen model's backup, or restores every model from its own backup (index 8); any
 // other index makes the backups only. A failure does not stop the other models; a model whose
-// backup could not be made is left as it is. Returns every failure, in the order they happened.
-std::vector<CopyFailure> ChangeSkin(const std::u16string& gameFolder, std::int16_t index);
+// backup could not be made is left as it is. Returns every failed copy (FileAction::Copy; the
+// target kept what it held before), in the order they happened.
+std::vector<FileError> ChangeSkin(const std::u16string& gameFolder, std::int16_t index);
 
 }  // namespace tavrik

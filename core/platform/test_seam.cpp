@@ -9,6 +9,7 @@ std::error_code g_writeFailure;
 bool g_namedTemporaryFiles = false;
 testing::WriteStage g_stopStage = testing::WriteStage::HalfWritten;
 void (*g_stopHook)() = nullptr;
+std::u16string g_stopPath;
 
 }  // namespace
 
@@ -22,9 +23,10 @@ void UseNamedTemporaryFiles(bool named) {
     g_namedTemporaryFiles = named;
 }
 
-void StopAt(WriteStage stage, void (*hook)()) {
+void StopAt(WriteStage stage, void (*hook)(), std::u16string path) {
     g_stopStage = stage;
     g_stopHook = hook;
+    g_stopPath = std::move(path);
 }
 
 }  // namespace testing
@@ -41,12 +43,13 @@ bool NamedTemporaryFiles() {
     return g_namedTemporaryFiles;
 }
 
-bool StopsAt(testing::WriteStage stage) {
-    return g_stopHook != nullptr && g_stopStage == stage;
+bool StopsAt(testing::WriteStage stage, const std::u16string& path) {
+    return g_stopHook != nullptr && g_stopStage == stage &&
+           (g_stopPath.empty() || g_stopPath == path);
 }
 
 void Reached(testing::WriteStage stage) {
-    if (!StopsAt(stage))
+    if (g_stopHook == nullptr || g_stopStage != stage)
         return;
     void (*hook)() = g_stopHook;
     g_stopHook = nullptr;

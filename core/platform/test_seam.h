@@ -2,9 +2,10 @@
 // What the tests can make the platform layer do, read by both operating-system files. Nothing
 // here is armed in the program itself: the switches are set only through platform::testing.
 
+#include <string>
 #include <system_error>
 
-#include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace tavrik::platform::seam {
 
@@ -15,9 +16,9 @@ std::error_code TakeWriteFailure();
 // unnamed one.
 bool NamedTemporaryFiles();
 
-// True when a hook waits for this stage of the next replace (the write is then split in two, so
-// that the temporary file holds part of the bytes when HalfWritten is reached).
-bool StopsAt(testing::WriteStage stage);
+// True when a hook waits for this stage of the replace of the file at path (the write is then
+// split in two, so that the temporary file holds part of the bytes when HalfWritten is reached).
+bool StopsAt(testing::WriteStage stage, const std::u16string& path);
 
 // Runs the hook armed for the stage, once.
 void Reached(testing::WriteStage stage);

@@ -51,8 +51,8 @@ ChildEnd RunInChild(const std::function<int()>& work) {
     return Wait(child);
 }
 
-StoppedWriter::StoppedWriter(platform::testing::WriteStage stage,
-                             const std::function<void()>& work) {
+StoppedWriter::StoppedWriter(platform::testing::WriteStage stage, const std::function<void()>& work,
+                             const std::u16string& path) {
     int report[2];
     if (::pipe(report) != 0)
         return;
@@ -60,7 +60,7 @@ StoppedWriter::StoppedWriter(platform::testing::WriteStage stage,
     if (pid_ == 0) {
         ::close(report[0]);
         g_stopReport = report[1];
-        platform::testing::StopAt(stage, &ReportAndWait);
+        platform::testing::StopAt(stage, &ReportAndWait, path);
         RunAndExit([&] {
             work();
             return 0;
@@ -88,8 +88,9 @@ bool StoppedWriter::Kill() {
     return end.signal == SIGKILL;
 }
 
-bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work) {
-    StoppedWriter writer(stage, work);
+bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work,
+                 const std::u16string& path) {
+    StoppedWriter writer(stage, work, path);
     return writer.stopped() && writer.Kill();
 }
 

@@ -7,8 +7,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
-#include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace tavrik::test {
 
@@ -22,11 +23,13 @@ struct ChildEnd {
 // exception that leaves work ends it with 125.
 ChildEnd RunInChild(const std::function<int()>& work);
 
-// A forked child running work that stops, alive, when its next replace reaches the stage: a
-// second copy of the tool caught in the middle of a write. Killed at the latest when it goes.
+// A forked child running work that stops, alive, when its next replace (of the file at path,
+// when one is given) reaches the stage: a second copy of the tool caught in the middle of a
+// write. Killed at the latest when it goes.
 class StoppedWriter {
 public:
-    StoppedWriter(platform::testing::WriteStage stage, const std::function<void()>& work);
+    StoppedWriter(platform::testing::WriteStage stage, const std::function<void()>& work,
+                  const std::u16string& path = {});
     ~StoppedWriter();
     StoppedWriter(const StoppedWriter&) = delete;
     StoppedWriter& operator=(const StoppedWriter&) = delete;
@@ -42,7 +45,8 @@ private:
 };
 
 // A StoppedWriter killed as soon as it stops. False when work never reached the stage.
-bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work);
+bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work,
+                 const std::u16string& path = {});
 
 // Runs work in a forked child and kills it with SIGKILL after the delay. False when work
 // finished before that.

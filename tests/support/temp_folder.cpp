@@ -32,6 +32,11 @@ std::u16string TempFolder::File(std::u16string_view relative) const {
     return path_ + std::u16string(relative);
 }
 
+fs::path TempFolder::GameRoot() const {
+    // Cut as the program cuts its game folder; this file is also built without the core.
+    return fs::path(path_.substr(0, path_.size() - 8));
+}
+
 fs::path TempFolder::Native(std::u16string_view relative) const {
     return fs::path(File(relative));
 }

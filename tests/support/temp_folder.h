@@ -21,6 +21,9 @@ public:
     // path() + relative, relative beginning with "/".
     std::u16string File(std::u16string_view relative) const;
     std::filesystem::path Native(std::u16string_view relative) const;
+    // The game root of the folder (its last 8 characters cut), where the games are installed:
+    // the folder above for a leaf of "cstrike" or "mods/cs".
+    std::filesystem::path GameRoot() const;
 
     void Write(std::u16string_view relative, std::string_view bytes) const;
     std::string Read(std::u16string_view relative) const;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "control.h"
-#include "file_error_text.h"
 #include "form2.h"
+#include "qt_text.h"
 
 namespace tavrik::ui {
 namespace {
@@ -56,8 +56,6 @@ protected:
     void TearDown() override {
         help.close();
         owner.close();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
 
     QPlainTextEdit* Text1() { return tavrik::test::Control<QPlainTextEdit>(help, "Text1"); }

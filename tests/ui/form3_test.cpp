@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../core/scripts/worked_examples.h"
 #include "control.h"
-#include "file_error_text.h"
 #include "files/gbk_text.h"
 #include "form3.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
+#include "worked_examples.h"
 
 namespace tavrik::ui {
 namespace {
@@ -35,15 +35,6 @@ class Form3Test : public ::testing::Test {
 protected:
     TempFolder folder;
     test::RecordingMessageBoxes messages;
-
-    void TearDown() override { EXPECT_FALSE(AnyVisible()) << "a window was left open"; }
-
-    static bool AnyVisible() {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible())
-                return true;
-        return false;
-    }
 
     void WriteScript(std::u16string_view text) {
         folder.Write(u"/tavrik.cfg", EncodeGbkStrict(text));

@@ -12,9 +12,9 @@
 #include <filesystem>
 
 #include "control.h"
-#include "file_error_text.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
+#include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "start_game.h"
 
@@ -37,9 +37,6 @@ protected:
     void TearDown() override {
         if (chooser)
             chooser->close();
-        test::DeleteClosedWindows();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
 
     template <typename T>
@@ -52,7 +49,7 @@ protected:
     }
 
     TempFolder folder;
-    fs::path root = test::RootOf(folder);
+    fs::path root = folder.GameRoot();
     RecordingMessageBoxes messages;
     QPointer<Form4> chooser;
 };

@@ -3,8 +3,6 @@
 // the chooser window among the open windows.
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -13,13 +11,10 @@
 #include "fake_game_run.h"
 #include "files/game_folder.h"
 #include "form4.h"
+#include "no_window_left_open.h"
 #include "temp_folder.h"
 
 namespace tavrik::ui::test {
-
-inline std::filesystem::path RootOf(const tavrik::test::TempFolder& folder) {
-    return std::filesystem::path(*GameRoot(folder.path()));
-}
 
 // The chooser, if one is open.
 inline Form4* OpenChooser() {
@@ -27,11 +22,6 @@ inline Form4* OpenChooser() {
         if (auto* chooser = qobject_cast<Form4*>(window); chooser && chooser->isVisible())
             return chooser;
     return nullptr;
-}
-
-// Windows that closed with WA_DeleteOnClose are deleted later; let that happen now.
-inline void DeleteClosedWindows() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Long enough for a started stand-in to have written its log; used where nothing may start.

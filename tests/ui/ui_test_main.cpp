@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "chinese_font_check.h"
+#include "no_window_left_open.h"
 #include "window_look.h"
 
 int main(int argc, char** argv) {
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No Chinese font for the window tests: %s\n", qUtf8Printable(problem));
         return 1;
     }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tavrik::ui::test::NoWindowLeftOpen);
     return RUN_ALL_TESTS();
 }

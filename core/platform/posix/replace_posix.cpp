@@ -28,6 +28,7 @@ using posix::Fd;
 using posix::FolderOf;
 using posix::LastError;
 using posix::ToNative;
+using testing::WriteStage;
 
 std::error_code WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -42,42 +43,44 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-// Writes the bytes, in two halves when a test waits for the temporary file to hold half.
-std::error_code WriteContent(int fd, std::string_view bytes) {
+// Writes the bytes, in two halves when a test waits for the temporary file to hold half
+// (halfway).
+std::error_code WriteContent(int fd, std::string_view bytes, bool halfway) {
     if (std::error_code error = seam::TakeWriteFailure())
         return error;
-    if (!seam::StopsAt(testing::WriteStage::HalfWritten))
+    if (!halfway)
         return WriteAll(fd, bytes);
     if (std::error_code error = WriteAll(fd, bytes.substr(0, bytes.size() / 2)))
         return error;
-    seam::Reached(testing::WriteStage::HalfWritten);
+    seam::Reached(WriteStage::HalfWritten);
     return WriteAll(fd, bytes.substr(bytes.size() / 2));
 }
 
 // One piece of a file written piece by piece; a test waiting for a half-written file stops in
 // the first piece.
-std::error_code WritePiece(int fd, std::string_view piece) {
-    if (!seam::StopsAt(testing::WriteStage::HalfWritten))
+std::error_code WritePiece(int fd, std::string_view piece, bool& halfway) {
+    if (!halfway)
         return WriteAll(fd, piece);
+    halfway = false;
     if (std::error_code error = WriteAll(fd, piece.substr(0, piece.size() / 2)))
         return error;
-    seam::Reached(testing::WriteStage::HalfWritten);
+    seam::Reached(WriteStage::HalfWritten);
     return WriteAll(fd, piece.substr(piece.size() / 2));
 }
 
 // The kernel copies the bytes without them passing through the program: copy_file_range, or
 // sendfile where the file systems refuse it, or a fixed buffer where neither works. size is the
 // source's size, for a test that waits for half of it.
-std::error_code CopyContent(int from, int to, size_t size) {
+std::error_code CopyContent(int from, int to, size_t size, bool halfway) {
     if (std::error_code error = seam::TakeWriteFailure())
         return error;
     constexpr size_t kChunk = size_t{1} << 30;
-    size_t untilHalf = seam::StopsAt(testing::WriteStage::HalfWritten) ? size / 2 : SIZE_MAX;
+    size_t untilHalf = halfway ? size / 2 : SIZE_MAX;
     enum class Way { Range, Sendfile, Buffer } way = Way::Range;
     std::unique_ptr<char[]> buffer;
     for (;;) {
         if (untilHalf == 0) {
-            seam::Reached(testing::WriteStage::HalfWritten);
+            seam::Reached(WriteStage::HalfWritten);
             untilHalf = SIZE_MAX;
         }
         const size_t chunk = std::min(kChunk, untilHalf);
@@ -283,8 +286,9 @@ std::error_code CheckWritable(const std::string& target, const struct stat& exis
     return {};
 }
 
-// Fills a temporary file in the target's folder with fill, makes it durable and moves it over
-// the target, then makes the move durable too.
+// Fills a temporary file in the target's folder with fill(fd, halfway), makes it durable and
+// moves it over the target, then makes the move durable too. halfway: a test waits for the
+// temporary file to hold half of the new bytes.
 template <typename Fill>
 std::error_code Replace(const std::u16string& path, Fill fill) {
     std::optional<std::string> native = ToNative(path);
@@ -323,7 +327,7 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
                 ::unlinkat(folder.get(), temp.c_str(), 0);
         }
     } discard{folder, file, temp};
-    if (std::error_code error = fill(file.get()))
+    if (std::error_code error = fill(file.get(), seam::StopsAt(WriteStage::HalfWritten, path)))
         return error;
     if (::fchmod(file.get(), mode) != 0)
         return LastError();
@@ -334,7 +338,8 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
     if (temp.empty())
         if (std::error_code error = NameTemporary(folder.get(), name, file, temp))
             return error;
-    seam::Reached(testing::WriteStage::Named);
+    if (seam::StopsAt(WriteStage::Named, path))
+        seam::Reached(WriteStage::Named);
     if (!file.Close())
         return LastError();
     if (::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0)
@@ -349,7 +354,8 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
 
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept {
     try {
-        return Replace(path, [&](int fd) { return WriteContent(fd, bytes); });
+        return Replace(path,
+                       [&](int fd, bool halfway) { return WriteContent(fd, bytes, halfway); });
     } catch (const std::bad_alloc&) {
         return Errc(std::errc::not_enough_memory);
     }
@@ -358,10 +364,10 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
 std::error_code ReplaceFileByPieces(const std::u16string& path,
                                     const std::function<std::error_code(const PieceSink&)>& make) {
     try {
-        return Replace(path, [&](int fd) {
+        return Replace(path, [&](int fd, bool halfway) {
             if (std::error_code error = seam::TakeWriteFailure())
                 return error;
-            return make([fd](std::string_view piece) { return WritePiece(fd, piece); });
+            return make([&](std::string_view piece) { return WritePiece(fd, piece, halfway); });
         });
     } catch (const std::bad_alloc&) {
         return Errc(std::errc::not_enough_memory);
@@ -385,7 +391,8 @@ std::error_code CopyFileAtomically(const std::u16string& from, const std::u16str
         if (!S_ISREG(info.st_mode))
             return MakeError(Refusal::NotARegularFile);
         const auto size = static_cast<size_t>(info.st_size);
-        return Replace(to, [&](int fd) { return CopyContent(source.get(), fd, size); });
+        return Replace(
+            to, [&](int fd, bool halfway) { return CopyContent(source.get(), fd, size, halfway); });
     } catch (const std::bad_alloc&) {
         return Errc(std::errc::not_enough_memory);
     }

@@ -15,6 +15,7 @@
 namespace tavrik::platform {
 namespace {
 
+using testing::WriteStage;
 using win32::Handle;
 using win32::LastError;
 using win32::ToWide;
@@ -62,26 +63,28 @@ std::error_code WriteAll(HANDLE file, std::string_view bytes) {
     return {};
 }
 
-// Writes the bytes, in two halves when a test waits for the temporary file to hold half.
-std::error_code WriteContent(HANDLE file, std::string_view bytes) {
+// Writes the bytes, in two halves when a test waits for the temporary file to hold half
+// (halfway).
+std::error_code WriteContent(HANDLE file, std::string_view bytes, bool halfway) {
     if (std::error_code error = seam::TakeWriteFailure())
         return error;
-    if (!seam::StopsAt(testing::WriteStage::HalfWritten))
+    if (!halfway)
         return WriteAll(file, bytes);
     if (std::error_code error = WriteAll(file, bytes.substr(0, bytes.size() / 2)))
         return error;
-    seam::Reached(testing::WriteStage::HalfWritten);
+    seam::Reached(WriteStage::HalfWritten);
     return WriteAll(file, bytes.substr(bytes.size() / 2));
 }
 
 // One piece of a file written piece by piece; a test waiting for a half-written file stops in
 // the first piece.
-std::error_code WritePiece(HANDLE file, std::string_view piece) {
-    if (!seam::StopsAt(testing::WriteStage::HalfWritten))
+std::error_code WritePiece(HANDLE file, std::string_view piece, bool& halfway) {
+    if (!halfway)
         return WriteAll(file, piece);
+    halfway = false;
     if (std::error_code error = WriteAll(file, piece.substr(0, piece.size() / 2)))
         return error;
-    seam::Reached(testing::WriteStage::HalfWritten);
+    seam::Reached(WriteStage::HalfWritten);
     return WriteAll(file, piece.substr(piece.size() / 2));
 }
 
@@ -176,8 +179,9 @@ std::error_code CreateTemporary(const std::wstring& target, std::wstring& temp, 
     return Win32Error(ERROR_FILE_EXISTS);
 }
 
-// Fills a new temporary file beside the target with fill, flushes it and moves it over the
-// target in one write-through step.
+// Fills a new temporary file beside the target with fill(file, temp, halfway), flushes it and
+// moves it over the target in one write-through step. halfway: a test waits for the temporary
+// file to hold half of the new bytes.
 template <typename Fill>
 std::error_code Replace(const std::u16string& path, Fill fill) {
     std::wstring wide;
@@ -213,11 +217,12 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
                 ::DeleteFileW(temp.c_str());
         }
     } discard{file, temp};
-    if (std::error_code error = fill(file, temp))
+    if (std::error_code error = fill(file, temp, seam::StopsAt(WriteStage::HalfWritten, path)))
         return error;
     if (!::FlushFileBuffers(file.get()))
         return LastError();
-    seam::Reached(testing::WriteStage::Named);
+    if (seam::StopsAt(WriteStage::Named, path))
+        seam::Reached(WriteStage::Named);
     if (!file.Close())
         return LastError();
     // A hidden or system file keeps those attributes; the new file alone would come out plain.
@@ -236,8 +241,8 @@ std::error_code Replace(const std::u16string& path, Fill fill) {
 
 std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept {
     try {
-        return Replace(path, [&](Handle& file, const std::wstring&) {
-            return WriteContent(file.get(), bytes);
+        return Replace(path, [&](Handle& file, const std::wstring&, bool halfway) {
+            return WriteContent(file.get(), bytes, halfway);
         });
     } catch (const std::bad_alloc&) {
         return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
@@ -247,11 +252,13 @@ std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_vi
 std::error_code ReplaceFileByPieces(const std::u16string& path,
                                     const std::function<std::error_code(const PieceSink&)>& make) {
     try {
-        return Replace(path, [&](Handle& file, const std::wstring&) -> std::error_code {
-            if (std::error_code error = seam::TakeWriteFailure())
-                return error;
-            return make([&file](std::string_view piece) { return WritePiece(file.get(), piece); });
-        });
+        return Replace(
+            path, [&](Handle& file, const std::wstring&, bool halfway) -> std::error_code {
+                if (std::error_code error = seam::TakeWriteFailure())
+                    return error;
+                return make(
+                    [&](std::string_view piece) { return WritePiece(file.get(), piece, halfway); });
+            });
     } catch (const std::bad_alloc&) {
         return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -262,20 +269,24 @@ std::error_code CopyFileAtomically(const std::u16string& from, const std::u16str
         std::wstring source;
         if (!ToWide(from, source))
             return Win32Error(ERROR_INVALID_NAME);
-        return Replace(to, [&](Handle& file, const std::wstring& temp) -> std::error_code {
-            if (std::error_code error = seam::TakeWriteFailure())
-                return error;
-            file.Close();
-            if (!::CopyFileExW(source.c_str(), temp.c_str(), nullptr, nullptr, nullptr, 0))
-                return LastError();
-            // The copy takes the source's attributes (read-only among them); the new model is a
-            // plain file like every other write. Reopened so that its content can be flushed.
-            if (!::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
-                return LastError();
-            file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-            return file.valid() ? std::error_code() : LastError();
-        });
+        // The system copies in one call: a test waiting for half of it stops before the copy.
+        return Replace(
+            to, [&](Handle& file, const std::wstring& temp, bool halfway) -> std::error_code {
+                if (std::error_code error = seam::TakeWriteFailure())
+                    return error;
+                if (halfway)
+                    seam::Reached(WriteStage::HalfWritten);
+                file.Close();
+                if (!::CopyFileExW(source.c_str(), temp.c_str(), nullptr, nullptr, nullptr, 0))
+                    return LastError();
+                // The copy takes the source's attributes (read-only among them); the new model is a
+                // plain file like every other write. Reopened so that its content can be flushed.
+                if (!::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
+                    return LastError();
+                file.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+                return file.valid() ? std::error_code() : LastError();
+            });
     } catch (const std::bad_alloc&) {
         return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "models/player_models.h"
@@ -93,7 +94,7 @@ TEST(RawByteFolderPosix, AGameFolderWhoseNameIsNotUtf8WorksLikeAnyOther) {
     EXPECT_TRUE(fs::is_regular_file(game / "tavrik.cfg"));
     EXPECT_TRUE(fs::is_regular_file(game / "gfx/shell/kb_act.lst"));
 
-    std::vector<CopyFailure> failures = ChangeSkin(folder, 9);
+    std::vector<FileError> failures = ChangeSkin(folder, 9);
     EXPECT_EQ(failures.size(), PlayerModels.size() - 1);  // only arctic is installed
     EXPECT_EQ(ReadNative(game / "models/player/arctic/arctic.bak"), "IDST");
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
+#include "files/file_pieces.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 
@@ -61,14 +63,8 @@ TEST(ReadLines, DecodesGbkAndCountsCharacters) {
 
 TEST(ReadLines, MissingFileIsAReadError) {
     TempFolder folder;
-    try {
-        ReadLines(folder.File(u"/config.cfg"));
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), FileAction::Read);
-        EXPECT_EQ(error.path(), folder.File(u"/config.cfg"));
-        EXPECT_TRUE(error.code());
-    }
+    test::ExpectFileError([&] { ReadLines(folder.File(u"/config.cfg")); }, FileAction::Read,
+                          folder.File(u"/config.cfg"));
 }
 
 // The first lines read from the start of the file alone must be what reading all of it gives,
@@ -103,12 +99,8 @@ TEST(ReadFirstLines, SameAsTheFirstLinesOfTheWholeFile) {
 
 TEST(ReadFirstLines, MissingFileIsAReadError) {
     TempFolder folder;
-    try {
-        ReadFirstLines(folder.File(u"/tavrik.cfg"), 7);
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), FileAction::Read);
-    }
+    test::ExpectFileError([&] { ReadFirstLines(folder.File(u"/tavrik.cfg"), 7); }, FileAction::Read,
+                          folder.File(u"/tavrik.cfg"));
 }
 
 // Blocks must cut the file only after a whole line end, wherever the reads end: a CR LF across

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "child_process.h"
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/text_file.h"
 #include "models/player_models.h"
@@ -58,14 +59,8 @@ std::vector<std::string> Snapshot(const fs::path& root) {
 
 template <class Action>
 std::error_code FileErrorOf(FileAction expected, const std::u16string& path, Action action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), expected);
-        EXPECT_EQ(error.path(), path);
-        return error.code();
-    }
-    return {};
+    std::optional<FileError> error = test::ExpectFileError(action, expected, path);
+    return error ? error->code() : std::error_code();
 }
 
 struct Oddity {
@@ -160,13 +155,13 @@ TEST(UnusualFilesPosix, ModelSwapNeitherHangsOnAFifoNorFollowsADanglingBackupLin
     const auto before = Snapshot(folder.Native(u"").parent_path());
 
     auto start = std::chrono::steady_clock::now();
-    std::vector<CopyFailure> failures = ChangeSkin(folder.path(), 3);
+    std::vector<FileError> failures = ChangeSkin(folder.path(), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0].to, BackupFile(folder.path(), u"arctic"));
-    EXPECT_EQ(failures[0].code, std::errc::no_such_file_or_directory);
-    EXPECT_EQ(failures[1].from, ModelFile(folder.path(), u"leet"));
-    EXPECT_EQ(failures[1].code, NotARegularFile());
+    EXPECT_EQ(failures[0].path(), BackupFile(folder.path(), u"arctic"));
+    EXPECT_EQ(failures[0].code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(failures[1].source(), ModelFile(folder.path(), u"leet"));
+    EXPECT_EQ(failures[1].code(), NotARegularFile());
     EXPECT_FALSE(fs::exists(outside));
     // Neither model without a backup was touched; the other two terrorists were swapped.
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST model");

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "temp_folder.h"
 
 #ifndef _WIN32
@@ -27,13 +29,9 @@ TEST(WholeFileWrite, FailedWriteLeavesOldBytesAndNoTemporaryFile) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "old\r\nbytes\r\n");
     platform::testing::FailNextWrite(std::make_error_code(std::errc::no_space_on_device));
-    try {
-        WriteWholeFile(folder.File(u"/config.cfg"), u"new");
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), FileAction::Write);
-        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
-    }
+    test::ExpectFileError([&] { WriteWholeFile(folder.File(u"/config.cfg"), u"new"); },
+                          FileAction::Write, folder.File(u"/config.cfg"),
+                          std::make_error_code(std::errc::no_space_on_device));
     EXPECT_EQ(folder.Read(u"/config.cfg"), "old\r\nbytes\r\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
 }

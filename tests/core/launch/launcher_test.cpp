@@ -10,6 +10,9 @@
 #include "fake_game_run.h"
 #include "files/game_folder.h"
 #include "launch/launcher.h"
+
+#include "file_error_expect.h"
+#include "files/file_error.h"
 #include "temp_folder.h"
 
 namespace tavrik {
@@ -17,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-// The game root of a temporary game folder whose last 8 characters are "/cstrike" or the like.
-fs::path RootOf(const TempFolder& folder) {
-    return fs::path(*GameRoot(folder.path()));
-}
 
 TEST(GameExecutable, IsTheGameRootAndTheNameJoinedByASlash) {
     EXPECT_EQ(GameExecutable(u"C:\\Games\\Half-Life\\cstrike", kHlExe),
@@ -43,17 +41,17 @@ TEST(FindInstalledGames, TellsTheFourCasesApart) {
           Case{false, true, InstalledGames::CstrikeOnly}, Case{true, true, InstalledGames::Both}}) {
         TempFolder folder;
         if (c.hl)
-            test::InstallFakeGame(RootOf(folder), "hl.exe");
+            test::InstallFakeGame(folder.GameRoot(), "hl.exe");
         if (c.cstrike)
-            test::InstallFakeGame(RootOf(folder), "cstrike.exe");
+            test::InstallFakeGame(folder.GameRoot(), "cstrike.exe");
         EXPECT_EQ(FindInstalledGames(folder.path()), c.expected) << c.hl << c.cstrike;
     }
 }
 
 TEST(FindInstalledGames, AFolderNamedLikeAnExecutableIsNoGame) {
     TempFolder folder;
-    fs::create_directory(RootOf(folder) / "hl.exe");
-    test::InstallFakeGame(RootOf(folder), "cstrike.exe");
+    fs::create_directory(folder.GameRoot() / "hl.exe");
+    test::InstallFakeGame(folder.GameRoot(), "cstrike.exe");
     EXPECT_EQ(FindInstalledGames(folder.path()), InstalledGames::CstrikeOnly);
 }
 
@@ -67,13 +65,13 @@ class LaunchGameFrom : public ::testing::TestWithParam<const char16_t*> {};
 
 TEST_P(LaunchGameFrom, StartsTheExecutableWithExactlyTheThreeArguments) {
     TempFolder folder(GetParam());
-    fs::path root = RootOf(folder);
+    fs::path root = folder.GameRoot();
     for (const char* name : {"hl.exe", "cstrike.exe"}) {
         test::InstallFakeGame(root, name);
         std::u16string executable =
             *GameExecutable(folder.path(), name == std::string("hl.exe") ? kHlExe : kCstrikeExe);
         fs::remove(test::LaunchLog(root));
-        ASSERT_FALSE(LaunchGame(executable)) << name;
+        ASSERT_NO_THROW(LaunchGame(executable)) << name;
         std::optional<std::string> log = test::WaitForLaunchLog(root);
         ASSERT_TRUE(log) << "the game did not start: " << name;
         EXPECT_EQ(*log, test::ExpectedLaunchLog(executable));
@@ -83,20 +81,24 @@ TEST_P(LaunchGameFrom, StartsTheExecutableWithExactlyTheThreeArguments) {
 INSTANTIATE_TEST_SUITE_P(Folders, LaunchGameFrom,
                          ::testing::Values(u"cstrike", u"半 条命/cstrike", u"mods/cs"));
 
+void ExpectStartFailure(const std::u16string& executable) {
+    test::ExpectFileError([&] { LaunchGame(executable); }, FileAction::Start, executable);
+}
+
 TEST(LaunchGame, AFileThatIsNoProgramIsReportedAndNothingRuns) {
     TempFolder folder;
-    fs::path root = RootOf(folder);
+    fs::path root = folder.GameRoot();
     {
         std::ofstream text(root / "hl.exe", std::ios::binary);
         text << "not a program\r\n";
     }
     fs::permissions(root / "hl.exe", fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_TRUE(LaunchGame(*GameExecutable(folder.path(), kHlExe)));
+    ExpectStartFailure(*GameExecutable(folder.path(), kHlExe));
 }
 
 TEST(LaunchGame, AMissingExecutableIsReported) {
     TempFolder folder;
-    EXPECT_TRUE(LaunchGame(*GameExecutable(folder.path(), kCstrikeExe)));
+    ExpectStartFailure(*GameExecutable(folder.path(), kCstrikeExe));
 }
 
 }  // namespace

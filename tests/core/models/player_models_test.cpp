@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "models/player_models.h"
-#include "platform/platform.h"
+#include "platform/testing.h"
 #include "temp_folder.h"
 
 namespace tavrik {
@@ -58,11 +58,12 @@ protected:
     std::u16string Path(const std::u16string& relative) const { return folder.File(relative); }
 
     // The from -> to pairs of the failures; every failure must carry the system's reason.
-    static Copies Failed(const std::vector<CopyFailure>& failures) {
+    static Copies Failed(const std::vector<FileError>& failures) {
         Copies copies;
-        for (const CopyFailure& failure : failures) {
-            EXPECT_TRUE(failure.code) << "failure without a reason";
-            copies.emplace_back(failure.from, failure.to);
+        for (const FileError& failure : failures) {
+            EXPECT_EQ(failure.action(), FileAction::Copy);
+            EXPECT_TRUE(failure.code()) << "failure without a reason";
+            copies.emplace_back(failure.source(), failure.path());
         }
         return copies;
     }
@@ -201,10 +202,10 @@ TEST_F(PlayerModelsTest, ModelWhoseBackupCannotBeMadeIsNeverOverwritten) {
 TEST_F(PlayerModelsTest, FullDiskAtACopyKeepsThatModelAndGoesOn) {
     ASSERT_TRUE(ChangeSkin(folder.path(), 9).empty());
     platform::testing::FailNextWrite(std::make_error_code(std::errc::no_space_on_device));
-    std::vector<CopyFailure> failures = ChangeSkin(folder.path(), 1);
+    std::vector<FileError> failures = ChangeSkin(folder.path(), 1);
     EXPECT_EQ(Failed(failures), (Copies{{Path(Bak(1)), Path(Mdl(0))}}));
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].code, std::errc::no_space_on_device);
+    EXPECT_EQ(failures[0].code(), std::errc::no_space_on_device);
     ExpectModels({0, 1, 1, 1, 4, 5, 6, 7});
 }
 
@@ -229,7 +230,7 @@ TEST_F(PlayerModelsTest, RestoreReportsEveryFailureTogetherAndRestoresTheRest) {
     fs::remove(folder.Native(Bak(7)));
     fs::create_directories(folder.Native(Bak(7)));
 
-    std::vector<CopyFailure> failures = ChangeSkin(folder.path(), kRestoreModels);
+    std::vector<FileError> failures = ChangeSkin(folder.path(), kRestoreModels);
     EXPECT_EQ(Failed(failures), (Copies{{Path(Mdl(2)), Path(Bak(2))},
                                         {Path(Mdl(7)), Path(Bak(7))},
                                         {Path(Bak(6)), Path(Mdl(6))}}));

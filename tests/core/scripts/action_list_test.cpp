@@ -9,6 +9,7 @@
 
 #include "files/gbk_text.h"
 #include "script_test_support.h"
+#include "text_checks.h"
 #include "worked_examples.h"
 
 namespace tavrik {
@@ -182,8 +183,7 @@ TEST(ActionList, EveryCommandTheToolWritesIsItsOwn) {
         if (line.empty())
             continue;
         const std::u16string command = line.substr(1, line.find(u'"', 1) - 1);
-        EXPECT_TRUE(IsToolCommand(std::string(command.begin(), command.end())))
-            << std::string(command.begin(), command.end());
+        EXPECT_TRUE(IsToolCommand(test::Utf8(command))) << test::Utf8(command);
     }
     for (std::string_view command : {"+kb1", "+kb7", "+cjump", "fps", "walk_t", "cross"})
         EXPECT_TRUE(IsToolCommand(command)) << command;

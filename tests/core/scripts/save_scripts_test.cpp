@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/gbk_text.h"
 #include "scripts/action_list.h"
@@ -79,14 +80,7 @@ TEST(SaveScripts, ReadOnlyAutoexecAndActionListAreRewrittenKeepingThePlayersLine
 }
 
 void ExpectWriteError(const std::function<void()>& save, const std::u16string& path) {
-    try {
-        save();
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), FileAction::Write);
-        EXPECT_TRUE(error.path() == path);
-        EXPECT_TRUE(error.code());
-    }
+    test::ExpectFileError(save, FileAction::Write, path);
 }
 
 TEST(SaveScripts, ReadOnlyScriptFileStopsTheSaveBeforeAnyWrite) {

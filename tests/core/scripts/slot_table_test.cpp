@@ -8,10 +8,12 @@
 
 #include "files/gbk_text.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 
 namespace tavrik {
 namespace {
 
+using test::Lines;
 using test::TempFolder;
 
 const std::u16string kDefaultStateLines =
@@ -59,14 +61,6 @@ TEST(StateLines, ValuesAreDecimalWithoutPaddingAndWithMinus) {
               u"// -32768 32767 -1 10 100 0\r\n");
 }
 
-std::vector<std::u16string> Lines(const std::u16string& text) {
-    std::vector<std::u16string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 TEST(StateLines, EveryTableWithinRangesSurvivesTheRoundTrip) {
     SlotTable highest, zeros{}, mixed = DefaultSlots();
     for (SlotRow& row : highest)
@@ -99,7 +93,7 @@ TEST(StateLines, OnlyDecimalIntegersWithinSixteenBitsAreValues) {
     };
     for (const ValueCase& c : cases) {
         std::u16string word(c.word);
-        SCOPED_TRACE(std::string(word.begin(), word.end()));
+        SCOPED_TRACE(test::Utf8(word));
         EXPECT_EQ(ParseSlotValue(c.word), c.value);
     }
 }

@@ -1,4 +1,5 @@
 #include "scripts/words.h"
+#include "text_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ const SplitCase kSplitCases[] = {
 TEST(SplitWords, GivesOneWordMoreThanDelimiters) {
     for (const SplitCase& split : kSplitCases) {
         std::u16string text(split.text);
-        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        SCOPED_TRACE(test::Utf8(text));
         EXPECT_EQ(Values(SplitWords(split.text, split.delimiter)), split.words);
     }
 }

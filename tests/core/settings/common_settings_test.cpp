@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <random>
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 
 namespace tavrik {
 namespace {
@@ -40,7 +42,7 @@ TEST(ParseConfigLine, TicksOnlyOnAOneAtTheValuePosition) {
     };
     for (const auto& c : cases) {
         CommonSettings s = Parse({c.line});
-        EXPECT_EQ(s.fastSwitch, c.fastSwitch) << std::string(c.line.begin(), c.line.end());
+        EXPECT_EQ(s.fastSwitch, c.fastSwitch) << test::Utf8(c.line);
         EXPECT_EQ(s.centerId, c.centerId);
         EXPECT_EQ(s.leftHand, c.leftHand);
     }
@@ -73,8 +75,8 @@ TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
     };
     for (const auto& c : cases) {
         CommonSettings s = Parse({u"sensitivity \"9\"", u"name \"Bob\"", c.line});
-        EXPECT_EQ(s.sensitivity, c.sensitivity) << std::string(c.line.begin(), c.line.end());
-        EXPECT_EQ(s.name, c.name) << std::string(c.line.begin(), c.line.end());
+        EXPECT_EQ(s.sensitivity, c.sensitivity) << test::Utf8(c.line);
+        EXPECT_EQ(s.name, c.name) << test::Utf8(c.line);
     }
     EXPECT_EQ(Parse({u"name \"a\"", u"name \"b\""}).name, u"b");
 }
@@ -209,12 +211,9 @@ TEST(RewriteConfig, ReadOnlyConfigIsRewrittenAndLeftWritable) {
 
 TEST(RewriteConfig, MissingConfigIsAReadErrorAndCreatesNothing) {
     TempFolder folder;
-    try {
-        RewriteConfig(folder.path(), ConfigRead{}, Chosen(0, 0, 0, u"3", u"p"));
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), FileAction::Read);
-    }
+    test::ExpectFileError(
+        [&] { RewriteConfig(folder.path(), ConfigRead{}, Chosen(0, 0, 0, u"3", u"p")); },
+        FileAction::Read, folder.File(u"/config.cfg"));
     EXPECT_TRUE(folder.Entries().empty());
 }
 

@@ -1,4 +1,5 @@
 #include "settings/sensitivity_text.h"
+#include "text_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ TEST(CheckSensitivity, AcceptsOneToTwentyInclusive) {
         {u"5\n", SensitivityCheck::NotNumeric},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckSensitivity(c.text), c.expected)
-            << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(CheckSensitivity(c.text), c.expected) << test::Utf8(c.text);
 }
 
 TEST(CheckSensitivity, ATextLeftAsItWasReadIsAcceptedWhateverItHolds) {
@@ -47,8 +47,7 @@ TEST(CheckSensitivity, ATextLeftAsItWasReadIsAcceptedWhateverItHolds) {
         {u"5", u"", SensitivityCheck::Accepted},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckSensitivity(c.text, c.asRead), c.expected)
-            << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(CheckSensitivity(c.text, c.asRead), c.expected) << test::Utf8(c.text);
 }
 
 TEST(ParseSensitivityNumber, GivesTheDecimalValue) {

@@ -44,7 +44,7 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAndAMinimizedWindow) {
          " -game \"counter strike\" +name"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(test::Utf8Of(c.gameFolder));
+        SCOPED_TRACE(test::Utf8(c.gameFolder));
         TempFolder folder(c.gameFolder);
         const std::u16string root = *GameRoot(folder.path());
         const std::u16string executable = FilePath(root, kHlExe);  // "...\Half Life/hl.exe"
@@ -59,11 +59,11 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAndAMinimizedWindow) {
         auto log = test::WaitForLaunchLog(fs::path(root));
         ASSERT_TRUE(log.has_value()) << "the game did not start";
 
-        std::string path = Utf8(fs::path(executable));
+        std::string path = Utf8(executable);
         std::string expectedPath = c.spaceInPath ? "\"" + path + "\"" : path;
         EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail +
                             "\nshow=" + std::to_string(SW_SHOWMINIMIZED) +
-                            "\ncwd=" + Utf8(fs::current_path()) + "\n");
+                            "\ncwd=" + Utf8(fs::current_path().u16string()) + "\n");
         EXPECT_FALSE(fs::exists(test::LaunchLog(above)));
     }
 }
@@ -109,7 +109,7 @@ TEST(ProgramFolderWin32, IsTheFolderOfTheProgramFileEvenWithChineseNames) {
     std::u16string own = platform::ProgramFolder();
     ASSERT_FALSE(own.empty());
     EXPECT_NE(own.back(), u'\\');
-    EXPECT_TRUE(fs::exists(fs::path(own) / "windows_test.exe"));
+    EXPECT_TRUE(fs::exists(fs::path(own) / "win32_test.exe"));
 }
 
 TEST(ProgramFolderWin32, DriveRootKeepsItsSeparator) {
@@ -121,7 +121,7 @@ TEST(ProgramFolderWin32, DriveRootKeepsItsSeparator) {
     std::error_code error;
     fs::copy_file(TAVRIK_PROGRAM_FOLDER_PROBE, exe, error);
     if (error)
-        GTEST_SKIP() << "no program can be put into " << Utf8(fs::path(drive));
+        GTEST_SKIP() << "no program can be put into " << Utf8(drive);
 
     const std::u16string seen = ProgramFolderSeenFrom(exe, name + ".txt");
     EXPECT_EQ(seen, drive);
@@ -139,7 +139,7 @@ TEST(ErrorTextWin32, IsTheSystemsOwnTextWithoutItsLineEnd) {
         ASSERT_FALSE(text.empty());
         EXPECT_NE(text.back(), u'\n');
         EXPECT_NE(text.back(), u'\r');
-        EXPECT_EQ(text.find(u"Error "), std::u16string::npos) << test::Utf8Of(text);
+        EXPECT_EQ(text.find(u"Error "), std::u16string::npos) << test::Utf8(text);
     }
     EXPECT_NE(denied, full);
     EXPECT_NE(denied, sharing);

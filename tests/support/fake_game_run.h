@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include "text_checks.h"
+
 namespace tavrik::test {
 
 // Copies the stand-in into the folder as name ("hl.exe", "cstrike.exe"), ready to run.
@@ -25,10 +27,11 @@ inline std::filesystem::path LaunchLog(const std::filesystem::path& folder) {
     return folder / "launch.log";
 }
 
-// The log of the stand-in that ran from the folder, once it is there; nothing after the wait.
+// The log of the stand-in that ran from the folder, once it is there; nothing after the wait,
+// which is long because a Windows program under Wine on a loaded machine can take seconds to start.
 inline std::optional<std::string> WaitForLaunchLog(
     const std::filesystem::path& folder,
-    std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
+    std::chrono::milliseconds wait = std::chrono::milliseconds(30000)) {
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::filesystem::path log = LaunchLog(folder);
     for (;;) {
@@ -43,16 +46,11 @@ inline std::optional<std::string> WaitForLaunchLog(
     }
 }
 
-inline std::string Utf8(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // What the stand-in records when it is started as executable with -console -game cstrike,
 // from the test's own working directory, which a started game inherits.
 inline std::string ExpectedLaunchLog(const std::u16string& executable) {
-    std::string path = Utf8(std::filesystem::path(executable));
-    std::string cwd = Utf8(std::filesystem::current_path());
+    std::string path = Utf8(executable);
+    std::string cwd = Utf8(std::filesystem::current_path().u16string());
 #ifdef _WIN32
     // The command line quotes a path with a space; the game starts minimized with the focus.
     std::string quoted = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";

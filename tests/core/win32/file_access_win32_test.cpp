@@ -13,7 +13,9 @@
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 #include "win32_files.h"
 
 namespace tavrik {
@@ -76,7 +78,7 @@ TEST(FileExistsWin32, IsWhatAReaderMayOpenAtThisMoment) {
     };
     for (const auto& c : cases) {
         std::u16string path = FilePath(folder.path(), c.relative);
-        EXPECT_EQ(FileExists(path), c.exists) << test::Utf8Of(c.relative);
+        EXPECT_EQ(FileExists(path), c.exists) << test::Utf8(c.relative);
     }
 
     // Absent only while it is held.
@@ -123,7 +125,7 @@ TEST(ResetAttributesWin32, ClearsReadOnlyHiddenSystemAndArchive) {
 
 TEST(ResetAttributesWin32, MissingFileIsAnErrorOfItsOwn) {
     TempFolder folder;
-    EXPECT_EQ(platform::ResetAttributes(folder.File(u"/autoexec.cfg")),
+    EXPECT_EQ(platform::SetNormalAttributes(folder.File(u"/autoexec.cfg")),
               Win32Code(ERROR_FILE_NOT_FOUND));
     EXPECT_THROW(ResetAttributes(folder.File(u"/autoexec.cfg")), FileError);
 }

@@ -20,18 +20,6 @@ inline std::wstring Wide(const std::u16string& text) {
     return {text.begin(), text.end()};
 }
 
-// For failure messages.
-inline std::string Utf8Of(std::u16string_view text) {
-    std::wstring wide(text.begin(), text.end());
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                     nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                              size, nullptr, nullptr);
-    return utf8;
-}
-
 inline DWORD AttributesOf(const std::u16string& path) {
     return ::GetFileAttributesW(Wide(path).c_str());
 }

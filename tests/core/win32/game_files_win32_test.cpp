@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
@@ -63,14 +64,8 @@ TEST(SaveScriptsWin32, ReadOnlyScriptFileFailsCleanlyWithItsOldBytes) {
         const std::u16string script = FilePath(folder.path(), kScriptFile);
         ASSERT_TRUE(SetAttributes(script, attributes));
 
-        try {
-            SaveScripts(folder.path(), ScriptChoices{});
-            ADD_FAILURE() << "the save went through";
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.action(), FileAction::Write);
-            EXPECT_EQ(error.path(), script);
-            EXPECT_EQ(error.code(), Win32Code(ERROR_ACCESS_DENIED));
-        }
+        test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
+                              FileAction::Write, script, Win32Code(ERROR_ACCESS_DENIED));
         EXPECT_EQ(folder.Read(kScriptFile), "// 1 1 0 0 0 0\r\nold script\r\n");
         EXPECT_EQ(AttributesOf(script) & kReadOnlyHiddenSystem, attributes);
         // The save stops at its first file: no autoexec.cfg, no action list, no temporary file.
@@ -88,12 +83,8 @@ TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
 
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             // Windows does not delete a read-only file, which is why the reset comes first.
-            try {
-                RemoveFile(autoexec);
-                ADD_FAILURE() << "a read-only file was deleted";
-            } catch (const FileError& error) {
-                EXPECT_EQ(error.code(), Win32Code(ERROR_ACCESS_DENIED));
-            }
+            test::ExpectFileError([&] { RemoveFile(autoexec); }, FileAction::Delete, autoexec,
+                                  Win32Code(ERROR_ACCESS_DENIED));
             ASSERT_TRUE(FileExists(autoexec));
         }
         ResetAttributes(autoexec);
@@ -132,13 +123,8 @@ TEST(AutoexecWin32, FilesTheGameHoldsWithoutReadSharingStopTheSaveBeforeAnyWrite
         const std::u16string path = FilePath(folder.path(), held);
         HeldFile holder(path, GENERIC_READ, 0);
         ASSERT_TRUE(holder.held());
-        try {
-            SaveScripts(folder.path(), ScriptChoices{});
-            ADD_FAILURE() << "the save went through";
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.action(), FileAction::Read);
-            EXPECT_EQ(error.path(), path);
-        }
+        test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
+                              FileAction::Read, path);
         holder.Release();
         EXPECT_FALSE(FilePresent(FilePath(folder.path(), kScriptFile)));
         EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
@@ -207,11 +193,11 @@ TEST_F(ChangeSkinWin32, ModelTheGameIsReadingIsReportedAndKeptTheOthersAreSwappe
     HeldFile game(Model(u"leet"), GENERIC_READ, FILE_SHARE_READ);
     ASSERT_TRUE(game.held());
 
-    std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), 0);  // terrorists as arctic
+    std::vector<FileError> failures = ChangeSkin(folder_.path(), 0);  // terrorists as arctic
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].from, Backup(u"arctic"));
-    EXPECT_EQ(failures[0].to, Model(u"leet"));
-    EXPECT_TRUE(IsLockError(failures[0].code)) << failures[0].code;
+    EXPECT_EQ(failures[0].source(), Backup(u"arctic"));
+    EXPECT_EQ(failures[0].path(), Model(u"leet"));
+    EXPECT_TRUE(IsLockError(failures[0].code())) << failures[0].code();
     game.Release();
 
     EXPECT_EQ(Read(Model(u"leet")), "model leet");
@@ -230,11 +216,11 @@ TEST_F(ChangeSkinWin32, ModelHeldExclusivelyGetsNoBackupAndIsNeverOverwritten) {
     HeldFile editor(Model(u"gsg9"), GENERIC_READ | GENERIC_WRITE, 0);
     ASSERT_TRUE(editor.held());
 
-    std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), 6);  // counter-terrorists as sas
+    std::vector<FileError> failures = ChangeSkin(folder_.path(), 6);  // counter-terrorists as sas
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].from, Model(u"gsg9"));
-    EXPECT_EQ(failures[0].to, Backup(u"gsg9"));
-    EXPECT_EQ(failures[0].code, Win32Code(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(failures[0].source(), Model(u"gsg9"));
+    EXPECT_EQ(failures[0].path(), Backup(u"gsg9"));
+    EXPECT_EQ(failures[0].code(), Win32Code(ERROR_SHARING_VIOLATION));
     editor.Release();
 
     EXPECT_EQ(Read(Model(u"gsg9")), "model gsg9");
@@ -258,11 +244,11 @@ TEST_F(ChangeSkinWin32, RestoreWithABackupLockedRestoresTheRestAndLosesNothing) 
         ASSERT_TRUE(locked.held());
         // The probe cannot open the held backup, but it is there: it is never made anew from
         // the swapped model. The restore cannot read it, so the model keeps what it holds.
-        std::vector<CopyFailure> failures = ChangeSkin(folder_.path(), kRestoreModels);
+        std::vector<FileError> failures = ChangeSkin(folder_.path(), kRestoreModels);
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(failures[0].from, Backup(u"arctic"));
-        EXPECT_EQ(failures[0].to, Model(u"arctic"));
-        EXPECT_TRUE(IsLockError(failures[0].code)) << failures[0].code;
+        EXPECT_EQ(failures[0].source(), Backup(u"arctic"));
+        EXPECT_EQ(failures[0].path(), Model(u"arctic"));
+        EXPECT_TRUE(IsLockError(failures[0].code())) << failures[0].code();
     }
     EXPECT_EQ(Read(Model(u"arctic")), "model guerilla");
     for (std::u16string_view name : PlayerModels) {

@@ -1,0 +1,225 @@
+// Every writer of a game file against every fault its target can meet. Each case checks that the
+// failure names the file and the system's reason, that the old bytes are intact, that no
+// temporary file is left, that the writer's later files were not written, and that the same
+// step succeeds once the fault is taken away. A fault that the writer gets past by design (it
+// makes a read-only file writable first, it makes a missing folder) must give the result of a
+// run without the fault.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "faults.h"
+#include "game_writers.h"
+#include "platform/platform.h"
+#include "temp_folder.h"
+
+namespace tavrik::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Expected {
+    enum Kind { Refused, Written, Untouched, NotApplicable } kind;
+    FileAction action = FileAction::Write;  // a model copy names no action
+    Reason reason = Reason::AccessDenied;
+    const char16_t* path = nullptr;  // the file the failure names, when not the target
+    const char* why = "";            // for NotApplicable
+    bool anew = false;  // Written: the target is made anew, without what the missing one held
+};
+
+constexpr Expected Refused(FileAction action, Reason reason, const char16_t* path = nullptr) {
+    return {Expected::Refused, action, reason, path};
+}
+constexpr Expected Copy(Reason reason, const char16_t* path = nullptr) {
+    return {Expected::Refused, FileAction::Write, reason, path};
+}
+constexpr Expected kWritten{Expected::Written};
+constexpr Expected kWrittenAnew{
+    Expected::Written, FileAction::Write, Reason::AccessDenied, nullptr, "", true};
+constexpr Expected kUntouched{Expected::Untouched};
+constexpr Expected kSameFolderAsTavrikCfg{
+    Expected::NotApplicable, FileAction::Write, Reason::AccessDenied, nullptr,
+    "autoexec.cfg shares its folder with tavrik.cfg, which the save writes first"};
+
+constexpr auto R = FileAction::Read;
+constexpr auto W = FileAction::Write;
+constexpr auto D = FileAction::Delete;
+constexpr const char16_t* kLeetBackup = u"/models/player/leet/leet.bak";
+
+// By fault, the outcome for each writer in the order of GameWriters(): config rewrite, scripts
+// off (delete), scripts off (edit), save tavrik.cfg, save autoexec.cfg, save action list, model
+// swap, model restore. Scripts off leaves alone an autoexec.cfg it cannot open; the save reads
+// autoexec.cfg and the action list before it writes anything.
+struct Row {
+    FaultKind fault;
+    Expected writers[8];
+};
+const Row kTable[] = {
+    {FaultKind::ReadOnly,
+     {kWritten, kWritten, kWritten, Refused(W, Reason::AccessDenied), kWritten, kWritten,
+      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied)}},
+    {FaultKind::ImmutableTarget,
+     {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted),
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted),
+      Copy(Reason::NotPermitted), Copy(Reason::NotPermitted)}},
+    {FaultKind::ImmutableFolder,
+     {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted), kSameFolderAsTavrikCfg,
+      Refused(W, Reason::NotPermitted), Copy(Reason::NotPermitted), Copy(Reason::NotPermitted)}},
+    {FaultKind::MissingFolder,
+     {Refused(R, Reason::NoSuchFolder), kUntouched, kUntouched, Refused(W, Reason::NoSuchFolder),
+      kSameFolderAsTavrikCfg, kWrittenAnew, Copy(Reason::NoSuchFolder, kLeetBackup),
+      Copy(Reason::NoSuchFolder, kLeetBackup)}},
+    {FaultKind::FullDisk,
+     {Refused(W, Reason::DiskFull), kWritten, Refused(W, Reason::DiskFull),
+      Refused(W, Reason::DiskFull), kSameFolderAsTavrikCfg, Refused(W, Reason::DiskFull),
+      Copy(Reason::DiskFull), Copy(Reason::DiskFull)}},
+    {FaultKind::Folder,
+     {Refused(R, Reason::IsAFolder), kUntouched, kUntouched, Refused(W, Reason::IsAFolder),
+      Refused(W, Reason::IsAFolder), Refused(W, Reason::IsAFolder), Copy(Reason::IsAFolder),
+      Copy(Reason::IsAFolder)}},
+    {FaultKind::Fifo,
+     {Refused(R, Reason::NotARegularFile), kUntouched, kUntouched,
+      Refused(W, Reason::NotARegularFile), Refused(W, Reason::NotARegularFile),
+      Refused(W, Reason::NotARegularFile), Copy(Reason::NotARegularFile),
+      Copy(Reason::NotARegularFile)}},
+    {FaultKind::DanglingLink,
+     {Refused(R, Reason::NoSuchFile), kUntouched, kUntouched, Refused(W, Reason::NoSuchFile),
+      Refused(W, Reason::NoSuchFile), Refused(W, Reason::NoSuchFile), Copy(Reason::NoSuchFile),
+      Copy(Reason::NoSuchFile)}},
+    {FaultKind::HeldOpen,
+     {Refused(R, Reason::HeldByAnother), kUntouched, kUntouched, Refused(W, Reason::HeldByAnother),
+      Refused(R, Reason::HeldByAnother), Refused(R, Reason::HeldByAnother),
+      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother)}},
+};
+
+void CheckRefusal(const GameWriter& writer, const Expected& expected, const WriteOutcome& outcome,
+                  const TempFolder& folder) {
+    const std::u16string path = folder.File(expected.path ? expected.path : writer.target);
+    const std::error_code reason = ErrorFor(expected.reason);
+    if (writer.copiesModels) {
+        ASSERT_FALSE(outcome.error) << outcome.error->what();
+        ASSERT_EQ(outcome.copies.size(), 1u) << "one copy fails, the others go on";
+        EXPECT_EQ(outcome.copies[0].action(), FileAction::Copy);
+        EXPECT_EQ(outcome.copies[0].path(), path);
+        EXPECT_EQ(outcome.copies[0].code(), reason) << outcome.copies[0].code().message();
+        EXPECT_FALSE(platform::ErrorText(outcome.copies[0].code()).empty());
+        return;
+    }
+    ASSERT_TRUE(outcome.error) << "reported as done";
+    EXPECT_EQ(outcome.error->action(), expected.action);
+    EXPECT_EQ(outcome.error->path(), path);
+    EXPECT_EQ(outcome.error->code(), reason) << outcome.error->code().message();
+    EXPECT_FALSE(platform::ErrorText(outcome.error->code()).empty());
+    EXPECT_TRUE(outcome.copies.empty());
+}
+
+class FaultTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsGone) {
+    const Row& row = GetParam();
+    const std::vector<GameWriter>& writers = GameWriters();
+    int ran = 0;
+    std::string skipped;
+    for (size_t w = 0; w < writers.size(); ++w) {
+        const GameWriter& writer = writers[w];
+        const Expected& expected = row.writers[w];
+        SCOPED_TRACE(std::string(writer.name) + ", " + NameOf(row.fault));
+        if (expected.kind == Expected::NotApplicable) {
+            skipped += std::string(" ") + writer.name + ": " + expected.why + ";";
+            continue;
+        }
+
+        const Snapshot& clean = CleanRun(writer);
+        auto target = clean.find(Key(writer.target));
+
+        TempFolder folder;
+        writer.setUp(folder);
+        const fs::path root = folder.Native(u"").parent_path();
+        const Snapshot pristine = TakeSnapshot(root);
+        std::unique_ptr<Fault> fault = MakeFault(row.fault);
+        fault->NewSizeOfTarget(target == clean.end() ? 0 : target->second.size());
+        if (std::optional<std::string> reason = fault->Apply(folder, writer.target)) {
+            skipped += std::string(" ") + writer.name + ": " + *reason + ";";
+            continue;
+        }
+        ++ran;
+        const Snapshot before = TakeSnapshot(root, fault->OwnEntries());
+
+        const WriteOutcome outcome = writer.run(folder.path());
+        const Snapshot after = TakeSnapshot(root, fault->OwnEntries());
+        switch (expected.kind) {
+            case Expected::Refused: {
+                CheckRefusal(writer, expected, outcome, folder);
+                const std::u16string failed = expected.path ? expected.path : writer.target;
+                const Stop how = expected.action == FileAction::Read && !writer.copiesModels
+                                     ? Stop::FailedReading
+                                     : Stop::Failed;
+                Snapshot wanted = ExpectedAfterStop(writer, before, clean, failed, how);
+                EXPECT_TRUE(after == wanted) << Differences(wanted, after);
+                break;
+            }
+            case Expected::Written: {
+                EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
+                Snapshot wanted = clean;
+                if (expected.anew) {
+                    EXPECT_TRUE(after.count(Key(writer.target)));
+                    wanted[Key(writer.target)] = after.count(Key(writer.target))
+                                                     ? after.at(Key(writer.target))
+                                                     : std::string();
+                }
+                EXPECT_TRUE(after == wanted) << Differences(wanted, after);
+                break;
+            }
+            case Expected::Untouched:
+                EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
+                EXPECT_TRUE(after == before) << Differences(before, after);
+                break;
+            case Expected::NotApplicable:
+                break;
+        }
+
+        // With the fault gone the old bytes are there, and the step goes through.
+        fault->Remove();
+        if (expected.kind == Expected::Refused) {
+            const Snapshot restored = TakeSnapshot(root, fault->OwnEntries());
+            const std::u16string failed = Key(expected.path ? expected.path : writer.target);
+            EXPECT_EQ(restored.count(failed), pristine.count(failed));
+            if (restored.count(failed) && pristine.count(failed)) {
+                EXPECT_TRUE(restored.at(failed) == pristine.at(failed)) << Name(failed);
+            }
+        }
+        const WriteOutcome retry = writer.run(folder.path());
+        EXPECT_TRUE(retry.clean()) << (retry.error ? retry.error->what() : "copies");
+        const Snapshot final = TakeSnapshot(root, fault->OwnEntries());
+        EXPECT_TRUE(final == clean) << Differences(clean, final);
+    }
+    RecordProperty("cases", ran);
+    if (!skipped.empty())
+        RecordProperty("skipped", skipped);
+    if (ran == 0)
+        GTEST_SKIP() << skipped;
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = NameOf(info.param.fault);
+    std::string out;
+    bool upper = true;
+    for (char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kTable), RowName);
+
+}  // namespace
+}  // namespace tavrik::test

@@ -1,0 +1,385 @@
+#include "faults.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#ifdef _WIN32
+#include "win32_files.h"
+#else
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "child_process.h"
+#endif
+
+#include "platform/platform.h"
+
+namespace tavrik::test {
+namespace fs = std::filesystem;
+namespace {
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A fault that takes the target's place and gives it back afterwards.
+class InPlaceOfTarget : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        file_ = folder.Native(target);
+        bytes_ = ReadBytes(file_);
+        fs::remove(file_);
+        if (std::optional<std::string> reason = Put(file_))
+            return reason;
+        applied_ = true;
+        return std::nullopt;
+    }
+    void Remove() override {
+        if (!applied_)
+            return;
+        applied_ = false;
+        std::error_code ignored;
+        fs::remove_all(file_, ignored);
+        WriteBytes(file_, bytes_);
+    }
+    ~InPlaceOfTarget() override { InPlaceOfTarget::Remove(); }
+
+protected:
+    virtual std::optional<std::string> Put(const fs::path& file) = 0;
+
+private:
+    fs::path file_;
+    std::string bytes_;
+    bool applied_ = false;
+};
+
+class FolderInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        fs::create_directory(file);
+        WriteBytes(file / "keep.txt", "the player's");
+        return std::nullopt;
+    }
+};
+
+class ReadOnlyTarget : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        file_ = folder.Native(target);
+        fs::permissions(file_,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        return std::nullopt;
+    }
+    void Remove() override {
+        std::error_code ignored;
+        if (!file_.empty())
+            fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    ~ReadOnlyTarget() override { ReadOnlyTarget::Remove(); }
+
+private:
+    fs::path file_;
+};
+
+// The target's folder moved away and brought back.
+class MissingFolder : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        folder_ = folder.Native(target).parent_path();
+        aside_ = folder_.parent_path() / (folder_.filename().string() + ".gone");
+        fs::rename(folder_, aside_);
+        return std::nullopt;
+    }
+    void Remove() override {
+        if (aside_.empty())
+            return;
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);  // a writer may have made it anew
+        fs::rename(aside_, folder_, ignored);
+        aside_.clear();
+    }
+    std::vector<std::string> OwnEntries() const override { return {aside_.filename().string()}; }
+    ~MissingFolder() override { MissingFolder::Remove(); }
+
+private:
+    fs::path folder_;
+    fs::path aside_;
+};
+
+class Unavailable : public Fault {
+public:
+    explicit Unavailable(std::string reason) : reason_(std::move(reason)) {}
+    std::optional<std::string> Apply(const TempFolder&, const std::u16string&) override {
+        return reason_;
+    }
+    void Remove() override {}
+
+private:
+    std::string reason_;
+};
+
+#ifdef _WIN32
+
+class HeldOpen : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        held_ = std::make_unique<HeldFile>(folder.File(target), GENERIC_READ, 0);
+        if (!held_->held())
+            return "the target could not be held open";
+        return std::nullopt;
+    }
+    void Remove() override { held_.reset(); }
+
+private:
+    std::unique_ptr<HeldFile> held_;
+};
+
+#else
+
+std::string SystemReason(const char* what) {
+    return std::string(what) + ": " + std::error_code(errno, std::generic_category()).message();
+}
+
+// chattr +i, as the ioctl that chattr makes.
+class Immutable : public Fault {
+public:
+    explicit Immutable(bool folder) : folder_(folder) {}
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        if (!RunningAsRoot())
+            return "only root may make a file immutable";
+        path_ = folder.Native(target);
+        if (folder_)
+            path_ = path_.parent_path();
+        if (!SetImmutable(true))
+            return SystemReason("this file system keeps no immutable flag");
+        applied_ = true;
+        return std::nullopt;
+    }
+    void Remove() override {
+        if (applied_)
+            SetImmutable(false);
+        applied_ = false;
+    }
+    ~Immutable() override { Immutable::Remove(); }
+
+private:
+    bool SetImmutable(bool on) {
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return done;
+    }
+
+    bool folder_;
+    fs::path path_;
+    bool applied_ = false;
+};
+
+// The target's folder on a tmpfs of its own, filled so that the new bytes of the target do not
+// fit: only half of them when they need more than a page, none otherwise.
+class FullDisk : public Fault {
+public:
+    static constexpr const char* kFiller = ".tavrik-test-filler";
+
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        if (!RunningAsRoot())
+            return "only root may mount a small disk for the folder";
+        folder_ = folder.Native(target).parent_path();
+        aside_ = folder_.parent_path() / (folder_.filename().string() + ".on-disk");
+        uintmax_t used = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_))
+            if (entry.is_regular_file())
+                used += entry.file_size() + 8192;
+        fs::rename(folder_, aside_);
+        fs::create_directory(folder_);
+        std::string options = "size=" + std::to_string(used + (size_t{2} << 20)) + ",mode=0755";
+        if (::mount("tavrik-test", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.c_str()) != 0) {
+            std::string reason = SystemReason("no tmpfs can be mounted here");
+            fs::remove(folder_);
+            fs::rename(aside_, folder_);
+            aside_.clear();
+            return reason;
+        }
+        mounted_ = true;
+        fs::copy(aside_, folder_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        return Fill();
+    }
+    void Remove() override {
+        std::error_code ignored;
+        fs::remove(folder_ / kFiller, ignored);
+    }
+    std::vector<std::string> OwnEntries() const override {
+        return {kFiller, aside_.filename().string()};
+    }
+    ~FullDisk() override {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        if (!aside_.empty()) {
+            fs::remove_all(folder_, ignored);
+            fs::rename(aside_, folder_, ignored);
+        }
+    }
+
+    void NewSizeOfTarget(size_t size) override { newSize_ = size; }
+
+private:
+    std::optional<std::string> Fill() {
+        struct statvfs disk {};
+        if (::statvfs(folder_.c_str(), &disk) != 0)
+            return SystemReason("statvfs");
+        const uintmax_t page = disk.f_bsize;
+        const uintmax_t free = static_cast<uintmax_t>(disk.f_bavail) * page;
+        const uintmax_t leave = newSize_ > page ? newSize_ / 2 / page * page : 0;
+        int fd = ::open((folder_ / kFiller).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return SystemReason("filler");
+        int result = ::posix_fallocate(fd, 0, static_cast<off_t>(free - leave));
+        ::close(fd);
+        if (result != 0)
+            return "the disk could not be filled: " + std::generic_category().message(result);
+        return std::nullopt;
+    }
+
+    fs::path folder_;
+    fs::path aside_;
+    size_t newSize_ = 0;
+    bool mounted_ = false;
+};
+
+class FifoInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        if (::mkfifo(file.c_str(), 0644) != 0)
+            return SystemReason("mkfifo");
+        return std::nullopt;
+    }
+};
+
+class DanglingLinkInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        // Out of the game folder, to a file that is not there: a write must not make it.
+        fs::create_symlink(fs::path("..") / ("outside-" + file.filename().string()), file);
+        return std::nullopt;
+    }
+};
+
+#endif
+
+}  // namespace
+
+std::error_code ErrorFor(Reason reason) {
+    switch (reason) {
+#ifdef _WIN32
+        case Reason::AccessDenied:
+        case Reason::NotPermitted:
+        case Reason::IsAFolder:  // what Windows says for a folder opened as a file
+            return Win32Code(ERROR_ACCESS_DENIED);
+        case Reason::NoSuchFile:
+            return Win32Code(ERROR_FILE_NOT_FOUND);
+        case Reason::NoSuchFolder:
+            return Win32Code(ERROR_PATH_NOT_FOUND);
+        case Reason::DiskFull:
+            return Win32Code(ERROR_DISK_FULL);
+        case Reason::HeldByAnother:
+            return Win32Code(ERROR_SHARING_VIOLATION);
+#else
+        case Reason::AccessDenied:
+            return std::make_error_code(std::errc::permission_denied);
+        case Reason::NotPermitted:
+        case Reason::HeldByAnother:
+            return std::make_error_code(std::errc::operation_not_permitted);
+        case Reason::NoSuchFile:
+        case Reason::NoSuchFolder:
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        case Reason::DiskFull:
+            return std::make_error_code(std::errc::no_space_on_device);
+        case Reason::IsAFolder:
+            return std::make_error_code(std::errc::is_a_directory);
+#endif
+        case Reason::NotARegularFile:
+            return platform::MakeError(platform::Refusal::NotARegularFile);
+    }
+    return {};
+}
+
+const char* NameOf(FaultKind kind) {
+    switch (kind) {
+        case FaultKind::ReadOnly:
+            return "read-only target";
+        case FaultKind::ImmutableTarget:
+            return "immutable target";
+        case FaultKind::ImmutableFolder:
+            return "immutable folder";
+        case FaultKind::MissingFolder:
+            return "missing folder";
+        case FaultKind::FullDisk:
+            return "full disk";
+        case FaultKind::Folder:
+            return "folder in place of the target";
+        case FaultKind::Fifo:
+            return "FIFO in place of the target";
+        case FaultKind::DanglingLink:
+            return "dangling link in place of the target";
+        case FaultKind::HeldOpen:
+            return "target held open without sharing";
+    }
+    return "?";
+}
+
+std::unique_ptr<Fault> MakeFault(FaultKind kind) {
+    switch (kind) {
+        case FaultKind::ReadOnly:
+            return std::make_unique<ReadOnlyTarget>();
+        case FaultKind::MissingFolder:
+            return std::make_unique<MissingFolder>();
+        case FaultKind::Folder:
+            return std::make_unique<FolderInPlace>();
+#ifdef _WIN32
+        case FaultKind::HeldOpen:
+            return std::make_unique<HeldOpen>();
+        default:
+            return std::make_unique<Unavailable>("not a fault of Windows files");
+#else
+        case FaultKind::ImmutableTarget:
+            return std::make_unique<Immutable>(false);
+        case FaultKind::ImmutableFolder:
+            return std::make_unique<Immutable>(true);
+        case FaultKind::FullDisk:
+            return std::make_unique<FullDisk>();
+        case FaultKind::Fifo:
+            return std::make_unique<FifoInPlace>();
+        case FaultKind::DanglingLink:
+            return std::make_unique<DanglingLinkInPlace>();
+        case FaultKind::HeldOpen:
+            return std::make_unique<Unavailable>("POSIX files have no sharing modes");
+#endif
+    }
+    return nullptr;
+}
+
+}  // namespace tavrik::test

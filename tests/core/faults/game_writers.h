@@ -1,0 +1,72 @@
+#pragma once
+// Every step of the tool that writes a game file, each on a game folder of its own made up for it:
+// the rewrite of config.cfg, switching the scripts off (autoexec.cfg deleted or edited), the three
+// files of a script save, the model swap and the restore. The fault tests run each of them with
+// a fault on its target and compare what is left with what a run without the fault leaves.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/file_error.h"
+#include "models/player_models.h"
+#include "temp_folder.h"
+
+namespace tavrik::test {
+
+// What a writer reported: the file error that stopped it, or the model copies that failed.
+struct WriteOutcome {
+    std::optional<FileError> error;
+    std::vector<FileError> copies;  // FileAction::Copy
+    bool clean() const { return !error && copies.empty(); }
+};
+
+struct GameWriter {
+    const char* name;
+    std::u16string target;  // the file the fault is put on, relative to the game folder
+    // The files the writer writes, in its order (the target among them): on a failure the ones
+    // before it are written, the ones after it are not. A model copy stops nothing else.
+    std::vector<std::u16string> order;
+    bool copiesModels;
+    bool deletes;                                  // its write is the deletion of the target
+    std::function<void(const TempFolder&)> setUp;  // the game folder as the player has it
+    std::function<WriteOutcome(const std::u16string& gameFolder)> run;
+};
+
+// Config rewrite, scripts off (delete), scripts off (edit), save: tavrik.cfg, save:
+// autoexec.cfg, save: action list, model swap, model restore.
+const std::vector<GameWriter>& GameWriters();
+
+// Every entry below a folder by its relative path ("/config.cfg"), with its bytes, or what it is
+// when it is no regular file ("<folder>", "<link to ...>", "<special>", "<unreadable>"). Names
+// given in skip are left out.
+using Snapshot = std::map<std::u16string, std::string>;
+Snapshot TakeSnapshot(const std::filesystem::path& folder,
+                      const std::vector<std::string>& skip = {});
+
+// For messages: the relative paths whose entries differ between two snapshots.
+std::string Differences(const Snapshot& expected, const Snapshot& actual);
+
+// Snapshots cover the folder above the game folder ("/cstrike/config.cfg"), so that a game
+// folder moved away or made anew shows too. Key gives the entry of a file of the game folder.
+std::u16string Key(const std::u16string& relative);
+std::string Name(const std::u16string& relative);
+
+// How a writer stopped at a file: it failed writing it, it failed reading (before it wrote
+// anything), or it was killed there.
+enum class Stop { Failed, FailedReading, Killed };
+
+// What the folder must hold when the writer stopped at the file `stopped`: that file and
+// everything the writer had not reached keep what they held (before); the files written before
+// it hold what a clean run writes. A failed model copy stops no other copy, but a model whose
+// backup failed is not overwritten; a kill stops everything.
+Snapshot ExpectedAfterStop(const GameWriter& writer, const Snapshot& before, const Snapshot& clean,
+                           const std::u16string& stopped, Stop how);
+
+// What a run of the writer without any fault leaves, made once per writer.
+const Snapshot& CleanRun(const GameWriter& writer);
+
+}  // namespace tavrik::test

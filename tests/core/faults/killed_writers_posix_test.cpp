@@ -1,0 +1,85 @@
+// Every writer killed (SIGKILL) in the middle of writing its target, in a loop: half of the new
+// bytes in the temporary file, or the temporary file named and about to be moved; with the
+// unnamed temporary files of Linux and with named ones, as on a system without them. After each
+// kill the target and the writer's later files hold their old bytes and the earlier ones their
+// new bytes; what the killed writer left is cleared by the next run, which writes everything.
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "game_writers.h"
+#include "platform/testing.h"
+#include "temp_folder.h"
+
+namespace tavrik::test {
+namespace {
+
+using platform::testing::WriteStage;
+
+struct Variant {
+    const char* name;
+    bool named;
+    WriteStage stage;
+    size_t leftBehind;  // temporary files a kill leaves for the next run
+};
+const Variant kVariants[] = {
+    {"unnamed temporary file, half written", false, WriteStage::HalfWritten, 0},
+    {"named temporary file, half written", true, WriteStage::HalfWritten, 1},
+    {"temporary file named just before the move", false, WriteStage::Named, 1},
+};
+constexpr int kRounds = 3;
+
+// The entries of after that the expected state does not have: what a writer left behind.
+std::vector<std::u16string> Extra(const Snapshot& expected, const Snapshot& after) {
+    std::vector<std::u16string> extra;
+    for (const auto& [path, bytes] : after)
+        if (!expected.count(path))
+            extra.push_back(path);
+    return extra;
+}
+
+TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
+    int kills = 0;
+    for (const GameWriter& writer : GameWriters()) {
+        if (writer.deletes)
+            continue;  // a deletion is one system call: there is nothing to cut short
+        const Snapshot& clean = CleanRun(writer);
+        for (const Variant& variant : kVariants) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + variant.name);
+            TempFolder folder;
+            writer.setUp(folder);
+            const auto root = folder.Native(u"").parent_path();
+            const Snapshot before = TakeSnapshot(root);
+            const Snapshot wanted =
+                ExpectedAfterStop(writer, before, clean, writer.target, Stop::Killed);
+            for (int round = 0; round < kRounds; ++round) {
+                ASSERT_TRUE(KillAtStage(
+                    variant.stage,
+                    [&] {
+                        platform::testing::UseNamedTemporaryFiles(variant.named);
+                        writer.run(folder.path());
+                    },
+                    folder.File(writer.target)))
+                    << "the writer never reached the target";
+                ++kills;
+                Snapshot after = TakeSnapshot(root);
+                std::vector<std::u16string> left = Extra(wanted, after);
+                ASSERT_EQ(left.size(), variant.leftBehind);
+                for (const std::u16string& path : left) {
+                    EXPECT_NE(Name(path).find(".tavrik-"), std::string::npos) << Name(path);
+                    after.erase(path);
+                }
+                EXPECT_TRUE(after == wanted) << Differences(wanted, after);
+            }
+            // The next run, not killed, writes everything and leaves nothing of the killed ones.
+            EXPECT_TRUE(writer.run(folder.path()).clean());
+            const Snapshot final = TakeSnapshot(root);
+            EXPECT_TRUE(final == clean) << Differences(clean, final);
+        }
+    }
+    RecordProperty("kills", kills);
+    EXPECT_GE(kills, 50);
+}
+
+}  // namespace
+}  // namespace tavrik::test

@@ -1,0 +1,57 @@
+#include "message_texts.h"
+
+#include <QStringList>
+
+#include "qt_text.h"
+
+namespace tavrik::ui {
+
+QString MessageText(Message message) {
+    switch (message) {
+        case Message::NoConfig:
+            return QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！");
+        case Message::SensitivityNotNumeric:
+            return QStringLiteral("输入的鼠标速度不是数值！");
+        case Message::SensitivityOutOfRange:
+            return QStringLiteral("输入的鼠标速度数值范围不正确！");
+        case Message::NameUnencodable:
+            return QStringLiteral("战斗ID中含有无法保存的字符！");
+        case Message::AskStartGame:
+            return QStringLiteral("设置已经完成!是否直接进入游戏?");
+        case Message::NoGameExecutable:
+            return QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+    }
+    return {};
+}
+
+QString FailureText(const FileError& error) {
+    QString what;
+    switch (error.action()) {
+        case FileAction::Read:
+            what = QStringLiteral("无法读取文件：") + FromText(error.path());
+            break;
+        case FileAction::Write:
+            what = QStringLiteral("无法写入文件：") + FromText(error.path());
+            break;
+        case FileAction::Delete:
+            what = QStringLiteral("无法删除文件：") + FromText(error.path());
+            break;
+        case FileAction::Copy:
+            what = QStringLiteral("无法复制文件：") + FromText(error.source()) +
+                   QStringLiteral(" -> ") + FromText(error.path());
+            break;
+        case FileAction::Start:
+            what = QStringLiteral("无法启动游戏：") + FromText(error.path());
+            break;
+    }
+    return what + QLatin1Char('\n') + FromText(ReasonText(error.code()));
+}
+
+QString FailuresText(const std::vector<FileError>& failures) {
+    QStringList texts;
+    for (const FileError& failure : failures)
+        texts << FailureText(failure);
+    return texts.join(QLatin1Char('\n'));
+}
+
+}  // namespace tavrik::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Every text the program shows in a message box, in one place. The core reports what failed as
+// data (FileError); the words for it are chosen here.
+
+#include <QString>
+#include <vector>
+
+#include "files/file_error.h"
+
+namespace tavrik::ui {
+
+enum class Message {
+    NoConfig,               // no config.cfg at start: the program ends
+    SensitivityNotNumeric,  // the changed sensitivity is no number
+    SensitivityOutOfRange,  // ... or not from 1 to 20
+    NameUnencodable,        // the changed name holds a character its encoding cannot hold
+    AskStartGame,           // the one question, after the apply
+    NoGameExecutable,       // neither hl.exe nor cstrike.exe in the game root
+};
+
+QString MessageText(Message message);
+
+// What failed, on which file, and on the next line the operating system's reason:
+// "无法读取文件：", "无法写入文件：", "无法删除文件：" or "无法启动游戏：" and the path, or
+// "无法复制文件：" source " -> " target.
+QString FailureText(const FileError& error);
+
+// One failure after the other, for one message box.
+QString FailuresText(const std::vector<FileError>& failures);
+
+}  // namespace tavrik::ui
