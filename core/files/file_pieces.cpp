@@ -68,14 +68,15 @@ std::string_view LineBlockReader::Next() {
 void PieceWriter::Write(std::string_view piece) {
     if (error_)
         return;
-    if (buffer_.size() + piece.size() > kBlock) {
-        if ((error_ = Finish()))
-            return;
-        if (piece.size() >= kBlock / 2) {
+    // A large piece, such as a whole block of lines read, goes out as it is, after what was
+    // gathered before it: copying it first would cost more than the write.
+    if (piece.size() >= kBlock / 2) {
+        if (!(error_ = Finish()))
             error_ = sink_(piece);
-            return;
-        }
+        return;
     }
+    if (buffer_.size() + piece.size() > kBlock && (error_ = Finish()))
+        return;
     if (buffer_.capacity() < kBlock)
         buffer_.reserve(kBlock);
     buffer_ += piece;
