@@ -96,6 +96,17 @@ void RewriteConfigFigure(benchmark::State& state, int lines) {
         [&] { files.Restore(); });
 }
 
+// The hard case again, without a target: an owned line to drop every thousand lines.
+void DenseRewriteConfigFigure(benchmark::State& state, int lines) {
+    ConfigFolder files(lines, MakeDenseConfig);
+    RunPairs(
+        state,
+        {"RewriteConfig, " + Thousands(lines) + " lines, every other one beginning like a key",
+         "RewriteConfig", "durable replace of its output", 0},
+        [&] { files.Rewrite(); }, [&] { RawDurableReplace(files.config, files.output); },
+        [&] { files.Restore(); });
+}
+
 void ReadAndRewriteFigure(benchmark::State& state, int lines) {
     ConfigFolder files(lines);
     RunPairs(
@@ -224,6 +235,7 @@ int main(int argc, char** argv) {
         Register("DenseReadConfig/" + std::to_string(lines), DenseReadConfigFigure, lines);
     for (int lines : {1000, 100000, 1000000})
         Register("RewriteConfig/" + std::to_string(lines), RewriteConfigFigure, lines);
+    Register("DenseRewriteConfig/100000", DenseRewriteConfigFigure, 100000);
     for (int lines : {1000, 100000, 1000000})
         Register("ReadAndRewrite/" + std::to_string(lines), ReadAndRewriteFigure, lines);
     Register("RewritePerLine", RewritePerLineFigure);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 namespace tavrik::bench {
 
@@ -246,11 +247,20 @@ constexpr Cvar kCvars[] = {
     {"volume", "0.800000"},
 };
 
+bool IsOwned(std::string_view line) {
+    for (std::string_view key :
+         {"hud_fastswitch", "hud_centerid", "setinfo \"lefthand\"", "sensitivity", "name"})
+        if (line.starts_with(key))
+            return true;
+    return false;
+}
+
 // One copy of config.cfg as the game writes it: its comment, binds (some saying something in
-// Chinese), the archived cvars with a GBK name, the setinfo lines and the closing commands.
+// Chinese), the archived cvars with a GBK name, the setinfo lines and the closing commands. Only
+// the first copy holds the owned lines: the game writes each cvar once.
 void AppendGameLayout(std::string& text, int copy, Dice& dice, int& lines, int limit) {
     auto line = [&](const std::string& content) {
-        if (lines < limit) {
+        if (lines < limit && (copy == 0 || !IsOwned(content))) {
             text += content;
             text += "\r\n";
             ++lines;

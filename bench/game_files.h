@@ -8,9 +8,9 @@ namespace tavrik::bench {
 
 // A config.cfg of the given number of lines, laid out as the game writes it (binds, some saying
 // something in Chinese, then the archived cvars with a GBK name and the setinfo lines), the
-// layout repeated with other values until the lines are made. About 250 lines to a copy, one
-// line in four begins with the first letter of an owned key, and each copy holds the owned lines
-// once.
+// binds and the other cvars repeated with other values until the lines are made: about 250
+// lines to a copy, two lines in five beginning with the first letter of an owned key. The owned
+// lines come once, in the first copy.
 std::string MakeConfig(int lines);
 
 // A hard case: every other line begins like an owned key (hud_draw, cl_cmdrate) without being
