@@ -41,7 +41,7 @@ std::string Duration(double seconds) {
 
 int PairCount() {
     const char* text = std::getenv("TAVRIK_BENCH_PAIRS");
-    int pairs = text ? std::atoi(text) : 11;
+    int pairs = text ? std::atoi(text) : 21;
     return std::max(pairs, 9);
 }
 

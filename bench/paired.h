@@ -31,7 +31,7 @@ void RunPairs(benchmark::State& state, const Figure& figure, const std::function
 // met or missed.
 std::string TableRows();
 
-// Number of pairs per figure: TAVRIK_BENCH_PAIRS, at least 9 (11 when unset).
+// Number of pairs per figure: TAVRIK_BENCH_PAIRS, at least 9 (21 when unset).
 int PairCount();
 
 }  // namespace tavrik::bench

@@ -9,7 +9,7 @@
 set -eu
 bin=$1
 data=$2
-pairs=${TAVRIK_BENCH_PAIRS:-11}
+pairs=${TAVRIK_BENCH_PAIRS:-21}
 [ "$pairs" -ge 9 ] || pairs=9
 cd "$(dirname "$0")/.."
 

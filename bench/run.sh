@@ -2,8 +2,9 @@
 # Builds the release preset, runs every benchmark against its raw baseline and prints one table.
 # The files are written in TAVRIK_BENCH_FOLDER (default build/bench-data), which must be on a
 # disk: on tmpfs an fsync costs nothing and the ratios say nothing about a player's machine.
-# TAVRIK_BENCH_PAIRS sets the pairs per figure (at least 9, default 11). Arguments go to
-# file_bench (Google Benchmark flags, e.g. --benchmark_filter=ReadConfig).
+# TAVRIK_BENCH_PAIRS sets the pairs per figure (at least 9, default 21: an fsync on a virtual
+# disk varies by a fifth from one run to the next). Arguments go to file_bench (Google
+# Benchmark flags, e.g. --benchmark_filter=ReadConfig).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -33,7 +34,7 @@ TAVRIK_BENCH_FOLDER=$folder TAVRIK_BENCH_TABLE=$table "$bin/file_bench" "$@" \
 sh bench/process_bench.sh "$bin" "$folder" >>"$table"
 
 echo
-echo "Measured on: $filesystem; median of ${TAVRIK_BENCH_PAIRS:-11} paired runs per figure"
+echo "Measured on: $filesystem; median of ${TAVRIK_BENCH_PAIRS:-21} paired runs per figure"
 echo "(Google Benchmark report: $folder/file_bench.log)"
 echo
 {
