@@ -164,11 +164,11 @@ private:
     TAVRIK_SSSE3 static __m128i Load(const char* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     }
+    // pshufb gives 0 for an index byte of 128 or more, which is right for those bytes: no class
+    // holds one. So the low half needs no mask.
     TAVRIK_SSSE3 static __m128i Class(__m128i bytes, __m128i low, __m128i high) {
-        const __m128i mask = _mm_set1_epi8(15);
-        const __m128i lows = _mm_and_si128(bytes, mask);
-        const __m128i highs = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask);
-        return _mm_and_si128(_mm_shuffle_epi8(low, lows), _mm_shuffle_epi8(high, highs));
+        const __m128i highs = _mm_and_si128(_mm_srli_epi16(bytes, 4), _mm_set1_epi8(15));
+        return _mm_and_si128(_mm_shuffle_epi8(low, bytes), _mm_shuffle_epi8(high, highs));
     }
     TAVRIK_SSSE3 static std::uint64_t Bits(__m128i v) {
         return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
@@ -220,11 +220,10 @@ private:
     TAVRIK_AVX2 static __m256i Load(const char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
+    // As in Ssse3Marker.
     TAVRIK_AVX2 static __m256i Class(__m256i bytes, __m256i low, __m256i high) {
-        const __m256i mask = _mm256_set1_epi8(15);
-        const __m256i lows = _mm256_and_si256(bytes, mask);
-        const __m256i highs = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
-        return _mm256_and_si256(_mm256_shuffle_epi8(low, lows), _mm256_shuffle_epi8(high, highs));
+        const __m256i highs = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(15));
+        return _mm256_and_si256(_mm256_shuffle_epi8(low, bytes), _mm256_shuffle_epi8(high, highs));
     }
     TAVRIK_AVX2 static std::uint64_t Bits(__m256i v) {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
