@@ -116,6 +116,7 @@ if [ ! -f "$dsc" ]; then
         -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" \
         -o APT::Sandbox::User=root
     apt-get "$@" -qq update >&2
+    rm -rf "$source_dir.part"
     mkdir -p "$source_dir.part"
     (cd "$source_dir.part" && apt-get "$@" -qq source --download-only "qt6-base=$version" >&2)
     rm -rf "$source_dir"

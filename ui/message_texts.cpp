@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "platform/platform.h"
 #include "qt_text.h"
 
 namespace tavrik::ui {
@@ -45,7 +44,7 @@ QString FailureText(const FileError& error) {
             what = QStringLiteral("无法启动游戏：") + FromText(error.path());
             break;
     }
-    return what + QLatin1Char('\n') + FromText(platform::ErrorText(error.code()));
+    return what + QLatin1Char('\n') + FromText(ReasonText(error.code()));
 }
 
 QString FailuresText(const std::vector<FileError>& failures) {

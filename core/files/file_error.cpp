@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace tavrik {
 
 FileError::FileError(FileAction action, std::u16string path, std::error_code code)
@@ -14,6 +16,10 @@ FileError FileError::Copy(std::u16string source, std::u16string target, std::err
     FileError error(FileAction::Copy, std::move(target), code);
     error.source_ = std::move(source);
     return error;
+}
+
+std::u16string ReasonText(std::error_code code) {
+    return platform::ErrorText(code);
 }
 
 }  // namespace tavrik

@@ -30,6 +30,9 @@ private:
     std::error_code code_;
 };
 
+// The operating system's own description of a failure's reason, for the message box.
+std::u16string ReasonText(std::error_code code);
+
 // A text holds a character that the file's encoding (GBK, or UTF-8 for a UTF-8 name) cannot
 // represent, so it cannot be written.
 class UnencodableText : public std::runtime_error {

@@ -1,6 +1,12 @@
 #include "files/game_folder.h"
 
+#include "platform/platform.h"
+
 namespace tavrik {
+
+std::u16string GameFolder() {
+    return platform::ProgramFolder();
+}
 
 std::u16string FilePath(std::u16string_view base, std::u16string_view relative) {
     std::u16string path(base);

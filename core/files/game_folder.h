@@ -17,6 +17,10 @@ inline constexpr std::u16string_view kActionListFile = u"/gfx/shell/kb_act.lst";
 inline constexpr std::u16string_view kHlExe = u"/hl.exe";
 inline constexpr std::u16string_view kCstrikeExe = u"/cstrike.exe";
 
+// The game folder: the absolute folder of the running program file (not the working directory),
+// without a trailing separator unless it is a drive root such as "C:\".
+std::u16string GameFolder();
+
 // base followed directly by a relative path that begins with "/".
 std::u16string FilePath(std::u16string_view base, std::u16string_view relative);
 

@@ -96,107 +96,6 @@ std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t co
     }
 }
 
-namespace {
-
-constexpr size_t kBlock = size_t{1} << 18;  // fits a core's cache with room to spare
-
-}  // namespace
-
-LineBlockReader::LineBlockReader(const std::u16string& path) : path_(path) {
-    if (std::error_code error = file_.Open(path))
-        throw FileError(FileAction::Read, path, error);
-}
-
-std::string_view LineBlockReader::Next() {
-    // What the last read left after the last line end goes to the front.
-    if (handed_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + handed_, kept_);
-        handed_ = 0;
-    }
-    for (;;) {
-        if (atEnd_) {
-            std::string_view rest(buffer_.data(), kept_);
-            handed_ = kept_;
-            kept_ = 0;
-            return rest;
-        }
-        if (buffer_.size() == kept_) {
-            try {
-                // A small file needs no more than its size; a line longer than a block, more.
-                size_t first =
-                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_.size() + 1));
-                buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
-            } catch (const std::bad_alloc&) {
-                throw FileError(FileAction::Read, path_,
-                                std::make_error_code(std::errc::not_enough_memory));
-            }
-        }
-        size_t got = 0;
-        if (std::error_code error = file_.Read(buffer_.data() + kept_, buffer_.size() - kept_, got))
-            throw FileError(FileAction::Read, path_, error);
-        if (got == 0) {
-            atEnd_ = true;
-            continue;
-        }
-        kept_ += got;
-        // Hand out up to the last line end. A CR at the very end may be the first half of a
-        // CR LF, so that line waits for the next read.
-        std::string_view bytes(buffer_.data(), kept_);
-        size_t last = bytes.find_last_of("\r\n");
-        if (last == kept_ - 1 && bytes[last] == '\r')
-            last = last == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", last - 1);
-        if (last == std::string_view::npos)
-            continue;
-        handed_ = last + 1;
-        kept_ -= handed_;
-        return bytes.substr(0, handed_);
-    }
-}
-
-void PieceWriter::Write(std::string_view piece) {
-    if (error_)
-        return;
-    if (buffer_.size() + piece.size() > kBlock) {
-        if ((error_ = Finish()))
-            return;
-        if (piece.size() >= kBlock / 2) {
-            error_ = sink_(piece);
-            return;
-        }
-    }
-    if (buffer_.capacity() < kBlock)
-        buffer_.reserve(kBlock);
-    buffer_ += piece;
-}
-
-std::error_code PieceWriter::Finish() {
-    if (!error_ && !buffer_.empty())
-        error_ = sink_(buffer_);
-    buffer_.clear();
-    return error_;
-}
-
-void WriteWholeFileByPieces(const std::u16string& path,
-                            const std::function<void(PieceWriter&)>& make) {
-    std::exception_ptr failure;
-    std::error_code error = platform::ReplaceFileByPieces(
-        path, [&](const platform::PieceSink& sink) -> std::error_code {
-            PieceWriter writer(sink);
-            try {
-                make(writer);
-            } catch (...) {
-                failure = std::current_exception();
-                return std::make_error_code(std::errc::operation_canceled);
-            }
-            writer.Write("\r\n");
-            return writer.Finish();
-        });
-    if (failure)
-        std::rethrow_exception(failure);
-    if (error)
-        throw FileError(FileAction::Write, path, error);
-}
-
 void WriteWholeFile(const std::u16string& path, std::u16string_view text) {
     std::string bytes;
     try {
@@ -222,12 +121,22 @@ void ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
 }
 
 void ResetAttributes(const std::u16string& path) {
-    if (std::error_code error = platform::ResetAttributes(path))
+    if (std::error_code error = platform::SetNormalAttributes(path))
         throw FileError(FileAction::Write, path, error);
 }
 
+void MakeFoldersFor(const std::u16string& folder, const std::u16string& file) {
+    if (std::error_code error = platform::MakeFolders(folder))
+        throw FileError(FileAction::Write, file, error);
+}
+
+void CopyFileReplacing(const std::u16string& from, const std::u16string& to) {
+    if (std::error_code error = platform::CopyFileAtomically(from, to))
+        throw FileError::Copy(from, to, error);
+}
+
 void RemoveFile(const std::u16string& path) {
-    if (std::error_code error = platform::RemoveFile(path))
+    if (std::error_code error = platform::DeleteFileAt(path))
         throw FileError(FileAction::Delete, path, error);
 }
 

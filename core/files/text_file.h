@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "files/file_error.h"
-#include "platform/platform.h"
 
 namespace tavrik {
 
@@ -57,44 +56,6 @@ std::vector<std::u16string> ReadLines(const std::u16string& path);
 // no further into the file than those lines reach.
 std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count);
 
-// A text file read in blocks of whole lines through one buffer, so that a file of any size is
-// read in little memory. Throws FileError when the file cannot be opened or read.
-class LineBlockReader {
-public:
-    explicit LineBlockReader(const std::u16string& path);
-    // The next lines of the file, each with its line end, except that the file's last line may
-    // have none; empty at the end of the file. Valid until the next call.
-    std::string_view Next();
-    void Close() { file_.Close(); }
-
-private:
-    std::u16string path_;
-    platform::FileReader file_;
-    std::string buffer_;
-    size_t kept_ = 0;  // bytes at buffer_[handed_, handed_ + kept_) read but not handed out
-    size_t handed_ = 0;
-    bool atEnd_ = false;
-};
-
-// The pieces of a new file, gathered into large writes.
-class PieceWriter {
-public:
-    explicit PieceWriter(const platform::PieceSink& sink) : sink_(sink) {}
-    void Write(std::string_view piece);
-    // Writes what is gathered; the first error of any write.
-    std::error_code Finish();
-
-private:
-    const platform::PieceSink& sink_;
-    std::string buffer_;
-    std::error_code error_;
-};
-
-// Replaces the file, atomically, by what make writes followed by one CR LF. An exception from
-// make leaves the file untouched and goes on to the caller.
-void WriteWholeFileByPieces(const std::u16string& path,
-                            const std::function<void(PieceWriter&)>& make);
-
 // Replaces the file by the text followed by one CR LF, atomically.
 void WriteWholeFile(const std::u16string& path, std::u16string_view text);
 void WriteWholeFileBytes(const std::u16string& path, std::string bytes);
@@ -104,6 +65,14 @@ void ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 void ResetAttributes(const std::u16string& path);
 void RemoveFile(const std::u16string& path);
+
+// Creates the folder and any missing parents; an existing folder is fine. A failure is reported
+// as one to write file, the file the caller meant to put into the folder.
+void MakeFoldersFor(const std::u16string& folder, const std::u16string& file);
+
+// Replaces to by a copy of the file from, atomically, made by the system's own copy. A failure
+// is a FileError of FileAction::Copy (to, with from as its source); to keeps what it held.
+void CopyFileReplacing(const std::u16string& from, const std::u16string& to);
 
 // These throw FileError when the operation fails, and WriteWholeFile throws UnencodableText
 // before touching the file when the text holds a character outside GBK.

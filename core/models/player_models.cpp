@@ -2,7 +2,6 @@
 
 #include "files/game_folder.h"
 #include "files/text_file.h"
-#include "platform/platform.h"
 
 namespace tavrik {
 namespace {
@@ -32,8 +31,11 @@ std::vector<FileError> ChangeSkin(const std::u16string& gameFolder, std::int16_t
     auto copy = [&](const std::u16string& from, const std::u16string& to) {
         // The game may be loading a model while we write it, so the target is replaced in one
         // step: it holds either its old bytes or all of the new ones, never nothing.
-        if (std::error_code error = platform::CopyFileAtomically(from, to))
-            failures.push_back(FileError::Copy(from, to, error));
+        try {
+            CopyFileReplacing(from, to);
+        } catch (const FileError& failure) {
+            failures.push_back(failure);
+        }
     };
 
     // A backup is the model as first found; once there it is only ever read.

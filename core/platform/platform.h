@@ -6,6 +6,12 @@
 // Windows archive with GBK names) is held as the lone surrogate U+DC00 + byte, so every path the
 // system hands out converts back to the same bytes.
 
+// The core's own files include this header; the windows reach the system through the files
+// layer (files/text_file.h and its neighbours).
+#ifndef TAVRIK_PLATFORM_USER
+#error "platform.h belongs to the core: use the files layer"
+#endif
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -67,7 +73,7 @@ private:
 };
 
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
-std::error_code ResetAttributes(const std::u16string& path);
+std::error_code SetNormalAttributes(const std::u16string& path);
 
 // Writes the bytes to a new temporary file in the target's folder and moves it over the target
 // in one step. A target that is a symbolic link to an existing regular file is written through,
@@ -94,7 +100,7 @@ std::error_code ReplaceFileByPieces(const std::u16string& path,
 // A source that is no regular file is refused as ReadFileBytes refuses it.
 std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) noexcept;
 
-std::error_code RemoveFile(const std::u16string& path);
+std::error_code DeleteFileAt(const std::u16string& path);
 
 // Creates the folder and any missing parents; an existing folder is fine.
 std::error_code MakeFolders(const std::u16string& path);
@@ -106,22 +112,5 @@ std::error_code StartDetached(const std::u16string& executable,
 
 // The system's own description of an error, as text for a message box.
 std::u16string ErrorText(std::error_code error);
-
-// Switches for tests only (implemented once, in test_seam.cpp).
-namespace testing {
-// Makes the next write step of ReplaceFileAtomically or CopyFileAtomically fail with the given
-// error after the temporary file exists, as a full disk would. An empty error_code disarms it.
-void FailNextWrite(std::error_code error);
-
-// Makes every replace use a named temporary file, as on a system without unnamed ones.
-void UseNamedTemporaryFiles(bool named);
-
-// Points of a replace where a test may stop the writer (and kill it): HalfWritten when the
-// temporary file holds half of the bytes, Named when it has its name but is not yet moved.
-enum class WriteStage { HalfWritten, Named };
-// Runs hook once, when the next replace (of the file at path, when one is given) reaches the
-// stage; nullptr disarms it.
-void StopAt(WriteStage stage, void (*hook)(), std::u16string path = {});
-}  // namespace testing
 
 }  // namespace tavrik::platform

@@ -3,7 +3,6 @@
 #include "files/file_error.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
-#include "platform/platform.h"
 #include "scripts/action_list.h"
 #include "scripts/autoexec_hook.h"
 #include "scripts/script_file.h"
@@ -31,8 +30,7 @@ void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices)
     }
 
     // A stripped-down install may lack gfx/shell; the game reads the list from there anyway.
-    if (std::error_code error = platform::MakeFolders(FilePath(gameFolder, kActionListFolder)))
-        throw FileError(FileAction::Write, actionList, error);
+    MakeFoldersFor(FilePath(gameFolder, kActionListFolder), actionList);
     if (FileExists(actionList))
         ResetAttributes(actionList);
     WriteWholeFileBytes(actionList, actionListBytes);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
 #include "files/line_scan.h"
@@ -43,8 +44,10 @@ constexpr std::array<OwnedKey, 7> kOwnedKeys = {{
     {"name", Key::Name},
 }};
 
-// Keys are ASCII and GBK never uses bytes below 0x80 inside a double-byte character, so the
-// test works on the raw bytes: a line in another encoding survives untouched.
+// The test works on the raw bytes, so a line in another encoding survives untouched. That is
+// safe because a line's first byte always starts a character: GBK's trail bytes run from 0x40 and
+// can look like ASCII letters, but a lead byte (0x81 and up) never matches the ASCII start of a
+// key, and a line never begins with a trail byte.
 const OwnedKey* FindOwnedKey(std::string_view raw) {
     // config.cfg can hold a million lines, so every line is first held against the first eight
     // bytes of each key as one number; only a line that passes is compared in full.

@@ -4,15 +4,13 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "child_program.h"
 #include "control_centres.h"
 #include "fake_game_run.h"
 #include "temp_folder.h"
@@ -55,8 +53,7 @@ protected:
         for (std::string& variable : variables)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
-        char* argv[] = {program.data(), nullptr};
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        ASSERT_TRUE(tavrik.Start({program}, envp.data()));
     }
 
     Window Wait(std::string_view title, Window previous = None) {
@@ -65,30 +62,7 @@ protected:
         return window.value_or(0);
     }
 
-    // The program's exit status, once it ended by itself; it is killed when it did not.
-    void ExpectEndsByItself() {
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                pid = -1;
-                FAIL() << "the program was still running 5 s after its last window closed";
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        pid = -1;
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
-
-    void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(5s)); }
 
     // "确 定", then the answer to "设置已经完成!是否直接进入游戏?"; the question's window.
     Window ApplyAndAnswer(KeySym answer) {
@@ -99,7 +73,7 @@ protected:
     }
 
     TempFolder folder;
-    pid_t pid = -1;
+    ChildProgram tavrik;
 };
 
 TEST_F(ProgramEnds, AfterCancelAndAfterTheCloseBox) {

@@ -8,9 +8,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_program.h"
 #include "control_centres.h"
 #include "temp_folder.h"
 #include "x11_session.h"
@@ -74,13 +73,6 @@ protected:
         fs::copy_file(Variable("TAVRIK_PROGRAM"), folder.Native(u"/tavrik.exe"));
     }
 
-    void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
     fs::path Cstrike() const { return folder.Native(u""); }
     fs::path GameRoot() const { return Cstrike().parent_path(); }
 
@@ -97,10 +89,9 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        char* argv[] = {wine.data(), program.data(), nullptr};
-        int failed = posix_spawn(&pid, wine.c_str(), &actions, nullptr, argv, environ);
+        ::testing::AssertionResult started = tavrik.Start({wine, program}, environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(failed, 0) << "cannot start " << wine;
+        ASSERT_TRUE(started);
     }
 
     Window Wait(std::string_view title, Window previous = None) {
@@ -110,26 +101,11 @@ protected:
         return window.value_or(0);
     }
 
-    // The program's exit status, once it ended by itself; it is killed when it did not.
-    void ExpectEndsByItself() {
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                pid = -1;
-                FAIL() << "tavrik.exe was still running 10 s after its last window closed";
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        pid = -1;
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    // A Wine program ends more slowly than a native one.
+    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(10s)); }
 
     TempFolder folder{u"反恐 精英/Half-Life/cstrike"};
-    pid_t pid = -1;
+    ChildProgram tavrik;
 };
 
 TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
@@ -169,6 +145,63 @@ TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
             Screen().Click(main, kCancelX, kCancelY);
         ExpectEndsByItself();
         EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    }
+}
+
+// The other ways the Windows program ends after "确 定": the question answered No, the launch's
+// two messages, and the chooser's two buttons and close box.
+TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
+    const fs::path game = Variable("TAVRIK_FAKE_GAME");
+    struct Case {
+        const char* what;
+        KeySym answer;
+        const char* hl;        // what stands as hl.exe: the stand-in, a text, or nothing
+        bool cstrike;          // the stand-in as cstrike.exe too: the chooser opens
+        int chooserX;          // the chooser's button to click; 0 for its close box
+        bool message;          // a message box follows the answer
+        const char* launched;  // the executable started, if any
+    } cases[] = {
+        {"No: the game is not started", XK_n, "game", false, 0, false, nullptr},
+        {"Yes without a game: the missing-executable message", XK_y, nullptr, false, 0, true,
+         nullptr},
+        {"Yes with an hl.exe that is no program: the launch-error message", XK_y, "text", false, 0,
+         true, nullptr},
+        {"the chooser's HL.EXE", XK_y, "game", true, kChooseHlX, false, "/hl.exe\""},
+        {"the chooser's CSTRIKE.EXE", XK_y, "game", true, kChooseCstrikeX, false, "/cstrike.exe\""},
+        {"the chooser's close box", XK_y, "game", true, 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"hl.exe", "cstrike.exe", "launch.log"})
+            fs::remove(GameRoot() / name);
+        if (c.hl && std::string(c.hl) == "game")
+            fs::copy_file(game, GameRoot() / "hl.exe");
+        else if (c.hl)
+            std::ofstream(GameRoot() / "hl.exe") << "not a program";
+        if (c.cstrike)
+            fs::copy_file(game, GameRoot() / "cstrike.exe");
+
+        Start();
+        Screen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
+        Window question = Wait("Tavrik");
+        Screen().PressKey(question, c.answer);
+        if (c.message)
+            Screen().PressKey(Wait("Tavrik", question), XK_Return);
+        if (c.cstrike) {
+            Window chooser = Wait("选择进入的游戏");
+            if (c.chooserX)
+                Screen().Click(chooser, c.chooserX, kChooseY);
+            else
+                Screen().Close(chooser);
+        }
+        ExpectEndsByItself();
+        for (auto deadline = std::chrono::steady_clock::now() + (c.launched ? 10s : 1s);
+             !fs::exists(GameRoot() / "launch.log") && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(50ms);
+        if (c.launched)
+            EXPECT_NE(ReadAll(GameRoot() / "launch.log").find(c.launched), std::string::npos);
+        else
+            EXPECT_FALSE(fs::exists(GameRoot() / "launch.log"));
     }
 }
 

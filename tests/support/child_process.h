@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace tavrik::test {
 

@@ -15,9 +15,9 @@
 #include <system_error>
 
 #include "control.h"
+#include "files/file_error.h"
 #include "form1.h"
 #include "models/player_models.h"
-#include "platform/platform.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
@@ -59,7 +59,7 @@ struct Step {
 
 QString CopyMessage(const QString& game, const char* from) {
     return "无法复制文件：" + game + QString::fromLatin1(from) + " -> " + game +
-           "/models/player/leet/leet.mdl\n" + FromText(platform::ErrorText(FolderAsFile()));
+           "/models/player/leet/leet.mdl\n" + FromText(ReasonText(FolderAsFile()));
 }
 
 const Step kSteps[] = {
@@ -67,8 +67,7 @@ const Step kSteps[] = {
      u"/config.cfg",
      "4",
      [](const QString& game) {
-         return "无法读取文件：" + game + "/config.cfg\n" +
-                FromText(platform::ErrorText(FolderAsFile()));
+         return "无法读取文件：" + game + "/config.cfg\n" + FromText(ReasonText(FolderAsFile()));
      },
      {Model(u"arctic", u".mdl"), u"/autoexec.cfg"}},
     {"terrorist swap",

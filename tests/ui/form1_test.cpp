@@ -16,7 +16,7 @@
 
 #include "control.h"
 #include "fake_game_run.h"
-#include "platform/platform.h"
+#include "files/file_error.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
@@ -351,7 +351,7 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
 #else
     const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
 #endif
-    EXPECT_EQ(lines[1], FromText(platform::ErrorText(missing)));
+    EXPECT_EQ(lines[1], FromText(ReasonText(missing)));
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST arctic");

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "files/file_error.h"
 #include "qt_text.h"
 
 namespace tavrik::ui {
 namespace {
 
 QString Reason(std::errc code) {
-    return FromText(platform::ErrorText(std::make_error_code(code)));
+    return FromText(ReasonText(std::make_error_code(code)));
 }
 
 TEST(FailureText, EachActionNamesItsFilesAndEndsWithTheSystemsReason) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/file_error.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
-#include "platform/platform.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "start_game.h"
@@ -107,10 +107,10 @@ TEST_F(StartGameTest, AnExecutableWithoutExecutePermissionIsReportedPosix) {
     fs::permissions(root / "hl.exe", fs::perms::owner_read | fs::perms::group_read,
                     fs::perm_options::replace);
     StartGame(folder.path(), messages, nullptr);
-    EXPECT_EQ(messages.errors,
-              QStringList{QStringLiteral("无法启动游戏：") + FromText(Exe(kHlExe)) + u'\n' +
-                          FromText(platform::ErrorText(
-                              std::make_error_code(std::errc::permission_denied)))});
+    EXPECT_EQ(
+        messages.errors,
+        QStringList{QStringLiteral("无法启动游戏：") + FromText(Exe(kHlExe)) + u'\n' +
+                    FromText(ReasonText(std::make_error_code(std::errc::permission_denied)))});
     test::WaitForAStrayStart();
     EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
 }

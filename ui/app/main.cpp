@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "files/game_folder.h"
 #include "form1.h"
 #include "message_boxes.h"
-#include "platform/platform.h"
 #include "window_look.h"
 
 namespace {
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     // no primary window for Qt, so its close would never end the program by itself: it ends here,
     // unless the chooser is open, which ends the program when it closes in turn.
     QWidget owner;
-    tavrik::ui::Form1 window(tavrik::platform::ProgramFolder(), messages, &owner);
+    tavrik::ui::Form1 window(tavrik::GameFolder(), messages, &owner);
     QObject::connect(&window, &tavrik::ui::Form1::Closed, &app, [&window] {
         if (!AnotherWindowOpen(window))
             QCoreApplication::quit();

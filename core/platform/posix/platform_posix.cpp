@@ -245,7 +245,7 @@ void FileReader::Close() noexcept {
     handle_ = -1;
 }
 
-std::error_code ResetAttributes(const std::u16string& path) {
+std::error_code SetNormalAttributes(const std::u16string& path) {
     std::optional<std::string> native = ToNative(path);
     if (!native || native->empty())
         return Errc(std::errc::invalid_argument);
@@ -259,7 +259,7 @@ std::error_code ResetAttributes(const std::u16string& path) {
     return {};
 }
 
-std::error_code RemoveFile(const std::u16string& path) {
+std::error_code DeleteFileAt(const std::u16string& path) {
     std::optional<std::string> native = ToNative(path);
     if (!native || native->empty())
         return Errc(std::errc::invalid_argument);

@@ -270,7 +270,7 @@ void FileReader::Close() noexcept {
     handle_ = -1;
 }
 
-std::error_code ResetAttributes(const std::u16string& path) {
+std::error_code SetNormalAttributes(const std::u16string& path) {
     std::wstring wide;
     if (!ToWide(path, wide))
         return Win32Error(ERROR_INVALID_NAME);
@@ -279,7 +279,7 @@ std::error_code ResetAttributes(const std::u16string& path) {
     return {};
 }
 
-std::error_code RemoveFile(const std::u16string& path) {
+std::error_code DeleteFileAt(const std::u16string& path) {
     std::wstring wide;
     if (!ToWide(path, wide))
         return Win32Error(ERROR_INVALID_NAME);

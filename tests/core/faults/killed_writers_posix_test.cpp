@@ -8,7 +8,7 @@
 
 #include "child_process.h"
 #include "game_writers.h"
-#include "platform/platform.h"
+#include "platform/testing.h"
 #include "temp_folder.h"
 
 namespace tavrik::test {

@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "settings/common_settings.h"
 #include "temp_folder.h"
 

@@ -1,13 +1,13 @@
-// Started by the tests from a folder of their choosing: prints what ProgramFolder() says there,
+// Started by the tests from a folder of their choosing: prints what GameFolder() says there,
 // as UTF-16LE bytes on its standard output.
 
 #include <cstdio>
 #include <string>
 
-#include "platform/platform.h"
+#include "files/game_folder.h"
 
 int main() {
-    std::u16string folder = tavrik::platform::ProgramFolder();
+    std::u16string folder = tavrik::GameFolder();
     std::string bytes;
     for (char16_t c : folder) {
         bytes += static_cast<char>(c & 0xFF);

@@ -7,6 +7,7 @@
 
 #include "file_error_expect.h"
 #include "files/file_error.h"
+#include "files/file_pieces.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 

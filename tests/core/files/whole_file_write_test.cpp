@@ -9,6 +9,7 @@
 #include "files/file_error.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "sanitizers.h"
 #include "temp_folder.h"
 

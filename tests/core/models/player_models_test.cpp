@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "models/player_models.h"
-#include "platform/platform.h"
+#include "platform/testing.h"
 #include "temp_folder.h"
 
 namespace tavrik {

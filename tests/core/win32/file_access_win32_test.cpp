@@ -13,6 +13,7 @@
 #include "files/game_folder.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "temp_folder.h"
 #include "text_checks.h"
 #include "win32_files.h"
@@ -124,7 +125,7 @@ TEST(ResetAttributesWin32, ClearsReadOnlyHiddenSystemAndArchive) {
 
 TEST(ResetAttributesWin32, MissingFileIsAnErrorOfItsOwn) {
     TempFolder folder;
-    EXPECT_EQ(platform::ResetAttributes(folder.File(u"/autoexec.cfg")),
+    EXPECT_EQ(platform::SetNormalAttributes(folder.File(u"/autoexec.cfg")),
               Win32Code(ERROR_FILE_NOT_FOUND));
     EXPECT_THROW(ResetAttributes(folder.File(u"/autoexec.cfg")), FileError);
 }

@@ -109,7 +109,7 @@ TEST(ProgramFolderWin32, IsTheFolderOfTheProgramFileEvenWithChineseNames) {
     std::u16string own = platform::ProgramFolder();
     ASSERT_FALSE(own.empty());
     EXPECT_NE(own.back(), u'\\');
-    EXPECT_TRUE(fs::exists(fs::path(own) / "windows_test.exe"));
+    EXPECT_TRUE(fs::exists(fs::path(own) / "win32_test.exe"));
 }
 
 TEST(ProgramFolderWin32, DriveRootKeepsItsSeparator) {

@@ -1,4 +1,4 @@
-// Started by the tests from a folder of their choosing: writes what ProgramFolder() says there,
+// Started by the tests from a folder of their choosing: writes what GameFolder() says there,
 // as UTF-16LE bytes, into the file named by its argument beside the program.
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "files/game_folder.h"
 
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
-    std::u16string folder = tavrik::platform::ProgramFolder();
+    std::u16string folder = tavrik::GameFolder();
     wchar_t self[32768];
     DWORD length = ::GetModuleFileNameW(nullptr, self, 32768);
     std::wstring log(self, length);

@@ -1,0 +1,53 @@
+#pragma once
+// Text files of any size, read and written a block at a time, for config.cfg, which can hold a
+// million lines: a reader of whole lines through one buffer and a writer that gathers small
+// pieces into large writes of a durable replace. For the core's own readers and writers.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/platform.h"
+
+namespace tavrik {
+
+// A text file read in blocks of whole lines through one buffer, so that a file of any size is
+// read in little memory. Throws FileError when the file cannot be opened or read.
+class LineBlockReader {
+public:
+    explicit LineBlockReader(const std::u16string& path);
+    // The next lines of the file, each with its line end, except that the file's last line may
+    // have none; empty at the end of the file. Valid until the next call.
+    std::string_view Next();
+    void Close() { file_.Close(); }
+
+private:
+    std::u16string path_;
+    platform::FileReader file_;
+    std::string buffer_;
+    size_t kept_ = 0;  // bytes at buffer_[handed_, handed_ + kept_) read but not handed out
+    size_t handed_ = 0;
+    bool atEnd_ = false;
+};
+
+// The pieces of a new file, gathered into large writes.
+class PieceWriter {
+public:
+    explicit PieceWriter(const platform::PieceSink& sink) : sink_(sink) {}
+    void Write(std::string_view piece);
+    // Writes what is gathered; the first error of any write.
+    std::error_code Finish();
+
+private:
+    const platform::PieceSink& sink_;
+    std::string buffer_;
+    std::error_code error_;
+};
+
+// Replaces the file, atomically, by what make writes followed by one CR LF. An exception from
+// make leaves the file untouched and goes on to the caller.
+void WriteWholeFileByPieces(const std::u16string& path,
+                            const std::function<void(PieceWriter&)>& make);
+
+}  // namespace tavrik

@@ -1,0 +1,24 @@
+#pragma once
+// Switches of the platform layer for tests only (implemented once, in test_seam.cpp): the
+// program never includes this header, and nothing here is armed unless a test arms it.
+
+#include <string>
+#include <system_error>
+
+namespace tavrik::platform::testing {
+
+// Makes the next write step of ReplaceFileAtomically or CopyFileAtomically fail with the given
+// error after the temporary file exists, as a full disk would. An empty error_code disarms it.
+void FailNextWrite(std::error_code error);
+
+// Makes every replace use a named temporary file, as on a system without unnamed ones.
+void UseNamedTemporaryFiles(bool named);
+
+// Points of a replace where a test may stop the writer (and kill it): HalfWritten when the
+// temporary file holds half of the bytes, Named when it has its name but is not yet moved.
+enum class WriteStage { HalfWritten, Named };
+// Runs hook once, when the next replace (of the file at path, when one is given) reaches the
+// stage; nullptr disarms it.
+void StopAt(WriteStage stage, void (*hook)(), std::u16string path = {});
+
+}  // namespace tavrik::platform::testing

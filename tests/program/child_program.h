@@ -1,0 +1,74 @@
+#pragma once
+// The program under test as a child process: started, watched for its end, and killed if the test
+// leaves it running. Header-only, so the Wine driver, which is built on its own, shares it.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavrik::test {
+
+class ChildProgram {
+public:
+    ChildProgram() = default;
+    ~ChildProgram() { Kill(); }
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // Starts argv[0] with the arguments and environment given; actions may be null.
+    ::testing::AssertionResult Start(std::vector<std::string> argv, char** environment,
+                                     const posix_spawn_file_actions_t* actions = nullptr) {
+        Kill();
+        std::vector<char*> pointers;
+        for (std::string& argument : argv)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        if (int failed = posix_spawn(&pid_, argv[0].c_str(), actions, nullptr, pointers.data(),
+                                     environment)) {
+            pid_ = -1;
+            return ::testing::AssertionFailure() << "cannot start " << argv[0] << ": " << failed;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Success when the program ended by itself within the wait, with status 0; a program still
+    // running then is killed.
+    ::testing::AssertionResult EndsByItself(std::chrono::seconds wait) {
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                Kill();
+                return ::testing::AssertionFailure()
+                       << "the program was still running " << wait.count()
+                       << " s after its last window closed";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = -1;
+        if (!WIFEXITED(status))
+            return ::testing::AssertionFailure() << "the program ended by signal " << status;
+        if (WEXITSTATUS(status) != 0)
+            return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+};
+
+}  // namespace tavrik::test
