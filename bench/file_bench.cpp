@@ -35,13 +35,14 @@ std::string Thousands(int number) {
     return text;
 }
 
-// A game folder with a config.cfg of the given lines; removed when the figure is done.
+// A game folder with a config.cfg of the given lines, made by make (the game's layout unless
+// told otherwise); removed when the figure is done.
 struct ConfigFolder {
-    explicit ConfigFolder(int lines)
+    explicit ConfigFolder(int lines, std::string (*make)(int) = MakeConfig)
         : folder(BenchFolder() / ("config-" + std::to_string(lines)) / "cstrike"),
           game(folder.u16string()),
           config((folder / "config.cfg").string()),
-          original(MakeConfig(lines)) {
+          original(make(lines)) {
         fs::create_directories(folder);
         Restore();
         read = ReadConfig(game);
@@ -50,6 +51,7 @@ struct ConfigFolder {
         chosen.name = u"玩家";
         Rewrite();
         output = ReadFile(config);
+        Restore();
     }
     ~ConfigFolder() { fs::remove_all(folder.parent_path()); }
 
@@ -69,6 +71,17 @@ void ReadConfigFigure(benchmark::State& state, int lines) {
     ConfigFolder files(lines);
     RunPairs(
         state, {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "raw read", 3.0},
+        [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
+        [&] { benchmark::DoNotOptimize(RawRead(files.config)); });
+}
+
+// The hard case, shown without a target: every other line begins like an owned key.
+void DenseReadConfigFigure(benchmark::State& state, int lines) {
+    ConfigFolder files(lines, MakeDenseConfig);
+    RunPairs(
+        state,
+        {"ReadConfig, " + Thousands(lines) + " lines, every other one beginning like a key",
+         "ReadConfig", "raw read", 0},
         [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
         [&] { benchmark::DoNotOptimize(RawRead(files.config)); });
 }
@@ -207,6 +220,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     for (int lines : {1000, 100000, 1000000})
         Register("ReadConfig/" + std::to_string(lines), ReadConfigFigure, lines);
+    for (int lines : {100000, 1000000})
+        Register("DenseReadConfig/" + std::to_string(lines), DenseReadConfigFigure, lines);
     for (int lines : {1000, 100000, 1000000})
         Register("RewriteConfig/" + std::to_string(lines), RewriteConfigFigure, lines);
     for (int lines : {1000, 100000, 1000000})

@@ -6,9 +6,16 @@
 
 namespace tavrik::bench {
 
-// A config.cfg of the given number of lines: binds, aliases and cvars as the game writes them,
-// some with GBK text, and the five owned lines about once every thousand lines.
+// A config.cfg of the given number of lines, laid out as the game writes it (binds, some saying
+// something in Chinese, then the archived cvars with a GBK name and the setinfo lines), the
+// layout repeated with other values until the lines are made. About 250 lines to a copy, one
+// line in four begins with the first letter of an owned key, and each copy holds the owned lines
+// once.
 std::string MakeConfig(int lines);
+
+// A hard case: every other line begins like an owned key (hud_draw, cl_cmdrate) without being
+// one, the rest are binds with GBK text and aliases, the owned lines once every thousand lines.
+std::string MakeDenseConfig(int lines);
 
 // A tavrik.cfg of at least the given size: the seven state lines, then aliases.
 std::string MakeScriptFile(size_t bytes);

@@ -74,8 +74,12 @@ void RunPairs(benchmark::State& state, const Figure& figure, const std::function
     const char* unit = figure.programUnits > 1 ? " per line" : "";
     g_rows += figure.name + '\t' + figure.program + ": " + Duration(Median(programTimes)) + unit +
               '\t' + figure.baseline + ": " + Duration(Median(baselineTimes)) + unit + '\t' +
-              Format("%.2f", ratio) + '\t' + Format("%.2f", figure.target) + '\t' +
-              (ratio <= figure.target ? "met" : "missed") + '\n';
+              Format("%.2f", ratio) + '\t' +
+              (figure.target > 0 ? Format("%.2f", figure.target) : "-") + '\t' +
+              (figure.target <= 0       ? "(no target)"
+               : ratio <= figure.target ? "met"
+                                        : "missed") +
+              '\n';
 }
 
 std::string TableRows() {

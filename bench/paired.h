@@ -14,7 +14,7 @@ struct Figure {
     std::string name;      // what is measured, e.g. "ReadConfig, 100,000 lines"
     std::string program;   // the operation of the tool
     std::string baseline;  // what it is held against
-    double target;         // the ratio it must stay within
+    double target;         // the ratio it must stay within, 0 for a figure shown without one
     // Divisors of the two times, for figures per line: ratio = (program / programUnits) /
     // (baseline / baselineUnits).
     double programUnits = 1;

@@ -2,9 +2,12 @@
 // Cutting bytes into lines in one pass. CR LF, a lone CR and a lone LF each end a line; an empty
 // line is a line; a final line end adds no empty line after it.
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -71,4 +74,137 @@ void ForEachLine(std::string_view bytes, Line&& line) {
     }
 }
 
+// A coarse test for lines that may begin with one of a few keys, made from the keys: the line's
+// first and fourth bytes are those of a key. Every line that begins with a key passes; most
+// lines that do not, fail, and cost a reader nothing.
+class KeyLineFilter {
+public:
+    static constexpr size_t kPairs = 6;  // the classes below keep bits 6 and 7 for line ends
+
+    // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
+    // and fourth byte; anything else does not compile.
+    consteval KeyLineFilter(std::initializer_list<std::string_view> keys) {
+        size_t count = 0;
+        for (std::string_view key : keys) {
+            if (key.size() < 4)
+                throw "a key is shorter than four bytes";
+            for (char c : key)
+                if (c < 0x20 || c > 0x7E)
+                    throw "a key is not printable ASCII";
+            bool known = false;
+            for (size_t i = 0; i < count; ++i)
+                known = known || (firsts_[i] == key[0] && fourths_[i] == key[3]);
+            if (known)
+                continue;
+            if (count == kPairs)
+                throw "too many different pairs of first and fourth byte";
+            firsts_[count] = key[0];
+            fourths_[count] = key[3];
+            ++count;
+        }
+        if (count == 0)
+            throw "no keys";
+        // Unused places repeat a pair, so that a scan can compare with all of them.
+        for (size_t i = count; i < kPairs; ++i) {
+            firsts_[i] = firsts_[0];
+            fourths_[i] = fourths_[0];
+        }
+        // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
+        // firstHigh[b >> 4] is set exactly when b is the first byte of pair k, likewise for
+        // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
+        for (size_t k = 0; k < kPairs; ++k) {
+            const auto bit = static_cast<unsigned char>(1u << k);
+            firstLow_[static_cast<unsigned char>(firsts_[k]) & 15] |= bit;
+            firstHigh_[static_cast<unsigned char>(firsts_[k]) >> 4] |= bit;
+            fourthLow_[static_cast<unsigned char>(fourths_[k]) & 15] |= bit;
+            fourthHigh_[static_cast<unsigned char>(fourths_[k]) >> 4] |= bit;
+        }
+        firstLow_['\r'] |= 0xC0;
+        firstLow_['\n'] |= 0x80;
+        firstHigh_[0] |= 0xC0;
+    }
+
+    // Pair i is firsts()[i] and fourths()[i].
+    const std::array<char, kPairs>& firsts() const { return firsts_; }
+    const std::array<char, kPairs>& fourths() const { return fourths_; }
+
+    using Table = std::array<unsigned char, 16>;
+    const Table& firstLow() const { return firstLow_; }
+    const Table& firstHigh() const { return firstHigh_; }
+    const Table& fourthLow() const { return fourthLow_; }
+    const Table& fourthHigh() const { return fourthHigh_; }
+
+private:
+    std::array<char, kPairs> firsts_{};
+    std::array<char, kPairs> fourths_{};
+    alignas(16) Table firstLow_{};
+    alignas(16) Table firstHigh_{};
+    alignas(16) Table fourthLow_{};
+    alignas(16) Table fourthHigh_{};
+};
+
+namespace line_scan {
+
+// What one block of 64 bytes passes to the next.
+struct Carry {
+    bool endBefore = true;  // the byte before ends a line (or there is none): a line begins
+    bool crBefore = false;  // the byte before is a CR
+};
+
+// Writes the positions (from data) that ForEachKeyLineMark calls found for, in blocks of 64
+// bytes, and returns how many. Reads 64 * blocks + 3 bytes of data.
+using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& filter,
+                          Carry& carry, std::uint32_t* positions);
+
+// The finders, with and without odd line ends: one byte at a time for any processor, and 16
+// or 32 bytes at a time, nullptr where the processor or the build has no SSE2, SSSE3 or AVX2.
+// Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
+Finder PlainFinder(bool oddEnds);
+Finder Sse2Finder(bool oddEnds);
+Finder Ssse3Finder(bool oddEnds);
+Finder Avx2Finder(bool oddEnds);
+// The fastest finder this processor runs.
+Finder BestFinder(bool oddEnds);
+
+// Calls found(at) for the positions a reader of keys or a writer that ends every line by
+// CR LF must look at, in order: each line start where the first byte of a pair of the filter
+// stands with the fourth byte of that pair three bytes on and, with oddEnds, each CR or LF that
+// is not part of a CR LF. found returns the position from which the scan goes on, so that it
+// can skip what it has taken (at + 1 takes nothing). finder (for tests) replaces the fastest
+// one.
+template <typename Found>
+void ForEachKeyLineMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
+                        Found&& found, Finder finder = nullptr) {
+    constexpr size_t kChunkBlocks = 64;  // 4 KiB at a time, found while in the L1 cache
+    if (finder == nullptr)
+        finder = BestFinder(oddEnds);
+    std::uint32_t positions[kChunkBlocks * 64];
+    char tail[2 * 64 + 16];
+    const size_t size = bytes.size();
+    Carry carry;
+    size_t base = 0;
+    size_t resume = 0;
+    while (base < size) {
+        const size_t left = size - base;
+        size_t blocks = 0, count = 0;
+        if (left >= 64 + 3) {
+            blocks = std::min((left - 3) / 64, kChunkBlocks);
+            count = finder(bytes.data() + base, blocks, filter, carry, positions);
+        } else {
+            // The end: copied where zeros follow, which are neither line ends nor key bytes.
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, bytes.data() + base, left);
+            blocks = (left + 63) / 64;
+            count = finder(tail, blocks, filter, carry, positions);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const size_t at = base + positions[i];
+            if (at >= resume)
+                resume = found(at);
+        }
+        base += blocks * 64;
+    }
+}
+
+}  // namespace line_scan
 }  // namespace tavrik

@@ -1,50 +1,49 @@
 #include "scripts/script_choices.h"
 
 #include "files/file_error.h"
+#include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
 
 namespace tavrik {
 namespace {
 
-bool IsBlank(char16_t c) {
-    return c <= u' ';
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
-void SkipBlanks(std::u16string_view& text) {
+void SkipBlanks(std::string_view& text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
 }
 
-char16_t AsciiLower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The text begins with the word, compared without case, followed by a blank, a quote or the end.
-bool TakeWord(std::u16string_view& text, std::u16string_view word) {
+bool TakeWord(std::string_view& text, std::string_view word) {
     if (text.size() < word.size())
         return false;
     for (size_t i = 0; i < word.size(); ++i)
         if (AsciiLower(text[i]) != AsciiLower(word[i]))
             return false;
-    if (text.size() > word.size() && !IsBlank(text[word.size()]) && text[word.size()] != u'"')
+    if (text.size() > word.size() && !IsBlank(text[word.size()]) && text[word.size()] != '"')
         return false;
     text.remove_prefix(word.size());
     return true;
 }
 
+constexpr std::string_view kToggleAliases[] = {"+cjump", "fps", "walk_t", "cross"};
+
 }  // namespace
 
-bool DefinesAlias(const std::vector<std::u16string>& lines, std::u16string_view name) {
-    for (std::u16string_view line : lines) {
-        SkipBlanks(line);
-        if (!TakeWord(line, u"alias"))
-            continue;
-        SkipBlanks(line);
-        if (TakeWord(line, name))
-            return true;
-    }
-    return false;
+bool DefinesAlias(std::string_view line, std::string_view name) {
+    SkipBlanks(line);
+    if (!TakeWord(line, "alias"))
+        return false;
+    SkipBlanks(line);
+    return TakeWord(line, name);
 }
 
 ScriptChoices LoadScriptChoices(const std::u16string& gameFolder) {
@@ -53,18 +52,29 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder) {
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))
         return choices;
-    std::vector<std::u16string> lines;
+    // The aliases are ASCII, so the lines are looked at as bytes, a block at a time: a script
+    // file of any size opens the editor in little memory.
+    bool defined[std::size(kToggleAliases)] = {};
     try {
-        lines = ReadLines(path);
+        LineBlockReader reader(path);
+        for (std::string_view block; !(block = reader.Next()).empty();) {
+            while (!block.empty()) {
+                size_t end = block.find_first_of("\r\n");
+                std::string_view line = block.substr(0, end);
+                for (size_t k = 0; k < std::size(kToggleAliases); ++k)
+                    defined[k] = defined[k] || DefinesAlias(line, kToggleAliases[k]);
+                block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+            }
+        }
     } catch (const FileError&) {
         // Gone or locked between the probe and the read: as if it were missing.
         return choices;
     }
-    choices.slots = SlotsFromScriptLines(lines);
-    choices.duckJump = DefinesAlias(lines, u"+cjump");
-    choices.fps = DefinesAlias(lines, u"fps");
-    choices.walkRun = DefinesAlias(lines, u"walk_t");
-    choices.crosshair = DefinesAlias(lines, u"cross");
+    choices.slots = LoadSlots(gameFolder);
+    choices.duckJump = defined[0];
+    choices.fps = defined[1];
+    choices.walkRun = defined[2];
+    choices.crosshair = defined[3];
     return choices;
 }
 

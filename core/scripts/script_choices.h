@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "scripts/slot_table.h"
 
@@ -28,9 +27,9 @@ inline bool IsActiveSlot(const SlotRow& row) {
     return false;
 }
 
-// True when a line of the script file defines the alias: "alias", then the name, compared
-// without case as the console does, with blanks before, between and after.
-bool DefinesAlias(const std::vector<std::u16string>& lines, std::u16string_view name);
+// True when the line (bytes, without its line end) defines the alias: "alias", then the name,
+// compared without case as the console does, with blanks before, between and after.
+bool DefinesAlias(std::string_view line, std::string_view name);
 
 // What the editor opens with: the slots of the script file's state lines (or the defaults), and
 // each toggle on exactly when the file defines the alias a key is bound to ("+cjump", "fps",

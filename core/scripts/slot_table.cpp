@@ -114,12 +114,6 @@ std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& line
     return slots;
 }
 
-SlotTable SlotsFromScriptLines(const std::vector<std::u16string>& lines) {
-    const size_t count = std::min(lines.size(), static_cast<size_t>(kSlotRows));
-    return ParseStateLines({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)})
-        .value_or(DefaultSlots());
-}
-
 SlotTable LoadSlots(const std::u16string& gameFolder) {
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))

@@ -42,10 +42,6 @@ std::optional<std::int16_t> ParseSlotValue(std::u16string_view word);
 // value outside its column's range. The first 3 characters are skipped whatever they are.
 std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& lines);
 
-// The table from the lines of a script file, only the first seven of which are read, or the
-// default slots when they are malformed.
-SlotTable SlotsFromScriptLines(const std::vector<std::u16string>& lines);
-
 // The table as the script file in the game folder stores it, or the default slots when the
 // file is missing, unreadable or malformed. Never reports anything.
 SlotTable LoadSlots(const std::u16string& gameFolder);

@@ -1,5 +1,6 @@
 #include "settings/common_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -90,31 +91,97 @@ const OwnedKey* FindOwnedKey(std::string_view raw) {
     return nullptr;
 }
 
+// The helpers below read a line as raw bytes when it is ASCII, which reads the same in GBK and
+// UTF-8, a byte to a character, and as decoded text otherwise.
+
 // The character at a 1-based position is "1"; a position past the end fails the test.
-bool ValueIsOne(std::u16string_view line, size_t position) {
-    return line.size() >= position && line[position - 1] == u'1';
+template <typename Char>
+bool ValueIsOne(std::basic_string_view<Char> line, size_t position) {
+    return line.size() >= position && line[position - 1] == Char{'1'};
 }
 
 // The first character of a hand line's value: after the key, its blanks and an opening quote,
 // so that the value reads with or without quotes. Nothing when the line ends before it.
-std::optional<char16_t> HandValue(std::u16string_view line, size_t keyLength) {
+template <typename Char>
+std::optional<Char> HandValue(std::basic_string_view<Char> line, size_t keyLength) {
     size_t i = keyLength;
-    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+    while (i < line.size() && (line[i] == Char{' '} || line[i] == Char{'\t'}))
         ++i;
-    if (i < line.size() && line[i] == u'"')
+    if (i < line.size() && line[i] == Char{'"'})
         ++i;
     if (i >= line.size())
         return std::nullopt;
     return line[i];
 }
 
+// Where the texts begin: the 1-based positions after `sensitivity "` and `name "`.
+constexpr size_t kSensitivityText = 14;
+constexpr size_t kNameText = 7;
+
 // The text from the 1-based position up to, not including, the last character; a line of
 // exactly position characters gives the empty text. A shorter line sets nothing (false).
-bool TakeQuotedText(std::u16string_view line, size_t position, std::u16string& text) {
+template <typename Char>
+bool TakeQuotedText(std::basic_string_view<Char> line, size_t position, std::u16string& text) {
     if (line.size() < position)
         return false;
-    text = std::u16string(line.substr(position - 1, line.size() - position));
+    text.assign(line.begin() + static_cast<std::ptrdiff_t>(position - 1), line.end() - 1);
     return true;
+}
+
+// Applies an owned line read as line, raw being its bytes. True when it set a text.
+template <typename Char>
+bool ApplyOwnedLine(const OwnedKey& owned, std::basic_string_view<Char> line, std::string_view raw,
+                    bool utf8, ConfigRead& read) {
+    CommonSettings& settings = read.settings;
+    const size_t keyLength = owned.text.size();
+    switch (owned.key) {
+        case Key::FastSwitch:
+            if (ValueIsOne(line, 17))
+                settings.fastSwitch = 1;
+            return false;
+        case Key::CenterId:
+            if (ValueIsOne(line, 15))
+                settings.centerId = 1;
+            return false;
+        case Key::LeftHand:
+        case Key::QuotedLeftHand:
+            if (auto value = HandValue(line, keyLength))
+                settings.leftHand = *value == Char{'1'} ? 1 : 0;
+            return false;
+        case Key::RightHand:
+            if (auto value = HandValue(line, keyLength))
+                settings.leftHand = *value == Char{'0'} ? 1 : 0;
+            return false;
+        case Key::Sensitivity:
+            if (!TakeQuotedText(line, kSensitivityText, settings.sensitivity))
+                return false;
+            read.sensitivityLine = raw;
+            return true;
+        case Key::Name:
+            if (!TakeQuotedText(line, kNameText, settings.name))
+                return false;
+            read.nameLine = raw;
+            read.nameInUtf8 = utf8;
+            return true;
+        case Key::None:
+            break;
+    }
+    return false;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// Decodes only a line that is not ASCII: from UTF-8 for a name line that is valid UTF-8, from
+// GBK otherwise.
+bool ApplyOwnedLine(const OwnedKey& owned, std::string_view raw, ConfigRead& read) {
+    if (IsAscii(raw))
+        return ApplyOwnedLine(owned, raw, raw, false, read);
+    const bool utf8 = owned.key == Key::Name && IsNonAsciiUtf8(raw);
+    const std::u16string line = utf8 ? *DecodeUtf8(raw) : DecodeGbkLossy(raw);
+    return ApplyOwnedLine(owned, std::u16string_view(line), raw, utf8, read);
 }
 
 std::string CheckValue(int value) {
@@ -137,87 +204,124 @@ std::string NameLine(const ConfigRead& read, std::u16string_view name) {
     return "name \"" + (read.nameInUtf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name)) + "\"";
 }
 
-// Writes the lines of the block that the tool does not own, each ended by CR LF; a run of lines
-// that already end so goes out as one piece. True when the block held a cl_righthand line.
+// The first and fourth bytes of the keys, for a scan that skips lines no key can begin.
+constexpr KeyLineFilter kKeyLines{kOwnedKeys[0].text, kOwnedKeys[1].text, kOwnedKeys[2].text,
+                                  kOwnedKeys[3].text, kOwnedKeys[4].text, kOwnedKeys[5].text,
+                                  kOwnedKeys[6].text};
+
+// Where the line that begins at start ends, after its line end.
+size_t NextLineStart(std::string_view bytes, size_t start) {
+    size_t end = FindLineEnd(bytes, start);
+    if (end == std::string_view::npos)
+        return bytes.size();
+    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+}
+
+// Writes the lines of the block that the tool does not own, each ended by CR LF. The bytes
+// between two places where something changes go out as one piece: an owned line, which is
+// left out, and a line end other than CR LF, which becomes one. True when the block held a
+// cl_righthand line.
 bool CopyUnownedLines(std::string_view block, PieceWriter& out) {
     bool rightHandLine = false;
-    std::string_view run;
-    auto flush = [&] {
-        if (!run.empty())
-            out.Write(run);
-        run = {};
-    };
-    ForEachLine(block, [&](std::string_view line, std::string_view ending) {
-        if (const OwnedKey* owned = FindOwnedKey(line)) {
-            rightHandLine = rightHandLine || owned->key == Key::RightHand;
-            flush();
-        } else if (ending == "\r\n") {
-            // The line and its end follow the run directly in the block.
-            run = std::string_view(run.empty() ? line.data() : run.data(),
-                                   run.size() + line.size() + ending.size());
-        } else {
-            flush();
-            out.Write(line);
+    size_t copied = 0;  // the bytes before are written or left out
+    line_scan::ForEachKeyLineMark(block, kKeyLines, true, [&](size_t at) {
+        if (block[at] == '\r' || block[at] == '\n') {
+            out.Write(block.substr(copied, at - copied));
             out.Write("\r\n");
+            return copied = at + 1;
         }
+        const OwnedKey* owned = FindOwnedKey(block.substr(at));
+        if (owned == nullptr)
+            return at + 1;
+        rightHandLine = rightHandLine || owned->key == Key::RightHand;
+        out.Write(block.substr(copied, at - copied));
+        return copied = NextLineStart(block, at);
     });
-    flush();
+    if (copied < block.size()) {
+        out.Write(block.substr(copied));
+        if (block.back() != '\r' && block.back() != '\n')
+            out.Write("\r\n");  // the file's last line had no line end
+    }
     return rightHandLine;
 }
+
+// The owned lines of config.cfg in file order, applied as ParseConfigLine applies them, except
+// that of the text lines only the last one that sets its text is decoded: config.cfg can hold
+// a name line in every copy of the game's settings that was pasted into it.
+class ConfigReader {
+public:
+    // Applies the owned lines of a block of whole lines.
+    void Read(std::string_view block) {
+        line_scan::ForEachKeyLineMark(block, kKeyLines, false, [&](size_t at) {
+            const OwnedKey* owned = FindOwnedKey(block.substr(at));
+            if (owned == nullptr)
+                return at + 1;
+            const size_t end = std::min(FindLineEnd(block, at), block.size());
+            Apply(*owned, block.substr(at, end - at));
+            return end;
+        });
+    }
+
+    ConfigRead Finish() {
+        for (Pending* text : {&sensitivity_, &name_})
+            if (text->waiting)
+                ApplyOwnedLine(*text->owned, text->raw, read_);
+        return std::move(read_);
+    }
+
+private:
+    // The last text line of a key whose text it certainly sets, not yet applied.
+    struct Pending {
+        const OwnedKey* owned = nullptr;
+        std::string raw;
+        bool waiting = false;
+    };
+
+    void Apply(const OwnedKey& owned, std::string_view raw) {
+        Pending* text = owned.key == Key::Sensitivity ? &sensitivity_
+                        : owned.key == Key::Name      ? &name_
+                                                      : nullptr;
+        if (text == nullptr) {
+            ApplyOwnedLine(owned, raw, read_);
+            return;
+        }
+        const size_t position = owned.key == Key::Sensitivity ? kSensitivityText : kNameText;
+        // With the bytes before the text ASCII, the line has enough characters exactly when
+        // it has enough bytes: every byte after them decodes to a character of its own or
+        // shares one with the next.
+        if (raw.size() >= position - 1 && IsAscii(raw.substr(0, position - 1))) {
+            if (raw.size() >= position) {
+                text->owned = &owned;
+                text->raw.assign(raw);
+                text->waiting = true;
+            }
+            return;
+        }
+        if (ApplyOwnedLine(owned, raw, read_))
+            text->waiting = false;
+    }
+
+    ConfigRead read_;
+    Pending sensitivity_;
+    Pending name_;
+};
 
 }  // namespace
 
 void ParseConfigLine(std::string_view raw, ConfigRead& read) {
-    const OwnedKey* owned = FindOwnedKey(raw);
-    if (owned == nullptr)
-        return;
-    const bool utf8 = owned->key == Key::Name && IsNonAsciiUtf8(raw);
-    const std::u16string line = utf8 ? *DecodeUtf8(raw) : DecodeGbkLossy(raw);
-    CommonSettings& settings = read.settings;
-    switch (owned->key) {
-        case Key::FastSwitch:
-            if (ValueIsOne(line, 17))
-                settings.fastSwitch = 1;
-            break;
-        case Key::CenterId:
-            if (ValueIsOne(line, 15))
-                settings.centerId = 1;
-            break;
-        case Key::LeftHand:
-        case Key::QuotedLeftHand:
-            if (auto value = HandValue(line, owned->text.size()))
-                settings.leftHand = *value == u'1' ? 1 : 0;
-            break;
-        case Key::RightHand:
-            if (auto value = HandValue(line, owned->text.size()))
-                settings.leftHand = *value == u'0' ? 1 : 0;
-            break;
-        case Key::Sensitivity:
-            if (TakeQuotedText(line, 14, settings.sensitivity))
-                read.sensitivityLine = std::string(raw);
-            break;
-        case Key::Name:
-            if (TakeQuotedText(line, 7, settings.name)) {
-                read.nameLine = std::string(raw);
-                read.nameInUtf8 = utf8;
-            }
-            break;
-        case Key::None:
-            break;
-    }
+    if (const OwnedKey* owned = FindOwnedKey(raw))
+        ApplyOwnedLine(*owned, raw, read);
 }
 
 ConfigRead ReadConfig(const std::u16string& gameFolder) {
     const std::u16string path = FilePath(gameFolder, kConfigFile);
     // Block by block, so that only the lines of owned keys are ever copied or decoded.
     return ReadingFile(path, [&] {
-        ConfigRead read;
+        ConfigReader reader;
         LineBlockReader lines(path);
         for (std::string_view block; !(block = lines.Next()).empty();)
-            ForEachLine(block, [&](std::string_view line, std::string_view) {
-                ParseConfigLine(line, read);
-            });
-        return read;
+            reader.Read(block);
+        return reader.Finish();
     });
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "file_error_expect.h"
 #include "files/file_error.h"
 #include "files/gbk_text.h"
+#include "files/text_file.h"
 #include "temp_folder.h"
 #include "text_checks.h"
 
@@ -360,6 +362,96 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
                                                    "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
                                                    "setinfo lefthand \"0\"\r\n" +
                                                    c.written + "name \"p\"\r\n");
+    }
+}
+
+// Files of owned lines in every form, other lines and every line end, in random order and of
+// sizes up to several reads: ReadConfig reads what ParseConfigLine makes of the lines one by one,
+// and RewriteConfig keeps every other line byte for byte, ended by CR LF.
+TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
+    const std::string owned[] = {
+        "hud_fastswitch \"1\"",
+        "hud_fastswitch \"0\"",
+        "hud_fastswitch 1",
+        "hud_centerid \"1\"",
+        "setinfo lefthand \"1\"",
+        "setinfo \"lefthand\" \"0\"",
+        "cl_righthand \"0\"",
+        "cl_righthand",
+        "sensitivity \"3.5\"",
+        "sensitivity",
+        "sensitivity \"",
+        "sensitivity \"\xcd\xe6\"",
+        "sensitivity\xcd\xe6\"1\"",  // GBK before the text: too few characters
+        "name \"p\"",
+        "name \"\xcd\xe6\xbc\xd2\"",
+        "name \"\xe7\x8e\xa9\"",
+        "name \"",
+        "name",
+        "name \"\xcd",
+        "name\xcd\xe6\"",
+        "name\xcd\xe6\"x\"",
+        "nameplate \"x\"",
+        "name \"\xe7\x8e\xa9\xcd\""};
+    const std::string other[] = {"bind \"a\" \"say \xc4\xe3\"",
+                                 "hud_draw \"1\"",
+                                 "cl_cmdrate \"30\"",
+                                 "",
+                                 "// comment",
+                                 "\xff\xfe junk",
+                                 "Name \"x\"",
+                                 " name \"x\"",
+                                 "s",
+                                 "na",
+                                 "hud",
+                                 "setinfo \"_ah\" \"1\""};
+    const char* endings[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+    auto ownsLine = [](std::string_view line) {
+        for (std::string_view key : {"hud_fastswitch", "hud_centerid", "setinfo lefthand",
+                                     "setinfo \"lefthand\"", "cl_righthand", "sensitivity", "name"})
+            if (line.starts_with(key))
+                return true;
+        return false;
+    };
+    std::mt19937 random(7);
+    for (size_t lines : {0, 1, 2, 5, 40, 300, 3000, 40000}) {
+        std::string file;
+        for (size_t i = 0; i < lines; ++i) {
+            const bool isOwned = random() % 3 == 0;
+            file +=
+                isOwned ? owned[random() % std::size(owned)] : other[random() % std::size(other)];
+            file += i + 1 == lines && random() % 2 == 0 ? "" : endings[random() % 5];
+        }
+        // The lines as the file holds them: a lone CR before an empty line ending in LF is a
+        // CR LF.
+        std::string kept;
+        ConfigRead expected;
+        bool rightHand = false;
+        for (const std::string& line : SplitLines(file)) {
+            ParseConfigLine(line, expected);
+            rightHand = rightHand || line.starts_with("cl_righthand");
+            if (!ownsLine(line))
+                kept += line + "\r\n";
+        }
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        TempFolder folder;
+        folder.Write(u"/config.cfg", file);
+        const ConfigRead read = ReadConfig(folder.path());
+        EXPECT_EQ(read.settings.fastSwitch, expected.settings.fastSwitch);
+        EXPECT_EQ(read.settings.centerId, expected.settings.centerId);
+        EXPECT_EQ(read.settings.leftHand, expected.settings.leftHand);
+        EXPECT_EQ(read.settings.sensitivity, expected.settings.sensitivity);
+        EXPECT_EQ(read.settings.name, expected.settings.name);
+        EXPECT_EQ(read.sensitivityLine, expected.sensitivityLine);
+        EXPECT_EQ(read.nameLine, expected.nameLine);
+        EXPECT_EQ(read.nameInUtf8, expected.nameInUtf8);
+
+        RewriteConfig(folder.path(), read, Chosen(1, 0, 1, u"5", u"q"));
+        EXPECT_EQ(folder.Read(u"/config.cfg"),
+                  kept +
+                      "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\n" +
+                      (rightHand ? "cl_righthand \"0\"\r\n" : "") +
+                      "sensitivity \"5\"\r\nname \"q\"\r\n");
     }
 }
 

@@ -1,0 +1,293 @@
+#include "files/line_scan.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TAVRIK_X86_FINDERS 1
+#endif
+
+namespace tavrik::line_scan {
+namespace {
+
+// Bit i for byte i of a block of 64 bytes.
+struct BlockMarks {
+    std::uint64_t ends = 0;  // CR or LF
+    std::uint64_t crs = 0;   // CR (only where asked for)
+    std::uint64_t keys = 0;  // passes the filter, were a line to begin there
+};
+
+// Turns the marks of each block into positions; Marker::Mark<kCrs>(data) marks one block.
+template <typename Marker, bool kOddEnds>
+inline size_t FindWith(const Marker& marker, const char* data, size_t blocks, Carry& carry,
+                       std::uint32_t* positions) {
+    size_t count = 0;
+    std::uint64_t endBefore = carry.endBefore ? 1 : 0;
+    std::uint64_t crBefore = carry.crBefore ? 1 : 0;
+    for (size_t block = 0; block < blocks; ++block, data += 64) {
+        const BlockMarks m = marker.template Mark<kOddEnds>(data);
+        std::uint64_t events = ((m.ends << 1) | endBefore) & m.keys;
+        endBefore = m.ends >> 63;
+        if constexpr (kOddEnds) {
+            // A CR not followed by LF and an LF not preceded by CR. The byte after the block
+            // can be read: it is one of the three beyond it.
+            const std::uint64_t lfs = m.ends & ~m.crs;
+            const std::uint64_t lfAfter = data[64] == '\n' ? 1 : 0;
+            events |= m.crs & ~((lfs >> 1) | (lfAfter << 63));
+            events |= lfs & ~((m.crs << 1) | crBefore);
+            crBefore = m.crs >> 63;
+        }
+        const auto first = static_cast<std::uint32_t>(block * 64);
+        for (; events != 0; events &= events - 1)
+            positions[count++] = first + static_cast<std::uint32_t>(std::countr_zero(events));
+    }
+    carry.endBefore = endBefore != 0;
+    carry.crBefore = crBefore != 0;
+    return count;
+}
+
+class PlainMarker {
+public:
+    explicit PlainMarker(const KeyLineFilter& filter) : filter_(filter) {}
+
+    template <bool kCrs>
+    BlockMarks Mark(const char* data) const {
+        BlockMarks m;
+        for (size_t i = 0; i < 64; ++i) {
+            const std::uint64_t bit = std::uint64_t{1} << i;
+            if (data[i] == '\r' || data[i] == '\n')
+                m.ends |= bit;
+            if (kCrs && data[i] == '\r')
+                m.crs |= bit;
+            for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
+                if (data[i] == filter_.firsts()[k] && data[i + 3] == filter_.fourths()[k])
+                    m.keys |= bit;
+        }
+        return m;
+    }
+
+private:
+    const KeyLineFilter& filter_;
+};
+
+template <bool kOddEnds>
+size_t FindPlain(const char* data, size_t blocks, const KeyLineFilter& filter, Carry& carry,
+                 std::uint32_t* positions) {
+    return FindWith<PlainMarker, kOddEnds>(PlainMarker(filter), data, blocks, carry, positions);
+}
+
+#ifdef TAVRIK_X86_FINDERS
+
+// SSE2, which every x86-64 processor has (the first ones have nothing newer): each pair of the
+// filter compared on its own.
+class Sse2Marker {
+public:
+    explicit Sse2Marker(const KeyLineFilter& filter) {
+        for (size_t k = 0; k < KeyLineFilter::kPairs; ++k) {
+            firsts_[k] = _mm_set1_epi8(filter.firsts()[k]);
+            fourths_[k] = _mm_set1_epi8(filter.fourths()[k]);
+        }
+    }
+
+    template <bool kCrs>
+    BlockMarks Mark(const char* data) const {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        BlockMarks m;
+        for (int part = 0; part < 64; part += 16) {
+            const __m128i bytes = Load(data + part);
+            const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
+            m.ends |= Bits(_mm_or_si128(isCr, _mm_cmpeq_epi8(bytes, lf))) << part;
+            if constexpr (kCrs)
+                m.crs |= Bits(isCr) << part;
+            const __m128i later = Load(data + part + 3);
+            __m128i keys = _mm_setzero_si128();
+            for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
+                keys = _mm_or_si128(keys, _mm_and_si128(_mm_cmpeq_epi8(bytes, firsts_[k]),
+                                                        _mm_cmpeq_epi8(later, fourths_[k])));
+            m.keys |= Bits(keys) << part;
+        }
+        return m;
+    }
+
+private:
+    static __m128i Load(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static std::uint64_t Bits(__m128i v) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+    }
+
+    __m128i firsts_[KeyLineFilter::kPairs];
+    __m128i fourths_[KeyLineFilter::kPairs];
+};
+
+template <bool kOddEnds>
+__attribute__((flatten)) size_t FindSse2(const char* data, size_t blocks,
+                                         const KeyLineFilter& filter, Carry& carry,
+                                         std::uint32_t* positions) {
+    return FindWith<Sse2Marker, kOddEnds>(Sse2Marker(filter), data, blocks, carry, positions);
+}
+
+// SSSE3 and AVX2: a byte's class looked up by its two halves in the filter's tables (pshufb),
+// so that all pairs of the filter and the line ends take the same few steps. The two markers
+// differ only in the width of their vectors; each is compiled for its own instructions.
+#define TAVRIK_SSSE3 __attribute__((target("ssse3")))
+#define TAVRIK_AVX2 __attribute__((target("avx2")))
+
+class Ssse3Marker {
+public:
+    TAVRIK_SSSE3 explicit Ssse3Marker(const KeyLineFilter& filter)
+        : firstLow_(Table(filter.firstLow())),
+          firstHigh_(Table(filter.firstHigh())),
+          fourthLow_(Table(filter.fourthLow())),
+          fourthHigh_(Table(filter.fourthHigh())) {}
+
+    template <bool kCrs>
+    TAVRIK_SSSE3 BlockMarks Mark(const char* data) const {
+        BlockMarks m;
+        for (int part = 0; part < 64; part += 16) {
+            const __m128i first = Class(Load(data + part), firstLow_, firstHigh_);
+            m.ends |= Bits(first) << part;  // bit 7
+            if constexpr (kCrs)
+                m.crs |= Bits(_mm_slli_epi16(first, 1)) << part;  // bit 6
+            const __m128i fourth = Class(Load(data + part + 3), fourthLow_, fourthHigh_);
+            // As in Avx2Marker.
+            const __m128i both = _mm_and_si128(first, fourth);
+            m.keys |= Bits(_mm_adds_epu8(both, _mm_set1_epi8(0x7F))) << part;
+        }
+        return m;
+    }
+
+private:
+    TAVRIK_SSSE3 static __m128i Table(const KeyLineFilter::Table& sixteen) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen.data()));
+    }
+    TAVRIK_SSSE3 static __m128i Load(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    TAVRIK_SSSE3 static __m128i Class(__m128i bytes, __m128i low, __m128i high) {
+        const __m128i mask = _mm_set1_epi8(15);
+        const __m128i lows = _mm_and_si128(bytes, mask);
+        const __m128i highs = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask);
+        return _mm_and_si128(_mm_shuffle_epi8(low, lows), _mm_shuffle_epi8(high, highs));
+    }
+    TAVRIK_SSSE3 static std::uint64_t Bits(__m128i v) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+    }
+
+    __m128i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
+};
+
+// flatten: the steps are compiled into this function, for its instructions, whatever the
+// compiler would otherwise inline.
+template <bool kOddEnds>
+TAVRIK_SSSE3 __attribute__((flatten)) size_t FindSsse3(const char* data, size_t blocks,
+                                                       const KeyLineFilter& filter, Carry& carry,
+                                                       std::uint32_t* positions) {
+    return FindWith<Ssse3Marker, kOddEnds>(Ssse3Marker(filter), data, blocks, carry, positions);
+}
+
+class Avx2Marker {
+public:
+    TAVRIK_AVX2 explicit Avx2Marker(const KeyLineFilter& filter)
+        : firstLow_(Table(filter.firstLow())),
+          firstHigh_(Table(filter.firstHigh())),
+          fourthLow_(Table(filter.fourthLow())),
+          fourthHigh_(Table(filter.fourthHigh())) {}
+
+    template <bool kCrs>
+    TAVRIK_AVX2 BlockMarks Mark(const char* data) const {
+        BlockMarks m;
+        for (int part = 0; part < 64; part += 32) {
+            const __m256i bytes = Load(data + part);
+            const __m256i first = Class(bytes, firstLow_, firstHigh_);
+            m.ends |= Bits(first) << part;  // bit 7
+            if constexpr (kCrs)
+                m.crs |= Bits(_mm256_slli_epi16(first, 1)) << part;  // bit 6
+            const __m256i fourth = Class(Load(data + part + 3), fourthLow_, fourthHigh_);
+            // The fourth tables have only the pairs' bits, so both is below 64 and adding 127
+            // with saturation sets the top bit exactly of the bytes that are not zero.
+            const __m256i both = _mm256_and_si256(first, fourth);
+            m.keys |= Bits(_mm256_adds_epu8(both, _mm256_set1_epi8(0x7F))) << part;
+        }
+        return m;
+    }
+
+private:
+    TAVRIK_AVX2 static __m256i Table(const KeyLineFilter::Table& sixteen) {
+        return _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen.data())));
+    }
+    TAVRIK_AVX2 static __m256i Load(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    TAVRIK_AVX2 static __m256i Class(__m256i bytes, __m256i low, __m256i high) {
+        const __m256i mask = _mm256_set1_epi8(15);
+        const __m256i lows = _mm256_and_si256(bytes, mask);
+        const __m256i highs = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+        return _mm256_and_si256(_mm256_shuffle_epi8(low, lows), _mm256_shuffle_epi8(high, highs));
+    }
+    TAVRIK_AVX2 static std::uint64_t Bits(__m256i v) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+    }
+
+    __m256i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
+};
+
+template <bool kOddEnds>
+TAVRIK_AVX2 __attribute__((flatten)) size_t FindAvx2(const char* data, size_t blocks,
+                                                     const KeyLineFilter& filter, Carry& carry,
+                                                     std::uint32_t* positions) {
+    return FindWith<Avx2Marker, kOddEnds>(Avx2Marker(filter), data, blocks, carry, positions);
+}
+
+#endif
+
+}  // namespace
+
+Finder PlainFinder(bool oddEnds) {
+    return oddEnds ? FindPlain<true> : FindPlain<false>;
+}
+
+Finder Sse2Finder(bool oddEnds) {
+#ifdef TAVRIK_X86_FINDERS
+    if (__builtin_cpu_supports("sse2"))
+        return oddEnds ? FindSse2<true> : FindSse2<false>;
+#endif
+    (void)oddEnds;
+    return nullptr;
+}
+
+Finder Ssse3Finder(bool oddEnds) {
+#ifdef TAVRIK_X86_FINDERS
+    if (__builtin_cpu_supports("ssse3"))
+        return oddEnds ? FindSsse3<true> : FindSsse3<false>;
+#endif
+    (void)oddEnds;
+    return nullptr;
+}
+
+Finder Avx2Finder(bool oddEnds) {
+#ifdef TAVRIK_X86_FINDERS
+    if (__builtin_cpu_supports("avx2"))
+        return oddEnds ? FindAvx2<true> : FindAvx2<false>;
+#endif
+    (void)oddEnds;
+    return nullptr;
+}
+
+Finder BestFinder(bool oddEnds) {
+    auto best = [](bool odd) {
+        if (Finder avx2 = Avx2Finder(odd))
+            return avx2;
+        if (Finder ssse3 = Ssse3Finder(odd))
+            return ssse3;
+        if (Finder sse2 = Sse2Finder(odd))
+            return sse2;
+        return PlainFinder(odd);
+    };
+    static const Finder kWithout = best(false);
+    static const Finder kWith = best(true);
+    return oddEnds ? kWith : kWithout;
+}
+
+}  // namespace tavrik::line_scan

@@ -1,0 +1,143 @@
+#include "files/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tavrik {
+namespace {
+
+using line_scan::Finder;
+
+constexpr KeyLineFilter kKeys{"hud_fastswitch", "hud_centerid", "setinfo lefthand",
+                              "sensitivity",    "cl_righthand", "name"};
+constexpr KeyLineFilter kOneKey{"name"};
+// Six pairs, the most a filter holds, two of them with the same first byte.
+constexpr KeyLineFilter kFullKeys{"aaaa", "aaab", "bbbc", "cccd", "ddde", "~~~~"};
+
+// What ForEachKeyLineMark must find, worked out line by line: a line start with the first byte
+// of a pair and its fourth byte three bytes on, and with oddEnds every CR without its LF and LF
+// without its CR.
+std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds) {
+    std::vector<size_t> found;
+    size_t start = 0;
+    ForEachLine(bytes, [&](std::string_view line, std::string_view ending) {
+        for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
+            if (start + 3 < bytes.size() && bytes[start] == filter.firsts()[k] &&
+                bytes[start + 3] == filter.fourths()[k]) {
+                found.push_back(start);
+                break;
+            }
+        if (oddEnds && (ending == "\r" || ending == "\n"))
+            found.push_back(start + line.size());
+        start += line.size() + ending.size();
+    });
+    return found;
+}
+
+std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
+                          Finder finder) {
+    std::vector<size_t> found;
+    line_scan::ForEachKeyLineMark(
+        bytes, filter, oddEnds,
+        [&](size_t at) {
+            found.push_back(at);
+            return at + 1;
+        },
+        finder);
+    return found;
+}
+
+struct NamedFinder {
+    const char* name;
+    Finder (*make)(bool oddEnds);
+};
+
+// Every finder this machine runs, so that each is held against the same expectations.
+std::vector<NamedFinder> Finders() {
+    std::vector<NamedFinder> finders{{"plain", line_scan::PlainFinder}};
+    if (line_scan::Sse2Finder(false) != nullptr)
+        finders.push_back({"SSE2", line_scan::Sse2Finder});
+    if (line_scan::Ssse3Finder(false) != nullptr)
+        finders.push_back({"SSSE3", line_scan::Ssse3Finder});
+    if (line_scan::Avx2Finder(false) != nullptr)
+        finders.push_back({"AVX2", line_scan::Avx2Finder});
+    return finders;
+}
+
+void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
+    for (bool oddEnds : {false, true}) {
+        const std::vector<size_t> expected = Expected(bytes, filter, oddEnds);
+        for (const NamedFinder& finder : Finders())
+            ASSERT_EQ(Found(bytes, filter, oddEnds, finder.make(oddEnds)), expected)
+                << finder.name << (oddEnds ? ", odd ends" : "") << ", " << bytes.size() << " bytes";
+        ASSERT_EQ(Found(bytes, filter, oddEnds, nullptr), expected) << "best finder";
+    }
+}
+
+TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
+    // Each case placed at every offset around the ends of the 64-byte blocks and of the
+    // 4 KiB pieces the scan works in, and at the very end of the bytes.
+    const std::string cases[] = {
+        "name \"x\"\r\n",
+        "hud_fastswitch \"1\"\r\nsensitivity \"3\"\n",
+        "\r\n\r\rnam",      // a line of three bytes cannot begin with a key
+        "nam\r\n",          // nor a line that ends before its fourth byte
+        "\r\nname",         // a key at the very end, without a line end
+        "x\rname\r\n",      // after a lone CR
+        "x\n\rcl_r\n",      // LF then CR is two line ends
+        "\r",               // a CR at the end may be followed by nothing
+        "  name\r\nhud",    // not at a line start
+        "h\r\n_",           // a fourth byte on the next line still passes the coarse test
+        "\xcd\xe6name\r\n"  // GBK bytes before a key on the same line
+    };
+    for (const std::string& c : cases)
+        for (size_t at :
+             {0, 1, 2, 58, 60, 61, 62, 63, 64, 65, 127, 4030, 4093, 4094, 4095, 4096, 4097, 8190}) {
+            std::string bytes(at, 'x');
+            bytes += c;
+            ExpectAllFindersAgree(bytes, kKeys);
+            bytes += std::string(70, 'y');
+            ExpectAllFindersAgree(bytes, kKeys);
+        }
+}
+
+TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
+    // Bytes drawn mostly from line ends and the bytes of the keys, with GBK bytes among them.
+    const std::string alphabet = "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abd";
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes(random() % 9000, '\0');
+        for (char& c : bytes)
+            c = alphabet[random() % alphabet.size()];
+        for (const KeyLineFilter* filter : {&kKeys, &kOneKey, &kFullKeys})
+            ExpectAllFindersAgree(bytes, *filter);
+    }
+}
+
+TEST(ForEachKeyLineMark, SkipsWhatFoundTakes) {
+    // A reader that takes the line it found: the marks inside that line are not reported, and
+    // the scan goes on after it, in the same block or in a later one.
+    const std::string longLine = "name " + std::string(5000, 'n') + "\n";
+    const std::string bytes = "name \"a\"\rname \"b\"\n" + longLine + "name\r\nx\n";
+    for (const NamedFinder& finder : Finders()) {
+        std::vector<size_t> found;
+        line_scan::ForEachKeyLineMark(
+            bytes, kOneKey, true,
+            [&](size_t at) {
+                found.push_back(at);
+                if (bytes[at] == '\r' || bytes[at] == '\n')
+                    return at + 1;
+                return bytes.find_first_of("\r\n", at) + 1;  // its own odd end is taken too
+            },
+            finder.make(true));
+        const size_t longStart = 18, nextName = longStart + longLine.size();
+        EXPECT_EQ(found, (std::vector<size_t>{0, 9, longStart, nextName, nextName + 7}))
+            << finder.name;
+    }
+}
+
+}  // namespace
+}  // namespace tavrik
