@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything with warnings as errors and runs all tests: the native suites (the core and the
-# window tests on Qt's offscreen platform), then the core suite cross-built for Windows
-# and run under Wine.
+# window tests on Qt's offscreen platform), the same suites again under the address and
+# undefined-behaviour sanitizers, every fuzz target for about a minute, then the suites
+# cross-built for Windows and run under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -9,10 +10,13 @@ cd "$(dirname "$0")/.."
 # program test drives the built program on its own X server.
 sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev googletest \
     libbenchmark-dev clang-format fonts-noto-cjk xvfb libx11-dev libxtst-dev
-find core ui tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+find core ui tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 cmake --preset ci
 cmake --build --preset ci
 QT_QPA_PLATFORM=offscreen ctest --preset ci
+
+sh scripts/test-asan.sh
+sh scripts/fuzz.sh
 
 sh scripts/test-windows.sh

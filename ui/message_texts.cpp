@@ -24,6 +24,17 @@ QString MessageText(Message message) {
     return {};
 }
 
+namespace {
+
+// The system's words for the reason; the core's own refusal in ours.
+QString Reason(std::error_code code) {
+    if (IsNotARegularFile(code))
+        return QStringLiteral("不是普通文件");
+    return FromText(ReasonText(code));
+}
+
+}  // namespace
+
 QString FailureText(const FileError& error) {
     QString what;
     switch (error.action()) {
@@ -44,7 +55,7 @@ QString FailureText(const FileError& error) {
             what = QStringLiteral("无法启动游戏：") + FromText(error.path());
             break;
     }
-    return what + QLatin1Char('\n') + FromText(ReasonText(error.code()));
+    return what + QLatin1Char('\n') + Reason(error.code());
 }
 
 QString FailuresText(const std::vector<FileError>& failures) {

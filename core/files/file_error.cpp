@@ -22,4 +22,8 @@ std::u16string ReasonText(std::error_code code) {
     return platform::ErrorText(code);
 }
 
+bool IsNotARegularFile(std::error_code code) {
+    return code == platform::MakeError(platform::Refusal::NotARegularFile);
+}
+
 }  // namespace tavrik

@@ -33,6 +33,10 @@ private:
 // The operating system's own description of a failure's reason, for the message box.
 std::u16string ReasonText(std::error_code code);
 
+// The file is no regular file (a folder, a FIFO, a device, a link to one), which the core refuses
+// to read or write although the system has no error of its own for it.
+bool IsNotARegularFile(std::error_code code);
+
 // A text holds a character that the file's encoding (GBK, or UTF-8 for a UTF-8 name) cannot
 // represent, so it cannot be written.
 class UnencodableText : public std::runtime_error {

@@ -11,7 +11,7 @@ public:
     std::string message(int value) const override {
         switch (static_cast<Refusal>(value)) {
             case Refusal::NotARegularFile:
-                return "不是普通文件";
+                return "not a regular file";  // the windows say it in their own words
         }
         return "tavrik " + std::to_string(value);
     }

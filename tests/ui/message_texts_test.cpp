@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_error.h"
+#include "files/text_file.h"
 #include "qt_text.h"
 
 namespace tavrik::ui {
@@ -31,6 +32,20 @@ TEST(FailureText, EachActionNamesItsFilesAndEndsWithTheSystemsReason) {
         EXPECT_EQ(FailureText(c.error), c.text + "\n" + Reason(std::errc::permission_denied));
     EXPECT_FALSE(Reason(std::errc::permission_denied).isEmpty());
     EXPECT_NE(Reason(std::errc::permission_denied), Reason(std::errc::no_space_on_device));
+}
+
+TEST(FailureText, AFileThatIsNoRegularFileIsToldInChinese) {
+    // What the core gives for a FIFO in place of config.cfg.
+    std::error_code refusal;
+    try {
+        ReadWholeFileBytes(u"/dev/null");
+    } catch (const FileError& error) {
+        refusal = error.code();
+    }
+    if (!IsNotARegularFile(refusal))
+        GTEST_SKIP() << "no device to refuse here";
+    EXPECT_EQ(FailureText(FileError(FileAction::Read, u"/dev/null", refusal)),
+              "无法读取文件：/dev/null\n不是普通文件");
 }
 
 TEST(FailuresText, EveryFailedCopyIsFollowedByItsReason) {

@@ -114,9 +114,11 @@ TEST(KilledWriterPosix, ARunningCopysTemporaryFileIsLeftToIt) {
 }
 
 // Kills at arbitrary moments of a large rewrite of config.cfg, spread over the time a whole
-// rewrite takes, in both ways of writing.
+// rewrite takes, in both ways of writing, until 60 writers were killed (a kill that comes after
+// the writer finished counts for nothing).
 TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
     constexpr int kKills = 60;
+    constexpr int kSteps = 30;  // moments across the span
     std::string config;
     while (config.size() < (size_t{4} << 20))
         config += "bind \"MOUSE1\" \"+attack\"\r\n";
@@ -158,10 +160,10 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
     int killed = 0, keptOld = 0, finished = 0;
     int caughtWriting = 0;  // kills that left a named temporary file, for the next write to clear
     std::vector<std::string> left;
-    for (int k = 0; k < kKills; ++k) {
+    for (int k = 0; killed < kKills && k < 3 * kKills; ++k) {
         folder.Write(u"/config.cfg", config);
         const bool named = k % 2 == 1;
-        bool wasKilled = test::KillAfter(from + span * (k / 2) / (kKills / 2), [&] {
+        bool wasKilled = test::KillAfter(from + span * (k / 2 % kSteps) / kSteps, [&] {
             platform::testing::UseNamedTemporaryFiles(named);
             RewriteConfig(folder.path(), ConfigRead{}, settings);
         });
@@ -178,8 +180,8 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
         left = leftNow;
     }
     // Most kills landed before the move: the loop really cut writes short.
-    EXPECT_GE(killed, kKills * 3 / 4);
-    EXPECT_GE(keptOld, kKills / 2);
+    EXPECT_GE(killed, kKills);
+    EXPECT_GE(keptOld, killed / 2);
     EXPECT_GE(caughtWriting, 1) << "no kill landed while a named temporary file was written";
     RewriteConfig(folder.path(), ConfigRead{}, settings);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});

@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
+#include "sanitizers.h"
 #include "settings/common_settings.h"
 #include "temp_folder.h"
 
@@ -20,14 +21,6 @@ namespace tavrik {
 namespace {
 
 using test::TempFolder;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIK_ASAN 1
-#endif
-#endif
 
 constexpr size_t kLarge = size_t{64} << 20;
 
@@ -51,9 +44,8 @@ bool IsOutOfMemoryReading(const FileError& error, const std::u16string& path) {
 }
 
 TEST(OutOfMemoryPosix, AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten) {
-#ifdef TAVRIK_ASAN
-    GTEST_SKIP() << "the address sanitizer ends the process on exhaustion instead of throwing";
-#endif
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
     TempFolder folder;
     std::string config = "sensitivity \"3\"\r\necho \"";
     config.resize(kLarge, 'x');  // one line without an end

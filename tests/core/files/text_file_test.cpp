@@ -177,9 +177,10 @@ TEST(RemoveFile, RemovesAReadOnlyFileAfterAttributeReset) {
     EXPECT_THROW(RemoveFile(folder.File(u"/autoexec.cfg")), FileError);
 }
 
-TEST(ErrorText, RefusalOfAFileThatIsNoRegularFileIsToldInChinese) {
-    EXPECT_EQ(platform::ErrorText(platform::MakeError(platform::Refusal::NotARegularFile)),
-              u"不是普通文件");
+TEST(IsNotARegularFile, KnowsTheCoresOwnRefusalFromTheSystemsErrors) {
+    EXPECT_TRUE(IsNotARegularFile(platform::MakeError(platform::Refusal::NotARegularFile)));
+    EXPECT_FALSE(IsNotARegularFile(std::make_error_code(std::errc::is_a_directory)));
+    EXPECT_FALSE(IsNotARegularFile({}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "files/text_file.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "sanitizers.h"
 #include "temp_folder.h"
 
 #ifndef _WIN32
@@ -146,6 +147,8 @@ TEST(WholeFileWritePosix, RealWriteFailureOfAFullDiskKeepsTheOldFile) {
 // A config.cfg larger than the memory the program may have is a read error with the system's
 // reason, not an abort. The limit is set in a child process, which reports by its exit code.
 TEST(WholeFileReadPosix, FileTooLargeForMemoryIsAReadError) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
     TempFolder folder;
     folder.Write(u"/config.cfg", "");
     fs::resize_file(folder.Native(u"/config.cfg"), std::uintmax_t{2} << 30);  // sparse

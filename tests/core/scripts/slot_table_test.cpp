@@ -80,16 +80,29 @@ struct ValueCase {
 
 TEST(StateLines, OnlyDecimalIntegersWithinSixteenBitsAreValues) {
     const ValueCase cases[] = {
-        {u"0", 0},         {u"7", 7},
-        {u"-1", -1},       {u"016", 16},
-        {u"32767", 32767}, {u"-32768", -32768},
-        {u"-0", 0},        {u"32768", std::nullopt},
-        {u"-32769", {}},   {u"99999999999", {}},
-        {u"", {}},         {u"-", {}},
-        {u"+1", {}},       {u"1.0", {}},
-        {u"1e2", {}},      {u"&H10", {}},
-        {u"x", {}},        {u"１", {}},
-        {u"1-", {}},       {u"--1", {}},
+        {u"0", 0},
+        {u"7", 7},
+        {u"-1", -1},
+        {u"016", 16},
+        {u"32767", 32767},
+        {u"-32768", -32768},
+        {u"-0", 0},
+        {u"32768", std::nullopt},
+        {u"-32769", {}},
+        {u"99999999999", {}},
+        {u"", {}},
+        {u"-", {}},
+        {u"+1", {}},
+        {u"1.0", {}},
+        {u"1e2", {}},
+        {u"&H10", {}},
+        {u"x", {}},
+        {u"１", {}},
+        {u"1-", {}},
+        {u"--1", {}},
+        // Leading zeros are no overflow, however many (found by the state-line fuzzer).
+        {u"0000000000000000000000005", 5},
+        {u"-00000000000000000032768", -32768},
     };
     for (const ValueCase& c : cases) {
         std::u16string word(c.word);

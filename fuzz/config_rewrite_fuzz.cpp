@@ -1,0 +1,137 @@
+// config.cfg read and rewritten. The first input byte picks what the player changes in the
+// window, the rest is the file. Invariants: every line the tool does not own keeps its bytes and
+// its place, the owned lines end the file, a second rewrite changes nothing, and reading the file
+// back gives what was written.
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_error.h"
+#include "files/line_scan.h"
+#include "fuzz_check.h"
+#include "settings/common_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavrik::fuzz::Require;
+
+// The keys of the lines the tool owns, as the game writes them: a line is owned when it starts
+// with one. Kept apart from the reader's own fast test, which this checks.
+constexpr std::array<std::string_view, 7> kOwnedKeys = {
+    "hud_fastswitch", "hud_centerid", "setinfo lefthand", "setinfo \"lefthand\"", "cl_righthand",
+    "sensitivity",    "name"};
+
+bool Owned(std::string_view line) {
+    for (std::string_view key : kOwnedKeys)
+        if (line.substr(0, key.size()) == key)
+            return true;
+    return false;
+}
+
+std::vector<std::string_view> Lines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    tavrik::ForEachLine(bytes,
+                        [&](std::string_view line, std::string_view) { lines.push_back(line); });
+    return lines;
+}
+
+// The game folder: in TAVRIK_FUZZ_FOLDER (scripts/fuzz.sh gives one in memory), else in the
+// system's temporary folder. A rewrite is a real replace of the file there.
+const fs::path& GameFolder() {
+    // Removed with everything in it when the fuzzer ends.
+    struct Folder {
+        fs::path base;
+        fs::path game;
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(base, ignored);
+        }
+    };
+    static const Folder folder = [] {
+        const char* given = std::getenv("TAVRIK_FUZZ_FOLDER");
+        fs::path base = (given ? fs::path(given) : fs::temp_directory_path()) /
+                        ("tavrik-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(base / "cstrike");
+        return Folder{base, base / "cstrike"};
+    }();
+    return folder.game;
+}
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    const std::uint8_t pick = data[0];
+    const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+    const fs::path config = GameFolder() / "config.cfg";
+    const std::u16string game = GameFolder().u16string();
+    WriteFile(config, input);
+
+    const tavrik::ConfigRead read = tavrik::ReadConfig(game);
+    tavrik::CommonSettings chosen = read.settings;
+    if (pick & 1)
+        chosen.fastSwitch ^= 1;
+    if (pick & 2)
+        chosen.centerId ^= 1;
+    if (pick & 4)
+        chosen.leftHand ^= 1;
+    if (pick & 8)
+        chosen.sensitivity = u"7.5";
+    if (pick & 16)
+        chosen.name = u"玩家 Player";
+    try {
+        tavrik::RewriteConfig(game, read, chosen);
+    } catch (const tavrik::UnencodableText&) {
+        Require(ReadFile(config) == input, "a refused rewrite leaves the file as it was");
+        return 0;
+    }
+    const std::string output = ReadFile(config);
+    Require(output.size() >= 2 && output.substr(output.size() - 2) == "\r\n",
+            "the file ends in CR LF");
+
+    // The unowned lines, in order and byte for byte, then nothing but owned lines.
+    std::vector<std::string_view> kept;
+    for (std::string_view line : Lines(input))
+        if (!Owned(line))
+            kept.push_back(line);
+    const std::vector<std::string_view> written = Lines(output);
+    Require(written.size() >= kept.size() + 3, "the owned lines follow the kept ones");
+    for (size_t k = 0; k < kept.size(); ++k)
+        Require(written[k] == kept[k], "every unowned line keeps its bytes and its place");
+    for (size_t k = kept.size(); k < written.size(); ++k)
+        Require(Owned(written[k]), "only owned lines come after the kept ones");
+    Require(written[kept.size()] == "hud_fastswitch \"" + std::to_string(chosen.fastSwitch) + "\"",
+            "the fast-switch line comes first, with the chosen value");
+
+    // Read back, the file gives what was chosen; rewritten again, it stays as it is.
+    const tavrik::ConfigRead again = tavrik::ReadConfig(game);
+    Require(again.settings.fastSwitch == chosen.fastSwitch, "fast switch reads back");
+    Require(again.settings.centerId == chosen.centerId, "centre id reads back");
+    Require(again.settings.leftHand == chosen.leftHand, "left hand reads back");
+    Require(again.settings.sensitivity == chosen.sensitivity, "sensitivity reads back");
+    Require(again.settings.name == chosen.name, "name reads back");
+    tavrik::RewriteConfig(game, again, chosen);
+    Require(ReadFile(config) == output, "a second rewrite changes nothing");
+    return 0;
+}
