@@ -216,6 +216,25 @@ std::string UniqueSuffix() {
     return suffix;
 }
 
+// Tries fresh names of our pattern for the target until make succeeds with one (temp is then that
+// name) or fails for another reason than the name being taken (temp is then empty).
+template <typename Make>
+std::error_code UnderFreshName(const std::string& name, std::string& temp, Make&& make) {
+    const std::string prefix = TemporaryPrefix(name, ::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = prefix + UniqueSuffix();
+        if (make(temp))
+            return {};
+        if (errno != EEXIST) {
+            std::error_code error = LastError();
+            temp.clear();
+            return error;
+        }
+    }
+    temp.clear();
+    return Errc(std::errc::file_exists);
+}
+
 // A temporary file for the target in its folder: unnamed where the system can (Linux's
 // O_TMPFILE), else under a fresh name of our pattern. Sets temp to the name, or leaves it empty.
 std::error_code CreateTemporary(int folder, const std::string& name, mode_t mode, Fd& file,
@@ -232,41 +251,24 @@ std::error_code CreateTemporary(int folder, const std::string& name, mode_t mode
             return LastError();
     }
 #endif
-    const std::string prefix = TemporaryPrefix(name, ::getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = prefix + UniqueSuffix();
-        file.Reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (file.valid())
-            return {};
-        if (errno != EEXIST) {
-            std::error_code error = LastError();
-            temp.clear();
-            return error;
-        }
-    }
-    temp.clear();
-    return Errc(std::errc::file_exists);
+    return UnderFreshName(name, temp, [&](const std::string& candidate) {
+        file.Reset(
+            ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        return file.valid();
+    });
 }
 
 // Gives the unnamed temporary file its name, just before it is moved over the target.
 std::error_code NameTemporary(int folder, const std::string& name, const Fd& file,
                               std::string& temp) {
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-    const std::string prefix = TemporaryPrefix(name, ::getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = prefix + UniqueSuffix();
+    return UnderFreshName(name, temp, [&](const std::string& candidate) {
         // The /proc form needs no privilege; AT_EMPTY_PATH does where /proc is not mounted.
-        if (::linkat(AT_FDCWD, self.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-            (errno != EEXIST && ::linkat(file.get(), "", folder, temp.c_str(), AT_EMPTY_PATH) == 0))
-            return {};
-        if (errno != EEXIST) {
-            std::error_code error = LastError();
-            temp.clear();
-            return error;
-        }
-    }
-    temp.clear();
-    return Errc(std::errc::file_exists);
+        return ::linkat(AT_FDCWD, self.c_str(), folder, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+                   0 ||
+               (errno != EEXIST &&
+                ::linkat(file.get(), "", folder, candidate.c_str(), AT_EMPTY_PATH) == 0);
+    });
 }
 
 // Refuses a target the process may not write: rename() would replace it anyway.
