@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/game_folder.h"
+#include "files/line_scan.h"
 #include "files/text_file.h"
 
 namespace tavrik {
@@ -36,18 +37,9 @@ struct LineSpan {
 
 std::vector<LineSpan> LineSpans(std::string_view bytes) {
     std::vector<LineSpan> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end != std::string_view::npos && bytes[end] == '\r' && next < bytes.size() &&
-            bytes[next] == '\n')
-            ++next;
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        lines.push_back({bytes.substr(start, end - start), bytes.substr(start, next - start)});
-        start = next;
-    }
+    ForEachLine(bytes, [&](std::string_view text, std::string_view end) {
+        lines.push_back({text, std::string_view(text.data(), text.size() + end.size())});
+    });
     return lines;
 }
 

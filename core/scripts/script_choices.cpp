@@ -3,6 +3,7 @@
 #include "files/file_error.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
+#include "files/line_scan.h"
 #include "files/text_file.h"
 
 namespace tavrik {
@@ -58,13 +59,10 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder) {
     try {
         LineBlockReader reader(path);
         for (std::string_view block; !(block = reader.Next()).empty();) {
-            while (!block.empty()) {
-                size_t end = block.find_first_of("\r\n");
-                std::string_view line = block.substr(0, end);
+            ForEachLine(block, [&](std::string_view line, std::string_view) {
                 for (size_t k = 0; k < std::size(kToggleAliases); ++k)
                     defined[k] = defined[k] || DefinesAlias(line, kToggleAliases[k]);
-                block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
-            }
+            });
         }
     } catch (const FileError&) {
         // Gone or locked between the probe and the read: as if it were missing.
