@@ -162,9 +162,9 @@ void X11Session::Click(Window window, int x, int y) {
 }
 
 void X11Session::PressKey(Window window, KeySym key) {
+    // The server puts the focus change before the key in what the program receives, so the key
+    // goes to the window whenever the program gets to it.
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
-    std::this_thread::sleep_for(100ms);
     KeyCode code = XKeysymToKeycode(display_, key);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
