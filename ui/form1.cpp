@@ -98,6 +98,7 @@ bool Form1::Load() {
     }
     if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_); }))
         return false;
+    build_ = DetectGameBuild(gameFolder_);
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -173,7 +174,7 @@ bool Form1::RewriteSettings() {
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
     return RunReportingFailure(messages_, this,
-                               [&] { RewriteConfig(gameFolder_, config_, chosen); });
+                               [&] { RewriteConfig(gameFolder_, config_, chosen, NameEncoding(build_)); });
 }
 
 bool Form1::SwapModels() {
