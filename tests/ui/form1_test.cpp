@@ -367,7 +367,7 @@ TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
     }
     folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
     const fs::path gameRoot = folder.Native(u"").parent_path();
-    tavrik::test::InstallFakeGame(gameRoot, "hl.exe");
+    tavrik::test::InstallFakeGame(gameRoot, tavrik::test::kOneGame);
 
     Form1& w = Open();
     Control<QLineEdit>(w, "Text1")->setText("12.5");
@@ -391,8 +391,8 @@ TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
     EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
     auto log = tavrik::test::WaitForLaunchLog(gameRoot);
     ASSERT_TRUE(log.has_value());
-    std::u16string root = folder.path().substr(0, folder.path().size() - 8);
-    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(root + u"/hl.exe"));
+    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(
+                        (gameRoot / std::string(tavrik::test::kOneGame)).u16string()));
 }
 
 }  // namespace
