@@ -173,8 +173,9 @@ bool Form1::RewriteSettings() {
     chosen.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
-    return RunReportingFailure(messages_, this,
-                               [&] { RewriteConfig(gameFolder_, config_, chosen, NameEncoding(build_)); });
+    return RunReportingFailure(messages_, this, [&] {
+        RewriteConfig(gameFolder_, config_, chosen, NameEncoding(build_));
+    });
 }
 
 bool Form1::SwapModels() {

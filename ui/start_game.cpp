@@ -14,9 +14,9 @@ void StartFoundGame(const std::u16string& gameFolder, const FoundGame& found, Ga
                     MessageBoxes& messages, QWidget* parent) {
     switch (found.kind) {
         case FoundGame::Kind::None:
-            messages.ShowError(parent, MessageText(system == GameSystem::Windows
-                                                       ? Message::NoGameExecutable
-                                                       : Message::NoLinuxGame));
+            messages.ShowError(parent,
+                               MessageText(system == GameSystem::Windows ? Message::NoGameExecutable
+                                                                         : Message::NoLinuxGame));
             return;
         case FoundGame::Kind::One:
             StartOneGame(*found.start, messages, parent);

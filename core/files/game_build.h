@@ -8,11 +8,11 @@
 namespace tavrik {
 
 // The files of a game root that tell the games and builds apart, as relative paths.
-inline constexpr std::u16string_view kHlShFile = u"/hl.sh";            // Steam's start script (Linux)
-inline constexpr std::u16string_view kHlLinuxFile = u"/hl_linux";      // Steam's game (Linux)
-inline constexpr std::u16string_view kXash3dFile = u"/xash3d";         // Xash3D FWGS (Linux)
-inline constexpr std::u16string_view kSteamDllFile = u"/Steam.dll";    // old non-Steam builds
-inline constexpr std::u16string_view kHwDllFile = u"/hw.dll";          // GoldSrc's engine
+inline constexpr std::u16string_view kHlShFile = u"/hl.sh";          // Steam's start script (Linux)
+inline constexpr std::u16string_view kHlLinuxFile = u"/hl_linux";    // Steam's game (Linux)
+inline constexpr std::u16string_view kXash3dFile = u"/xash3d";       // Xash3D FWGS (Linux)
+inline constexpr std::u16string_view kSteamDllFile = u"/Steam.dll";  // old non-Steam builds
+inline constexpr std::u16string_view kHwDllFile = u"/hw.dll";        // GoldSrc's engine
 inline constexpr std::u16string_view kSteamApiDllFile = u"/steam_api.dll";
 inline constexpr std::u16string_view kSteamApiSoFile = u"/libsteam_api.so";
 inline constexpr std::u16string_view kXashDllFile = u"/xash.dll";

@@ -93,8 +93,7 @@ std::optional<GameStart> WindowsGameStart(std::u16string_view gameFolder, Window
     std::optional<std::u16string> root = GameRoot(gameFolder);
     if (!root)
         return std::nullopt;
-    return StartIn(*root, game == WindowsGame::Hl ? kHlExe : kCstrikeExe, system,
-                   kLaunchArguments);
+    return StartIn(*root, game == WindowsGame::Hl ? kHlExe : kCstrikeExe, system, kLaunchArguments);
 }
 
 void LaunchGame(const GameStart& start) {

@@ -211,7 +211,8 @@ std::vector<std::string> CarriedActionEntries(std::string_view existing) {
 std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
                             TextEncoding labels) {
     const std::u16string text = ActionListText(choices);
-    std::string bytes = labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
+    std::string bytes =
+        labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
     for (const std::string& line : CarriedActionEntries(existing)) {
         bytes += line;
         bytes += "\r\n";

@@ -104,10 +104,10 @@ TEST_F(ProgramEnds, AfterTheApplyWhateverTheLaunchDid) {
         const char* what;
         KeySym answer;
         std::function<void(const fs::path& root, const fs::path& bin)> install;
-        bool message;      // a message box follows the answer
-        bool rootLog;      // a game in the root recorded its start
+        bool message;  // a message box follows the answer
+        bool rootLog;  // a game in the root recorded its start
         std::string expectedRootLog;
-        bool steamLog;     // the steam stand-in recorded its start
+        bool steamLog;  // the steam stand-in recorded its start
     } cases[] = {
         {"No: the game is not started", XK_n,
          [](const fs::path& r, const fs::path&) { InstallRecordingScript(r, "hl.sh"); }, false,
@@ -155,8 +155,7 @@ TEST_F(ProgramEnds, AfterTheApplyWhateverTheLaunchDid) {
         if (c.message)
             Screen().PressKey(Wait("Tavrik", question), XK_Return);
         ExpectEndsByItself();
-        std::optional<std::string> rootLog =
-            WaitForLaunchLog(GameRoot(), c.rootLog ? 10s : 300ms);
+        std::optional<std::string> rootLog = WaitForLaunchLog(GameRoot(), c.rootLog ? 10s : 300ms);
         ASSERT_EQ(rootLog.has_value(), c.rootLog);
         if (rootLog) {
             EXPECT_EQ(*rootLog, c.expectedRootLog);
@@ -205,8 +204,7 @@ TEST_F(ProgramEnds, HelpPrintsTheUsageWithoutADisplay) {
     const fs::path out = bin.Native(u"/usage.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* noVariables[] = {nullptr};
     ::testing::AssertionResult started =
         tavrik.Start({folder.Native(u"/tavrik").string(), "--help"}, noVariables, &actions);
@@ -235,9 +233,9 @@ TEST_F(ProgramEnds, TheMainWindowCarriesTheDrawnIcon) {
     ASSERT_GE(icon.size(), 2u) << "Form1 has no _NET_WM_ICON";
     EXPECT_GE(icon[0], 16u);
     EXPECT_EQ(icon.size() >= 2 + icon[0] * icon[1], true);
-    EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(),
-                            [](unsigned long pixel) { return (pixel >> 24) != 0; }))
-        << "the icon is transparent throughout";
+    EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(), [](unsigned long pixel) {
+        return (pixel >> 24) != 0;
+    })) << "the icon is transparent throughout";
     Screen().Close(main);
     ExpectEndsByItself();
 }

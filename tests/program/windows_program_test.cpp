@@ -129,10 +129,9 @@ TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
         std::this_thread::sleep_for(50ms);
     // The path with its space quoted and Windows' separators throughout, the game's arguments,
     // minimized (SW_SHOWMINIMIZED), and the game root as its working folder.
-    EXPECT_EQ(ReadAll(launchLog),
-              "cmdline=\"" + WindowsName(GameRoot()) +
-                  "\\hl.exe\" -console -game cstrike\nshow=2\ncwd=" + WindowsName(GameRoot()) +
-                  "\n");
+    EXPECT_EQ(ReadAll(launchLog), "cmdline=\"" + WindowsName(GameRoot()) +
+                                      "\\hl.exe\" -console -game cstrike\nshow=2\ncwd=" +
+                                      WindowsName(GameRoot()) + "\n");
 }
 
 TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
@@ -205,8 +204,7 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
             EXPECT_NE(log.find(c.launched), std::string::npos) << log;
             EXPECT_NE(log.find("\ncwd=" + WindowsName(GameRoot()) + "\n"), std::string::npos)
                 << log;
-        }
-        else
+        } else
             EXPECT_FALSE(fs::exists(GameRoot() / "launch.log"));
     }
 }

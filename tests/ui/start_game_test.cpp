@@ -64,9 +64,9 @@ TEST_F(StartGameTest, SteamStartsCounterStrikeInTheGameRootInPlaceOfHlShPosix) {
     StartOn(GameSystem::Linux, bin.File(u"/steam"));
     std::optional<std::string> log = tavrik::test::WaitForLaunchLog(bin.path());
     ASSERT_TRUE(log) << "steam did not start";
-    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(bin.File(u"/steam"),
-                                                    {u"-applaunch", u"10", u"-console"},
-                                                    root.u16string()));
+    EXPECT_EQ(*log,
+              tavrik::test::ExpectedLaunchLog(
+                  bin.File(u"/steam"), {u"-applaunch", u"10", u"-console"}, root.u16string()));
     EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
     EXPECT_TRUE(messages.errors.isEmpty());
 }
@@ -102,8 +102,8 @@ TEST_F(StartGameTest, NothingToStartGivesOneMessageNamingWhatTheSystemLooksFor) 
     EXPECT_EQ(test::OpenChooser(), nullptr);
     messages.errors.clear();
     StartGame(folder.path(), messages, nullptr);
-    EXPECT_EQ(messages.errors, QStringList{ThisGameSystem() == GameSystem::Windows ? kNoWindowsGame
-                                                                                   : kNoLinuxGame});
+    EXPECT_EQ(messages.errors,
+              QStringList{ThisGameSystem() == GameSystem::Windows ? kNoWindowsGame : kNoLinuxGame});
 }
 
 TEST_F(StartGameTest, AGameFolderWithoutAGameRootGivesTheSameMessage) {

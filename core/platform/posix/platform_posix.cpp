@@ -366,7 +366,8 @@ std::optional<std::u16string> FindProgramOnPath(std::u16string_view name) {
         size_t colon = list.find(':');
         std::string_view entry = list.substr(0, colon);
         std::error_code error;
-        fs::path candidate = fs::absolute(fs::path(entry.empty() ? "." : std::string(entry)), error);
+        fs::path candidate =
+            fs::absolute(fs::path(entry.empty() ? "." : std::string(entry)), error);
         if (!error) {
             candidate /= *file;
             struct stat info {};

@@ -22,13 +22,15 @@ TEST(GameBuild, IsToldFromTheFilesOfTheGameRoot) {
         std::vector<const char*> files;
         GameBuild build;
     } cases[] = {
-        {"old non-Steam 1.6", {"hl.exe", "cstrike.exe", "Steam.dll", "hw.dll", "sw.dll"},
+        {"old non-Steam 1.6",
+         {"hl.exe", "cstrike.exe", "Steam.dll", "hw.dll", "sw.dll"},
          GameBuild::OldNonSteam},
         {"Steam on Windows", {"hl.exe", "hw.dll", "steam_api.dll", "Steam.dll"}, GameBuild::Steam},
         {"Steam on Linux", {"hl.sh", "hl_linux", "hw.so", "libsteam_api.so"}, GameBuild::Steam},
         {"Xash3D FWGS on Linux", {"xash3d", "libxash.so", "libmenu.so"}, GameBuild::Xash3D},
         {"Xash3D on Windows", {"hl.exe", "xash.dll", "menu.dll"}, GameBuild::Xash3D},
-        {"Xash3D added to Steam's folder", {"hl.sh", "hl_linux", "libsteam_api.so", "xash3d"},
+        {"Xash3D added to Steam's folder",
+         {"hl.sh", "hl_linux", "libsteam_api.so", "xash3d"},
          GameBuild::Steam},
         {"none of these files", {"hl.exe", "cstrike.exe"}, GameBuild::Unknown},
         {"nothing at all", {}, GameBuild::Unknown},

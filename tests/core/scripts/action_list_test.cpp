@@ -183,13 +183,14 @@ TEST(ActionList, TheToolsLabelsAreInTheEncodingOfTheMenuAndCarriedEntriesKeepThe
     const std::string existing = test::DefaultActionListBytes() + carried + "\r\n";
     EXPECT_EQ(ActionListBytes(choices, existing, TextEncoding::Gbk),
               EncodeGbkStrict(ActionListText(choices)) + carried + "\r\n");
-    EXPECT_EQ(ActionListBytes(choices, existing), ActionListBytes(choices, existing,
-                                                                  TextEncoding::Gbk));
+    EXPECT_EQ(ActionListBytes(choices, existing),
+              ActionListBytes(choices, existing, TextEncoding::Gbk));
     const std::string utf8 = ActionListBytes(choices, existing, TextEncoding::Utf8);
     EXPECT_EQ(utf8, test::Utf8(ActionListText(choices)) + carried + "\r\n");
     // Line 2 of the list, the buy-slot title, as Xash3D's menu reads it.
-    EXPECT_NE(utf8.find("\"blank\"              \"\xe4\xb8\x80\xe9\x94\xae\xe4\xb9\xb0\xe6\x9e\xaa"),
-              std::string::npos);
+    EXPECT_NE(
+        utf8.find("\"blank\"              \"\xe4\xb8\x80\xe9\x94\xae\xe4\xb9\xb0\xe6\x9e\xaa"),
+        std::string::npos);
 }
 
 TEST(ActionList, EveryCommandTheToolWritesIsItsOwn) {

@@ -61,9 +61,8 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAMinimizedWindowAndIts
 
         std::string path = Utf8(executable);
         std::string expectedPath = c.spaceInPath ? "\"" + path + "\"" : path;
-        EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail +
-                            "\nshow=" + std::to_string(SW_SHOWMINIMIZED) +
-                            "\ncwd=" + Utf8(root) + "\n");
+        EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail + "\nshow=" +
+                            std::to_string(SW_SHOWMINIMIZED) + "\ncwd=" + Utf8(root) + "\n");
         EXPECT_FALSE(fs::exists(test::LaunchLog(above)));
     }
 }
