@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -199,6 +200,37 @@ TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
     EXPECT_EQ(messages.questions, QStringList{"设置已经完成!是否直接进入游戏?"});
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_FALSE(w.isVisible());
+}
+
+// The encoding of a changed name follows the game build that the game root's files show.
+TEST_F(Form1Test, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
+    const std::string utf8New = "name \"\xe6\x96\xb0\xe5\x90\x8d\xe5\xad\x97\"";  // 新名字
+    const std::string gbkNew = "name \"\xd0\xc2\xc3\xfb\xd7\xd6\"";
+    struct Case {
+        const char* what;
+        std::vector<const char*> rootFiles;
+        std::string written;
+    } cases[] = {
+        {"Steam: UTF-8", {"hl.exe", "steam_api.dll"}, utf8New},
+        {"Xash3D: UTF-8", {"xash3d"}, utf8New},
+        {"old non-Steam: GBK", {"hl.exe", "Steam.dll", "hw.dll"}, gbkNew},
+        {"unknown: as the GBK name line was", {}, gbkNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrik::test::TempFolder game;
+        game.Write(u"/config.cfg", kConfig);
+        for (const char* file : c.rootFiles)
+            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
+        Form1 w(game.path(), messages);
+        ASSERT_TRUE(w.Load());
+        Control<QLineEdit>(w, "Text2")->setText("新名字");
+        messages.answers = {false};
+        Control<QPushButton>(w, "Command1")->click();
+        const std::string config = game.Read(u"/config.cfg");
+        EXPECT_TRUE(config.ends_with("sensitivity \"3.5\"\r\n" + c.written + "\r\n")) << config;
+    }
+    EXPECT_TRUE(messages.errors.empty());
 }
 
 TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
