@@ -117,9 +117,6 @@ std::error_code StartDetached(const std::u16string& executable,
 enum class System { Windows, Linux };
 System ThisSystem();
 
-// The separator this system writes between the components of a path.
-char16_t PathSeparator();
-
 // The full path of a program found on PATH as a shell finds it (an executable regular file);
 // nothing when there is none. Windows has no such search here: nothing.
 std::optional<std::u16string> FindProgramOnPath(std::u16string_view name);

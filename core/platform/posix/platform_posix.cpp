@@ -350,10 +350,6 @@ System ThisSystem() {
     return System::Linux;
 }
 
-char16_t PathSeparator() {
-    return u'/';
-}
-
 std::optional<std::u16string> FindProgramOnPath(std::u16string_view name) {
     std::optional<std::string> file = ToNative(name);
     if (!file || file->empty() || file->find('/') != std::string::npos)

@@ -359,10 +359,6 @@ System ThisSystem() {
     return System::Windows;
 }
 
-char16_t PathSeparator() {
-    return u'\\';
-}
-
 // Steam on Windows starts the game itself from its own library; nothing here looks for it.
 std::optional<std::u16string> FindProgramOnPath(std::u16string_view) {
     return std::nullopt;
