@@ -98,6 +98,7 @@ bool Form1::Load() {
     }
     if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_); }))
         return false;
+    build_ = DetectGameBuild(gameFolder_);
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -172,8 +173,9 @@ bool Form1::RewriteSettings() {
     chosen.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
-    return RunReportingFailure(messages_, this,
-                               [&] { RewriteConfig(gameFolder_, config_, chosen); });
+    return RunReportingFailure(messages_, this, [&] {
+        RewriteConfig(gameFolder_, config_, chosen, NameEncoding(build_));
+    });
 }
 
 bool Form1::SwapModels() {

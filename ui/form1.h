@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <string>
 
+#include "files/game_build.h"
 #include "settings/common_settings.h"
 
 class QCheckBox;
@@ -75,6 +76,8 @@ private:
     MessageBoxes& messages_;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
     ConfigRead config_;
+    // The game build of the game root, as Load found it: the encoding of a changed name.
+    GameBuild build_ = GameBuild::Unknown;
 };
 
 }  // namespace tavrik::ui

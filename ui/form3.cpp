@@ -55,7 +55,10 @@ Qt::CheckState BoxState(int value) {
 }  // namespace
 
 Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent), gameFolder_(gameFolder), messages_(messages) {
+    : QDialog(parent),
+      gameFolder_(gameFolder),
+      messages_(messages),
+      build_(DetectGameBuild(gameFolder)) {
     SetUpWindow(*this, {"Form3", QStringLiteral("编辑脚本"), WindowFrame::FixedDialog, 8310, 5475,
                         FirstPlace::ScreenCentre});
     CreateControls();
@@ -221,7 +224,9 @@ ScriptChoices Form3::Choices() const {
 void Form3::Command1_Click() {
     // After a failure the editor stays open with the player's choices; the files before the
     // failed one stay written.
-    if (RunReportingFailure(messages_, this, [&] { SaveScripts(gameFolder_, Choices()); }))
+    if (RunReportingFailure(messages_, this, [&] {
+            SaveScripts(gameFolder_, Choices(), ActionListEncoding(build_));
+        }))
         accept();
 }
 

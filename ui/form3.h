@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "files/game_build.h"
 #include "scripts/buy_catalogue.h"
 #include "scripts/script_choices.h"
 
@@ -69,6 +70,8 @@ private:
 
     std::u16string gameFolder_;
     MessageBoxes& messages_;
+    // The game build of the game root, read when the editor opens: the encoding of its labels.
+    GameBuild build_;
 };
 
 }  // namespace tavrik::ui

@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "controls.h"
-#include "files/game_folder.h"
 #include "launch/launcher.h"
 #include "start_game.h"
 #include "window_setup.h"
@@ -44,15 +43,15 @@ Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
     setTabOrder(Command1, Command2);
     Command1->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Start(kHlExe); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Start(kCstrikeExe); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Start(WindowsGame::Hl); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Start(WindowsGame::Cstrike); });
 }
 
-void Form4::Start(std::u16string_view executable) {
+void Form4::Start(WindowsGame game) {
     // The chooser only opens for a game folder with a game root; the buttons do not look again
     // whether the file is there.
-    if (std::optional<std::u16string> path = GameExecutable(gameFolder_, executable))
-        StartGameExecutable(*path, messages_, this);
+    if (std::optional<GameStart> start = WindowsGameStart(gameFolder_, game))
+        StartOneGame(*start, messages_, this);
     close();
 }
 

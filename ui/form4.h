@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <string>
 
+#include "launch/launcher.h"
+
 class QLabel;
 class QPushButton;
 
@@ -17,7 +19,7 @@ public:
     Form4(const std::u16string& gameFolder, MessageBoxes& messages);
 
 private:
-    void Start(std::u16string_view executable);
+    void Start(WindowsGame game);
 
     std::u16string gameFolder_;
     MessageBoxes& messages_;

@@ -20,6 +20,8 @@ QString MessageText(Message message) {
             return QStringLiteral("设置已经完成!是否直接进入游戏?");
         case Message::NoGameExecutable:
             return QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+        case Message::NoLinuxGame:
+            return QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
     }
     return {};
 }

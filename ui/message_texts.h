@@ -16,6 +16,7 @@ enum class Message {
     NameUnencodable,        // the changed name holds a character its encoding cannot hold
     AskStartGame,           // the one question, after the apply
     NoGameExecutable,       // neither hl.exe nor cstrike.exe in the game root
+    NoLinuxGame,            // none of hl.sh, hl_linux and xash3d in the game root (Linux)
 };
 
 QString MessageText(Message message);

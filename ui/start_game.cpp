@@ -1,34 +1,35 @@
 #include "start_game.h"
 
 #include "failure_report.h"
-#include "files/game_folder.h"
 #include "form4.h"
-#include "launch/launcher.h"
 #include "message_boxes.h"
 
 namespace tavrik::ui {
 
-void StartGameExecutable(const std::u16string& executable, MessageBoxes& messages,
-                         QWidget* parent) {
-    RunReportingFailure(messages, parent, [&] { LaunchGame(executable); });
+void StartOneGame(const GameStart& start, MessageBoxes& messages, QWidget* parent) {
+    RunReportingFailure(messages, parent, [&] { LaunchGame(start); });
 }
 
-void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent) {
-    switch (FindInstalledGames(gameFolder)) {
-        case InstalledGames::None:
-            messages.ShowError(parent, MessageText(Message::NoGameExecutable));
+void StartFoundGame(const std::u16string& gameFolder, const FoundGame& found, GameSystem system,
+                    MessageBoxes& messages, QWidget* parent) {
+    switch (found.kind) {
+        case FoundGame::Kind::None:
+            messages.ShowError(parent,
+                               MessageText(system == GameSystem::Windows ? Message::NoGameExecutable
+                                                                         : Message::NoLinuxGame));
             return;
-        case InstalledGames::HlOnly:
-            StartGameExecutable(*GameExecutable(gameFolder, kHlExe), messages, parent);
+        case FoundGame::Kind::One:
+            StartOneGame(*found.start, messages, parent);
             return;
-        case InstalledGames::CstrikeOnly:
-            StartGameExecutable(*GameExecutable(gameFolder, kCstrikeExe), messages, parent);
-            return;
-        case InstalledGames::Both:
+        case FoundGame::Kind::HlOrCstrike:
             // No parent: the chooser outlives the main window, which closes right after this.
             (new Form4(gameFolder, messages))->show();
             return;
     }
+}
+
+void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent) {
+    StartFoundGame(gameFolder, FindGame(gameFolder), ThisGameSystem(), messages, parent);
 }
 
 }  // namespace tavrik::ui

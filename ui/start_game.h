@@ -1,18 +1,25 @@
 #pragma once
 #include <string>
 
+#include "launch/launcher.h"
+
 class QWidget;
 
 namespace tavrik::ui {
 
 class MessageBoxes;
 
-// Starts hl.exe or cstrike.exe from the game root, or shows the chooser Form4 (not modal) when
-// both are there. Returns at once in every case.
+// Starts the game that the game root offers on this system (FindGame), or shows the chooser
+// Form4 (not modal) when the root holds both hl.exe and cstrike.exe; with nothing to start, the
+// message that names what was looked for. Returns at once in every case.
 void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
 
-// Starts one executable with the launch arguments; when the system cannot start it, says so in
-// a message box ("无法启动游戏：", the path, and the system's reason on a new line).
-void StartGameExecutable(const std::u16string& executable, MessageBoxes& messages, QWidget* parent);
+// The same for what FindGame found, on the given system (the message names its programs).
+void StartFoundGame(const std::u16string& gameFolder, const FoundGame& found, GameSystem system,
+                    MessageBoxes& messages, QWidget* parent);
+
+// Starts one game; when the system cannot start it, says so in a message box ("无法启动游戏：",
+// the path, and the system's reason on a new line).
+void StartOneGame(const GameStart& start, MessageBoxes& messages, QWidget* parent);
 
 }  // namespace tavrik::ui

@@ -1,47 +1,105 @@
 #include "launch/launcher.h"
 
-#include <vector>
+#include <span>
+#include <utility>
 
 #include "files/file_error.h"
+#include "files/game_build.h"
 #include "files/game_folder.h"
-#include "files/text_file.h"
 #include "platform/platform.h"
 
 namespace tavrik {
 namespace {
 
-bool Present(std::u16string_view gameFolder, std::u16string_view executable) {
-    std::optional<std::u16string> path = GameExecutable(gameFolder, executable);
-    return path && FileExists(*path);
+char16_t Separator(GameSystem system) {
+    return system == GameSystem::Windows ? u'\\' : u'/';
+}
+
+// The file name of a relative path of the game root ("/hl.sh" gives "hl.sh").
+std::u16string_view NameOf(std::u16string_view relative) {
+    return relative.substr(1);
+}
+
+GameStart StartIn(const std::u16string& root, std::u16string_view file, GameSystem system,
+                  std::span<const std::u16string_view> arguments) {
+    // A game folder of exactly 8 characters leaves an empty root: the top of the file system.
+    GameStart start;
+    start.program = root;
+    start.program += Separator(system);
+    start.program += NameOf(file);
+    start.arguments.assign(arguments.begin(), arguments.end());
+    start.folder = root.empty() ? std::u16string(1, Separator(system)) : root;
+    return start;
+}
+
+FoundGame One(GameStart start) {
+    return {FoundGame::Kind::One, std::move(start)};
+}
+
+FoundGame FindWindowsGame(const std::u16string& root, const RootFiles& files) {
+    if (files.hlExe && files.cstrikeExe)
+        return {FoundGame::Kind::HlOrCstrike, std::nullopt};
+    if (files.hlExe)
+        return One(StartIn(root, kHlExe, GameSystem::Windows, kLaunchArguments));
+    if (files.cstrikeExe)
+        return One(StartIn(root, kCstrikeExe, GameSystem::Windows, kLaunchArguments));
+    return {};
+}
+
+FoundGame FindLinuxGame(const std::u16string& root, const RootFiles& files,
+                        const std::optional<std::u16string>& steam) {
+    for (auto [present, file] : {std::pair{files.hlSh, kHlShFile}, {files.hlLinux, kHlLinuxFile}}) {
+        if (!present)
+            continue;
+        if (!steam)
+            return One(StartIn(root, file, GameSystem::Linux, kLaunchArguments));
+        GameStart start{*steam, {kSteamArguments.begin(), kSteamArguments.end()}, root};
+        if (start.folder.empty())
+            start.folder = u"/";
+        return One(std::move(start));
+    }
+    if (files.xash3d)
+        return One(StartIn(root, kXash3dFile, GameSystem::Linux, kLaunchArguments));
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::u16string> GameExecutable(std::u16string_view gameFolder,
-                                             std::u16string_view executable) {
+GameSystem ThisGameSystem() {
+    return platform::ThisSystem() == platform::System::Windows ? GameSystem::Windows
+                                                               : GameSystem::Linux;
+}
+
+FoundGame FindGame(std::u16string_view gameFolder, GameSystem system,
+                   const std::optional<std::u16string>& steam) {
+    std::optional<std::u16string> root = GameRoot(gameFolder);
+    if (!root)
+        return {};
+    RootFiles files = FindRootFiles(gameFolder);
+    return system == GameSystem::Windows ? FindWindowsGame(*root, files)
+                                         : FindLinuxGame(*root, files, steam);
+}
+
+FoundGame FindGame(std::u16string_view gameFolder) {
+    GameSystem system = ThisGameSystem();
+    std::optional<std::u16string> steam;
+    if (system == GameSystem::Linux)
+        steam = platform::FindProgramOnPath(u"steam");
+    return FindGame(gameFolder, system, steam);
+}
+
+std::optional<GameStart> WindowsGameStart(std::u16string_view gameFolder, WindowsGame game,
+                                          GameSystem system) {
     std::optional<std::u16string> root = GameRoot(gameFolder);
     if (!root)
         return std::nullopt;
-    return FilePath(*root, executable);
+    return StartIn(*root, game == WindowsGame::Hl ? kHlExe : kCstrikeExe, system, kLaunchArguments);
 }
 
-InstalledGames FindInstalledGames(std::u16string_view gameFolder) {
-    bool hl = Present(gameFolder, kHlExe);
-    bool cstrike = Present(gameFolder, kCstrikeExe);
-    if (hl && cstrike)
-        return InstalledGames::Both;
-    if (hl)
-        return InstalledGames::HlOnly;
-    if (cstrike)
-        return InstalledGames::CstrikeOnly;
-    return InstalledGames::None;
-}
-
-void LaunchGame(const std::u16string& executable) {
-    if (std::error_code error = platform::StartDetached(
-            executable,
-            std::vector<std::u16string>(kLaunchArguments.begin(), kLaunchArguments.end())))
-        throw FileError(FileAction::Start, executable, error);
+void LaunchGame(const GameStart& start) {
+    if (std::error_code error =
+            platform::StartDetached(start.program, start.arguments, start.folder))
+        throw FileError(FileAction::Start, start.program, error);
 }
 
 }  // namespace tavrik

@@ -1,10 +1,16 @@
 #pragma once
-// Finding the game's executables in the game root and starting one of them on the cstrike mod.
+// Finding the game in the game root and starting it on the cstrike mod, in the game root.
+//
+// Windows: hl.exe or cstrike.exe, with a choice between the two when both are there.
+// Linux: Steam's hl.sh, then hl_linux (both through the Steam client when a program named steam
+// is on PATH: Steam's game needs it running, and it adds the player's launch options), then
+// Xash3D's xash3d. Windows folders copied to Linux are for the Windows program under Wine.
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrik {
 
@@ -12,16 +18,46 @@ namespace tavrik {
 inline constexpr std::array<std::u16string_view, 3> kLaunchArguments{u"-console", u"-game",
                                                                      u"cstrike"};
 
-// Game root + executable (kHlExe or kCstrikeExe); nothing for a game folder without a game root.
-std::optional<std::u16string> GameExecutable(std::u16string_view gameFolder,
-                                             std::u16string_view executable);
+// Steam starts Counter-Strike, its app 10, itself, and passes the console switch on to it.
+inline constexpr std::array<std::u16string_view, 3> kSteamArguments{u"-applaunch", u"10",
+                                                                    u"-console"};
 
-// Which of hl.exe and cstrike.exe are in the game root, as FileExists sees them.
-enum class InstalledGames { None, HlOnly, CstrikeOnly, Both };
-InstalledGames FindInstalledGames(std::u16string_view gameFolder);
+// Which system's games to look for.
+enum class GameSystem { Windows, Linux };
+GameSystem ThisGameSystem();
 
-// Starts the executable with the launch arguments, without a shell and without waiting for it.
-// Throws FileError (FileAction::Start) when nothing could be started.
-void LaunchGame(const std::u16string& executable);
+// One start of the game: the program with its arguments, run in the folder.
+struct GameStart {
+    std::u16string program;
+    std::vector<std::u16string> arguments;
+    std::u16string folder;  // the game root
+    bool operator==(const GameStart&) const = default;
+};
+
+// What the game root offers: nothing to start, one start, or hl.exe and cstrike.exe to choose
+// from (Windows).
+struct FoundGame {
+    enum class Kind { None, One, HlOrCstrike };
+    Kind kind = Kind::None;
+    std::optional<GameStart> start;  // for One
+};
+
+// Looks in the game root of gameFolder for the system's games; steam is the Steam client found
+// on PATH, if any (Linux only).
+FoundGame FindGame(std::u16string_view gameFolder, GameSystem system,
+                   const std::optional<std::u16string>& steam);
+
+// The same on this system, with the steam of PATH.
+FoundGame FindGame(std::u16string_view gameFolder);
+
+// The start of hl.exe or cstrike.exe (name without a folder), for the chooser: the game root, the
+// system's separator and the name. Nothing for a game folder without a game root.
+enum class WindowsGame { Hl, Cstrike };
+std::optional<GameStart> WindowsGameStart(std::u16string_view gameFolder, WindowsGame game,
+                                          GameSystem system = ThisGameSystem());
+
+// Starts the game without a shell and without waiting for it. Throws FileError
+// (FileAction::Start, the program's path) when nothing could be started.
+void LaunchGame(const GameStart& start);
 
 }  // namespace tavrik

@@ -105,10 +105,31 @@ std::error_code DeleteFileAt(const std::u16string& path);
 // Creates the folder and any missing parents; an existing folder is fine.
 std::error_code MakeFolders(const std::u16string& path);
 
-// Starts the executable with the arguments, without a shell and without waiting. On Windows the
-// game's window starts minimized with the focus; on POSIX the child is detached from the tool.
+// Starts the executable with the arguments in the working folder, without a shell and without
+// waiting. On Windows the game's window starts minimized with the focus; on POSIX the child is
+// detached from the tool and changes into the folder just before it runs the program, so a
+// folder it cannot enter is reported as the failure to start.
 std::error_code StartDetached(const std::u16string& executable,
-                              const std::vector<std::u16string>& arguments);
+                              const std::vector<std::u16string>& arguments,
+                              const std::u16string& workingFolder);
+
+// Which games this system runs: the Windows programs (hl.exe, cstrike.exe) or those of Linux.
+enum class System { Windows, Linux };
+System ThisSystem();
+
+// The full path of a program found on PATH as a shell finds it (an executable regular file);
+// nothing when there is none. Windows has no such search here: nothing.
+std::optional<std::u16string> FindProgramOnPath(std::u16string_view name);
+
+// How the program was started, where the system says so: its arguments after its own name, the
+// folder of the path it was started by (argv[0], looked up on PATH when it names no folder; made
+// absolute, links kept as they are), the working folder, and the absolute form of a folder
+// named relative to it. Windows says none of it (no arguments, no folders): there the game
+// folder is always the program's own.
+std::vector<std::u16string> StartArguments(int argc, const char* const* argv);
+std::optional<std::u16string> StartedByFolder(int argc, const char* const* argv);
+std::optional<std::u16string> WorkingFolder();
+std::u16string AbsoluteFolder(const std::u16string& folder);
 
 // The system's own description of an error, as text for a message box.
 std::u16string ErrorText(std::error_code error);

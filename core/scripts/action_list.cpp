@@ -7,6 +7,7 @@
 
 #include "files/gbk_text.h"
 #include "files/text_file.h"
+#include "files/utf8_text.h"
 #include "scripts/buy_catalogue.h"
 
 namespace tavrik {
@@ -207,8 +208,11 @@ std::vector<std::string> CarriedActionEntries(std::string_view existing) {
     return carried;
 }
 
-std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing) {
-    std::string bytes = EncodeGbkStrict(ActionListText(choices));
+std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
+                            TextEncoding labels) {
+    const std::u16string text = ActionListText(choices);
+    std::string bytes =
+        labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
     for (const std::string& line : CarriedActionEntries(existing)) {
         bytes += line;
         bytes += "\r\n";

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/game_build.h"
 #include "scripts/script_choices.h"
 
 namespace tavrik {
@@ -28,8 +29,10 @@ bool IsToolCommand(std::string_view command);
 // tool does not know (+voicerecord, autobuy, ...) and the player's own.
 std::vector<std::string> CarriedActionEntries(std::string_view existing);
 
-// The bytes of the list a save writes over the existing one: the tool's list in GBK, then the
-// carried entries, each ended by CR LF; the whole-file write adds the final empty line.
-std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing);
+// The bytes of the list a save writes over the existing one: the tool's list in the encoding
+// the game build's menu reads (GBK, or UTF-8 for Xash3D), then the carried entries as their
+// bytes, each ended by CR LF; the whole-file write adds the final empty line.
+std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
+                            TextEncoding labels = TextEncoding::Gbk);
 
 }  // namespace tavrik

@@ -9,7 +9,8 @@
 
 namespace tavrik {
 
-void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices) {
+void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
+                 TextEncoding labels) {
     const std::u16string autoexec = FilePath(gameFolder, kAutoexecFile);
     const std::u16string actionList = FilePath(gameFolder, kActionListFile);
 
@@ -18,7 +19,7 @@ void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices)
     const std::u16string scriptText = ScriptFileText(choices);
     const std::optional<std::string> autoexecBytes = HookedAutoexec(ReadFileIfPresent(autoexec));
     const std::string actionListBytes =
-        ActionListBytes(choices, ReadFileIfPresent(actionList).value_or(std::string()));
+        ActionListBytes(choices, ReadFileIfPresent(actionList).value_or(std::string()), labels);
 
     // Not made writable first: a script file the player locked stays as it is.
     WriteWholeFile(FilePath(gameFolder, kScriptFile), scriptText);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "files/game_build.h"
 #include "scripts/script_choices.h"
 
 namespace tavrik {
@@ -13,7 +14,9 @@ namespace tavrik {
 // Stops at the first file that cannot be written and throws its FileError (Write, that file's
 // path): the files before it stay written and the failed one keeps its old content. Throws,
 // before writing anything, std::out_of_range on a buy choice outside its category and
-// FileError (Read) when an existing autoexec.cfg or action list cannot be read.
-void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices);
+// FileError (Read) when an existing autoexec.cfg or action list cannot be read. The tool's labels
+// in the action list are written in labels, the encoding the game build's menu reads.
+void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
+                 TextEncoding labels = TextEncoding::Gbk);
 
 }  // namespace tavrik

@@ -197,11 +197,14 @@ std::optional<std::string> SensitivityLine(const ConfigRead& read, std::u16strin
     return "sensitivity \"" + EncodeGbkStrict(text) + "\"";
 }
 
-// A name left as it was read goes back as its line; a changed one is encoded as that line was.
-std::string NameLine(const ConfigRead& read, std::u16string_view name) {
+// A name left as it was read goes back as its line; a changed one is encoded as the game build
+// reads names, or, for a build not known, as that line was.
+std::string NameLine(const ConfigRead& read, std::u16string_view name,
+                     std::optional<TextEncoding> encoding) {
     if (name == read.settings.name && read.nameLine)
         return *read.nameLine;
-    return "name \"" + (read.nameInUtf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name)) + "\"";
+    const bool utf8 = encoding ? *encoding == TextEncoding::Utf8 : read.nameInUtf8;
+    return "name \"" + (utf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name)) + "\"";
 }
 
 // The first and fourth bytes of the keys, for a scan that skips lines no key can begin.
@@ -326,9 +329,9 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
 }
 
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
-                   const CommonSettings& chosen) {
+                   const CommonSettings& chosen, std::optional<TextEncoding> nameEncoding) {
     const std::optional<std::string> sensitivity = SensitivityLine(read, chosen.sensitivity);
-    const std::string name = NameLine(read, chosen.name);
+    const std::string name = NameLine(read, chosen.name, nameEncoding);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
 
     // Opened first: a file that cannot be read is reported before anything changes. A line too

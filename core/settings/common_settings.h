@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/game_build.h"
+
 namespace tavrik {
 
 // What the main window shows of config.cfg: check-box values (0 unticked, 1 ticked) and texts.
@@ -41,11 +43,13 @@ ConfigRead ReadConfig(const std::u16string& gameFolder);
 // Rewrites config.cfg: the lines the tool does not own keep their bytes and order, then the
 // owned lines follow, written from the choices of the window. A sensitivity or name text equal
 // to the one read goes back as the line it was read from; with no sensitivity line read and the
-// text left empty, no sensitivity line is written. A changed name is encoded as its line was.
+// text left empty, no sensitivity line is written. A changed name is encoded in nameEncoding,
+// the one the game build reads (files/game_build.h), or without one as its line was.
 // A cl_righthand line follows the setinfo line when the file holds one. Throws UnencodableText
 // before touching anything when a changed text holds a character its encoding cannot represent,
 // and FileError when the file cannot be read, made writable or replaced.
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
-                   const CommonSettings& chosen);
+                   const CommonSettings& chosen,
+                   std::optional<TextEncoding> nameEncoding = std::nullopt);
 
 }  // namespace tavrik

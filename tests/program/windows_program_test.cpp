@@ -127,11 +127,11 @@ TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
     for (auto deadline = std::chrono::steady_clock::now() + 30s;
          !fs::exists(launchLog) && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(50ms);
-    // The path with its space quoted ("/hl.exe" joined to the folder as Windows gave it), the
-    // game's arguments, minimized (SW_SHOWMINIMIZED), and the program's working directory.
-    EXPECT_EQ(ReadAll(launchLog),
-              "cmdline=\"" + WindowsName(GameRoot()) +
-                  "/hl.exe\" -console -game cstrike\nshow=2\ncwd=" + WindowsName(Cstrike()) + "\n");
+    // The path with its space quoted and Windows' separators throughout, the game's arguments,
+    // minimized (SW_SHOWMINIMIZED), and the game root as its working folder.
+    EXPECT_EQ(ReadAll(launchLog), "cmdline=\"" + WindowsName(GameRoot()) +
+                                      "\\hl.exe\" -console -game cstrike\nshow=2\ncwd=" +
+                                      WindowsName(GameRoot()) + "\n");
 }
 
 TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
@@ -166,8 +166,9 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
          nullptr},
         {"Yes with an hl.exe that is no program: the launch-error message", XK_y, "text", false, 0,
          true, nullptr},
-        {"the chooser's HL.EXE", XK_y, "game", true, kChooseHlX, false, "/hl.exe\""},
-        {"the chooser's CSTRIKE.EXE", XK_y, "game", true, kChooseCstrikeX, false, "/cstrike.exe\""},
+        {"the chooser's HL.EXE", XK_y, "game", true, kChooseHlX, false, "\\hl.exe\""},
+        {"the chooser's CSTRIKE.EXE", XK_y, "game", true, kChooseCstrikeX, false,
+         "\\cstrike.exe\""},
         {"the chooser's close box", XK_y, "game", true, 0, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -198,9 +199,12 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
         for (auto deadline = std::chrono::steady_clock::now() + (c.launched ? 30s : 3s);
              !fs::exists(GameRoot() / "launch.log") && std::chrono::steady_clock::now() < deadline;)
             std::this_thread::sleep_for(50ms);
-        if (c.launched)
-            EXPECT_NE(ReadAll(GameRoot() / "launch.log").find(c.launched), std::string::npos);
-        else
+        if (c.launched) {
+            const std::string log = ReadAll(GameRoot() / "launch.log");
+            EXPECT_NE(log.find(c.launched), std::string::npos) << log;
+            EXPECT_NE(log.find("\ncwd=" + WindowsName(GameRoot()) + "\n"), std::string::npos)
+                << log;
+        } else
             EXPECT_FALSE(fs::exists(GameRoot() / "launch.log"));
     }
 }

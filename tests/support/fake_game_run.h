@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "text_checks.h"
 
@@ -46,18 +47,59 @@ inline std::optional<std::string> WaitForLaunchLog(
     }
 }
 
-// What the stand-in records when it is started as executable with -console -game cstrike,
-// from the test's own working directory, which a started game inherits.
-inline std::string ExpectedLaunchLog(const std::u16string& executable) {
-    std::string path = Utf8(executable);
-    std::string cwd = Utf8(std::filesystem::current_path().u16string());
+// The game a test installs where any one of the system's games will do: hl.exe on Windows; on
+// Linux xash3d, which is started the same way whether a steam program is on PATH or not.
+#ifdef _WIN32
+inline constexpr std::string_view kOneGame = "hl.exe";
+#else
+inline constexpr std::string_view kOneGame = "xash3d";
+#endif
+
+// What the stand-in records when it is started as program with the arguments in the working
+// folder.
+inline std::string ExpectedLaunchLog(const std::u16string& program,
+                                     const std::vector<std::u16string>& arguments,
+                                     const std::u16string& workingFolder) {
+    std::string path = Utf8(program);
+    std::string log;
 #ifdef _WIN32
     // The command line quotes a path with a space; the game starts minimized with the focus.
-    std::string quoted = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
-    return "cmdline=" + quoted + " -console -game cstrike\nshow=2\ncwd=" + cwd + "\n";
+    log = "cmdline=" + (path.find(' ') == std::string::npos ? path : "\"" + path + "\"");
+    for (const std::u16string& argument : arguments)
+        log += " " + Utf8(argument);
+    log += "\nshow=2\n";
 #else
-    return "exe=" + path + "\narg=-console\narg=-game\narg=cstrike\ncwd=" + cwd + "\n";
+    log = "exe=" + path + "\n";
+    for (const std::u16string& argument : arguments)
+        log += "arg=" + Utf8(argument) + "\n";
 #endif
+    return log + "cwd=" + Utf8(workingFolder) + "\n";
+}
+
+// The same for the game started with -console -game cstrike in the game root, the folder that
+// holds it.
+inline std::string ExpectedLaunchLog(const std::u16string& program) {
+    const size_t separator = program.find_last_of(u"/\\");
+    return ExpectedLaunchLog(program, {u"-console", u"-game", u"cstrike"},
+                             program.substr(0, separator == 0 ? 1 : separator));
+}
+
+// A shell script standing in for hl.sh or steam: it records as the stand-in game does, into
+// launch.log beside itself, using no program found on PATH.
+inline void InstallRecordingScript(const std::filesystem::path& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    fs::path target = folder / fs::path(std::string(name));
+    {
+        std::ofstream script(target, std::ios::binary | std::ios::trunc);
+        script << "#!/bin/sh\n"
+                  "log=\"${0%/*}/launch.log\"\n"
+                  "{\n"
+                  "    printf 'exe=%s\\n' \"$0\"\n"
+                  "    for argument in \"$@\"; do printf 'arg=%s\\n' \"$argument\"; done\n"
+                  "    printf 'cwd=%s\\n' \"$(pwd -P)\"\n"
+                  "} > \"$log.part\" && /bin/mv \"$log.part\" \"$log\"\n";
+    }
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace tavrik::test

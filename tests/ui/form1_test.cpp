@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -201,6 +202,37 @@ TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// The encoding of a changed name follows the game build that the game root's files show.
+TEST_F(Form1Test, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
+    const std::string utf8New = "name \"\xe6\x96\xb0\xe5\x90\x8d\xe5\xad\x97\"";  // 新名字
+    const std::string gbkNew = "name \"\xd0\xc2\xc3\xfb\xd7\xd6\"";
+    struct Case {
+        const char* what;
+        std::vector<const char*> rootFiles;
+        std::string written;
+    } cases[] = {
+        {"Steam: UTF-8", {"hl.exe", "steam_api.dll"}, utf8New},
+        {"Xash3D: UTF-8", {"xash3d"}, utf8New},
+        {"old non-Steam: GBK", {"hl.exe", "Steam.dll", "hw.dll"}, gbkNew},
+        {"unknown: as the GBK name line was", {}, gbkNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrik::test::TempFolder game;
+        game.Write(u"/config.cfg", kConfig);
+        for (const char* file : c.rootFiles)
+            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
+        Form1 w(game.path(), messages);
+        ASSERT_TRUE(w.Load());
+        Control<QLineEdit>(w, "Text2")->setText("新名字");
+        messages.answers = {false};
+        Control<QPushButton>(w, "Command1")->click();
+        const std::string config = game.Read(u"/config.cfg");
+        EXPECT_TRUE(config.ends_with("sensitivity \"3.5\"\r\n" + c.written + "\r\n")) << config;
+    }
+    EXPECT_TRUE(messages.errors.empty());
+}
+
 TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
     Form1& w = Open();
     Control<QLineEdit>(w, "Text2")->setText(QString::fromUtf8("Player\xF0\x9F\x98\x80"));
@@ -367,7 +399,7 @@ TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
     }
     folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
     const fs::path gameRoot = folder.Native(u"").parent_path();
-    tavrik::test::InstallFakeGame(gameRoot, "hl.exe");
+    tavrik::test::InstallFakeGame(gameRoot, tavrik::test::kOneGame);
 
     Form1& w = Open();
     Control<QLineEdit>(w, "Text1")->setText("12.5");
@@ -391,8 +423,8 @@ TEST_F(Form1Test, WholeApplySwapsBothTeamsStopsScriptsAndStartsTheGame) {
     EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
     auto log = tavrik::test::WaitForLaunchLog(gameRoot);
     ASSERT_TRUE(log.has_value());
-    std::u16string root = folder.path().substr(0, folder.path().size() - 8);
-    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(root + u"/hl.exe"));
+    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(
+                        (gameRoot / std::string(tavrik::test::kOneGame)).u16string()));
 }
 
 }  // namespace

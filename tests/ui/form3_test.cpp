@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 #include "worked_examples.h"
 
 namespace tavrik::ui {
@@ -111,6 +113,39 @@ TEST_F(Form3Test, WithoutScriptFileShowsDefaultsAndSavesTheKnownFiles) {
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_FALSE(window.isVisible());
     ExpectDefaultFiles(folder);
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+// Xash3D's menu reads the list as UTF-8; the GoldSrc builds and a root of none of the known
+// files get the list in GBK, as the worked example has it.
+TEST_F(Form3Test, TheActionListIsSavedInTheEncodingOfTheGameBuildsMenu) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> rootFiles;
+        bool utf8;
+    } cases[] = {
+        {"Xash3D on Linux", {"xash3d", "libxash.so"}, true},
+        {"Xash3D on Windows", {"hl.exe", "xash.dll"}, true},
+        {"Steam", {"hl.sh", "hl_linux", "libsteam_api.so"}, false},
+        {"old non-Steam", {"hl.exe", "Steam.dll", "hw.dll"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder game;
+        for (const char* file : c.rootFiles)
+            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
+        Form3 window(game.path(), messages, nullptr);
+        window.show();
+        Named<QPushButton>(window, "Command1")->click();
+        std::vector<std::u16string_view> lines(known::kDefaultActionListLines.begin(),
+                                               known::kDefaultActionListLines.end());
+        std::string expected;
+        for (std::u16string_view line : lines)
+            expected += tavrik::test::Utf8(line) + "\r\n";
+        EXPECT_EQ(game.Read(u"/gfx/shell/kb_act.lst"),
+                  c.utf8 ? expected : known::DefaultActionListBytes());
+        EXPECT_EQ(game.Read(u"/tavrik.cfg"), known::DefaultScriptFileBytes());
+    }
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 

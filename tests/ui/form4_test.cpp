@@ -1,4 +1,5 @@
-// The chooser between hl.exe and cstrike.exe: its look, its two buttons and its close box.
+// The chooser between hl.exe and cstrike.exe: its look, its two buttons and its close box. Each
+// button starts its game in the game root.
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ protected:
     void SetUp() override {
         tavrik::test::InstallFakeGame(root, "hl.exe");
         tavrik::test::InstallFakeGame(root, "cstrike.exe");
-        StartGame(folder.path(), messages, nullptr);
-        chooser = test::OpenChooser();
-        ASSERT_NE(chooser, nullptr);
+        OpenTheChooser();
     }
     void TearDown() override {
         if (chooser)
@@ -44,8 +43,16 @@ protected:
         return tavrik::test::Control<T>(*chooser, name);
     }
 
-    std::u16string Exe(std::u16string_view name) const {
-        return *GameExecutable(folder.path(), name);
+    // As StartGame opens it on Windows, on every system: the chooser is a Windows window.
+    void OpenTheChooser() {
+        StartFoundGame(folder.path(), FindGame(folder.path(), GameSystem::Windows, std::nullopt),
+                       GameSystem::Windows, messages, nullptr);
+        chooser = test::OpenChooser();
+        ASSERT_NE(chooser, nullptr);
+    }
+
+    std::u16string Exe(WindowsGame game) const {
+        return WindowsGameStart(folder.path(), game)->program;
     }
 
     TempFolder folder;
@@ -107,14 +114,11 @@ TEST_F(Form4Test, OpensWithTheFocusOnHlExe) {
 TEST_F(Form4Test, EachButtonStartsItsExecutableAndClosesTheChooser) {
     struct Case {
         const char* button;
-        std::u16string_view executable;
+        WindowsGame executable;
     };
-    for (Case c : {Case{"Command1", kHlExe}, Case{"Command2", kCstrikeExe}}) {
-        if (!chooser) {
-            StartGame(folder.path(), messages, nullptr);
-            chooser = test::OpenChooser();
-            ASSERT_NE(chooser, nullptr);
-        }
+    for (Case c : {Case{"Command1", WindowsGame::Hl}, Case{"Command2", WindowsGame::Cstrike}}) {
+        if (!chooser)
+            OpenTheChooser();
         fs::remove(tavrik::test::LaunchLog(root));
         Control<QPushButton>(c.button)->click();
         std::optional<std::string> log = tavrik::test::WaitForLaunchLog(root);
@@ -170,7 +174,8 @@ TEST_F(Form4Test, AButtonDoesNotLookAgainAndReportsAnExecutableThatWentAway) {
     fs::remove(root / "cstrike.exe");
     Control<QPushButton>("Command2")->click();
     ASSERT_EQ(messages.errors.size(), 1);
-    const QString head = QStringLiteral("无法启动游戏：") + FromText(Exe(kCstrikeExe)) + u'\n';
+    const QString head =
+        QStringLiteral("无法启动游戏：") + FromText(Exe(WindowsGame::Cstrike)) + u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
     test::DeleteClosedWindows();

@@ -1,4 +1,5 @@
-// StartGame in the four cases of a game root, with the stand-in game as hl.exe and cstrike.exe.
+// StartGame for what a game root offers on each system, with the stand-in game in place of the
+// games and of the Steam client.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 using tavrik::test::TempFolder;
 using test::RecordingMessageBoxes;
 
-const QString kNoGame = QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+const QString kNoWindowsGame = QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+const QString kNoLinuxGame = QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
 
 class StartGameTest : public ::testing::Test {
 protected:
@@ -29,8 +31,14 @@ protected:
             chooser->close();
     }
 
-    std::u16string Exe(std::u16string_view name) const {
-        return *GameExecutable(folder.path(), name);
+    // StartGame as it runs on the system given, whatever this one is.
+    void StartOn(GameSystem system, const std::optional<std::u16string>& steam = std::nullopt) {
+        StartFoundGame(folder.path(), FindGame(folder.path(), system, steam), system, messages,
+                       nullptr);
+    }
+
+    std::u16string Program(std::string_view name) const {
+        return (root / std::string(name)).u16string();
     }
 
     TempFolder folder;
@@ -38,32 +46,39 @@ protected:
     RecordingMessageBoxes messages;
 };
 
-TEST_F(StartGameTest, OneExecutableIsStartedWithTheLaunchArgumentsAndNoChooser) {
-    struct Case {
-        const char* file;
-        std::u16string_view name;
-    };
-    for (Case c : {Case{"hl.exe", kHlExe}, Case{"cstrike.exe", kCstrikeExe}}) {
-        fs::remove(root / "hl.exe");
-        fs::remove(root / "cstrike.exe");
-        fs::remove(tavrik::test::LaunchLog(root));
-        tavrik::test::InstallFakeGame(root, c.file);
-
-        StartGame(folder.path(), messages, nullptr);
-        std::optional<std::string> log = tavrik::test::WaitForLaunchLog(root);
-        ASSERT_TRUE(log) << c.file << " did not start";
-        EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(Exe(c.name)));
-        EXPECT_EQ(test::OpenChooser(), nullptr);
-        EXPECT_TRUE(messages.errors.isEmpty());
-    }
+TEST_F(StartGameTest, TheSystemsGameStartsInTheGameRootWithTheLaunchArgumentsAndNoChooser) {
+    tavrik::test::InstallFakeGame(root, tavrik::test::kOneGame);
+    StartGame(folder.path(), messages, nullptr);
+    std::optional<std::string> log = tavrik::test::WaitForLaunchLog(root);
+    ASSERT_TRUE(log) << "the game did not start";
+    EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(Program(tavrik::test::kOneGame)));
+    EXPECT_EQ(test::OpenChooser(), nullptr);
+    EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-TEST_F(StartGameTest, BothExecutablesOpenTheChooserAndStartNothing) {
+#ifndef _WIN32
+TEST_F(StartGameTest, SteamStartsCounterStrikeInTheGameRootInPlaceOfHlShPosix) {
+    TempFolder bin(u"bin");
+    tavrik::test::InstallFakeGame(bin.path(), "steam");
+    tavrik::test::InstallFakeGame(root, "hl.sh");
+    StartOn(GameSystem::Linux, bin.File(u"/steam"));
+    std::optional<std::string> log = tavrik::test::WaitForLaunchLog(bin.path());
+    ASSERT_TRUE(log) << "steam did not start";
+    EXPECT_EQ(*log,
+              tavrik::test::ExpectedLaunchLog(
+                  bin.File(u"/steam"), {u"-applaunch", u"10", u"-console"}, root.u16string()));
+    EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+#endif
+
+TEST_F(StartGameTest, BothWindowsGamesOpenTheChooserAndStartNothing) {
     tavrik::test::InstallFakeGame(root, "hl.exe");
     tavrik::test::InstallFakeGame(root, "cstrike.exe");
     QWidget mainWindow;
     mainWindow.show();
-    StartGame(folder.path(), messages, &mainWindow);
+    StartFoundGame(folder.path(), FindGame(folder.path(), GameSystem::Windows, std::nullopt),
+                   GameSystem::Windows, messages, &mainWindow);
     Form4* chooser = test::OpenChooser();
     ASSERT_NE(chooser, nullptr);
     EXPECT_FALSE(chooser->isModal());
@@ -75,41 +90,55 @@ TEST_F(StartGameTest, BothExecutablesOpenTheChooserAndStartNothing) {
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-TEST_F(StartGameTest, NeitherExecutableGivesOneMessageAndStartsNothing) {
-    // Folders named like the executables are no programs.
+TEST_F(StartGameTest, NothingToStartGivesOneMessageNamingWhatTheSystemLooksFor) {
+    // Folders named like the games are no programs; the other system's games are none either.
     fs::create_directory(root / "hl.exe");
-    StartGame(folder.path(), messages, nullptr);
-    EXPECT_EQ(messages.errors, QStringList{kNoGame});
+    fs::create_directory(root / "hl.sh");
+    tavrik::test::InstallFakeGame(root, "hl_linux.exe");
+    tavrik::test::InstallFakeGame(root, "xash3d.exe");
+    StartOn(GameSystem::Windows);
+    StartOn(GameSystem::Linux, u"/usr/bin/steam");
+    EXPECT_EQ(messages.errors, (QStringList{kNoWindowsGame, kNoLinuxGame}));
     EXPECT_EQ(test::OpenChooser(), nullptr);
+    messages.errors.clear();
+    StartGame(folder.path(), messages, nullptr);
+    EXPECT_EQ(messages.errors,
+              QStringList{ThisGameSystem() == GameSystem::Windows ? kNoWindowsGame : kNoLinuxGame});
 }
 
 TEST_F(StartGameTest, AGameFolderWithoutAGameRootGivesTheSameMessage) {
     StartGame(u"/tmp/x", messages, nullptr);
-    EXPECT_EQ(messages.errors, QStringList{kNoGame});
+    EXPECT_EQ(messages.errors.size(), 1);
+    EXPECT_TRUE(messages.errors == QStringList{kNoWindowsGame} ||
+                messages.errors == QStringList{kNoLinuxGame});
 }
 
 TEST_F(StartGameTest, AFileThatIsNoProgramGivesTheSystemsReason) {
     {
-        std::ofstream text(root / "cstrike.exe", std::ios::binary);
+        std::ofstream text(root / tavrik::test::kOneGame, std::ios::binary);
         text << "not a program\r\n";
     }
-    fs::permissions(root / "cstrike.exe", fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(root / tavrik::test::kOneGame, fs::perms::owner_all, fs::perm_options::add);
     StartGame(folder.path(), messages, nullptr);
     ASSERT_EQ(messages.errors.size(), 1);
-    const QString head = QStringLiteral("无法启动游戏：") + FromText(Exe(kCstrikeExe)) + u'\n';
+    const QString head =
+        QStringLiteral("无法启动游戏：") + FromText(Program(tavrik::test::kOneGame)) + u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
 }
 
 #ifndef _WIN32
-TEST_F(StartGameTest, AnExecutableWithoutExecutePermissionIsReportedPosix) {
-    tavrik::test::InstallFakeGame(root, "hl.exe");
-    fs::permissions(root / "hl.exe", fs::perms::owner_read | fs::perms::group_read,
+TEST_F(StartGameTest, AGameWithoutExecutePermissionIsReportedAndNothingElseIsTriedPosix) {
+    // hl.sh is the first Linux game: found but not executable, it is reported, and hl_linux
+    // after it is not started in its place.
+    tavrik::test::InstallFakeGame(root, "hl.sh");
+    tavrik::test::InstallFakeGame(root, "hl_linux");
+    fs::permissions(root / "hl.sh", fs::perms::owner_read | fs::perms::group_read,
                     fs::perm_options::replace);
-    StartGame(folder.path(), messages, nullptr);
+    StartOn(GameSystem::Linux);
     EXPECT_EQ(
         messages.errors,
-        QStringList{QStringLiteral("无法启动游戏：") + FromText(Exe(kHlExe)) + u'\n' +
+        QStringList{QStringLiteral("无法启动游戏：") + FromText(Program("hl.sh")) + u'\n' +
                     FromText(ReasonText(std::make_error_code(std::errc::permission_denied)))});
     test::WaitForAStrayStart();
     EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));

@@ -1,11 +1,11 @@
 // The tavrik program: copied into the game's cstrike folder, it works on the folder that holds
-// it, whatever the working directory.
+// it, whatever the working directory (on Linux also on a folder named on its command line).
 
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
 
-#include "files/game_folder.h"
+#include "command_line.h"
 #include "form1.h"
 #include "message_boxes.h"
 #include "window_look.h"
@@ -23,7 +23,12 @@ bool AnotherWindowOpen(const QWidget& mainWindow) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tavrik::ui::PrintedUsage(argc, argv))
+        return 0;
     QApplication app(argc, argv);
+    const std::optional<std::u16string> gameFolder = tavrik::ui::GameFolderOfRun(argc, argv);
+    if (!gameFolder)
+        return 2;
     tavrik::ui::ApplyWindowLook(app);
     tavrik::ui::QtMessageBoxes messages;
 
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
     // no primary window for Qt, so its close would never end the program by itself: it ends here,
     // unless the chooser is open, which ends the program when it closes in turn.
     QWidget owner;
-    tavrik::ui::Form1 window(tavrik::GameFolder(), messages, &owner);
+    tavrik::ui::Form1 window(*gameFolder, messages, &owner);
     QObject::connect(&window, &tavrik::ui::Form1::Closed, &app, [&window] {
         if (!AnotherWindowOpen(window))
             QCoreApplication::quit();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 
@@ -278,13 +279,18 @@ std::error_code MakeFolders(const std::u16string& path) {
 }
 
 std::error_code StartDetached(const std::u16string& executable,
-                              const std::vector<std::u16string>& arguments) {
+                              const std::vector<std::u16string>& arguments,
+                              const std::u16string& workingFolder) {
     // Everything the children need is prepared before fork: after it only async-signal-safe
     // calls are made, since the window toolkit runs threads of its own.
     std::optional<std::string> nativeProgram = ToNative(executable);
     if (!nativeProgram || nativeProgram->empty())
         return Errc(std::errc::invalid_argument);
+    std::optional<std::string> nativeFolder = ToNative(workingFolder);
+    if (!nativeFolder || nativeFolder->empty())
+        return Errc(std::errc::invalid_argument);
     std::string program = *nativeProgram;
+    std::string folder = *nativeFolder;
     std::vector<std::string> texts{program};
     for (const auto& argument : arguments) {
         std::optional<std::string> text = ToNative(argument);
@@ -315,7 +321,8 @@ std::error_code StartDetached(const std::u16string& executable,
         pid_t game = ::fork();
         if (game == 0) {
             ::setsid();
-            ::execve(program.c_str(), argv.data(), environ);
+            if (::chdir(folder.c_str()) == 0)
+                ::execve(program.c_str(), argv.data(), environ);
             int code = errno;
             (void)!::write(report[1], &code, sizeof code);
             ::_exit(127);
@@ -337,6 +344,81 @@ std::error_code StartDetached(const std::u16string& executable,
     if (got == static_cast<ssize_t>(sizeof code))
         return {code, std::generic_category()};
     return {};
+}
+
+System ThisSystem() {
+    return System::Linux;
+}
+
+std::optional<std::u16string> FindProgramOnPath(std::u16string_view name) {
+    std::optional<std::string> file = ToNative(name);
+    if (!file || file->empty() || file->find('/') != std::string::npos)
+        return std::nullopt;
+    // As execvp looks: every entry in turn, an empty one meaning the working folder, and the
+    // system's default list when PATH is not set.
+    const char* variable = std::getenv("PATH");
+    std::string_view list = variable ? variable : "/bin:/usr/bin";
+    for (;;) {
+        size_t colon = list.find(':');
+        std::string_view entry = list.substr(0, colon);
+        std::error_code error;
+        fs::path candidate =
+            fs::absolute(fs::path(entry.empty() ? "." : std::string(entry)), error);
+        if (!error) {
+            candidate /= *file;
+            struct stat info {};
+            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                ::access(candidate.c_str(), X_OK) == 0)
+                return FromNative(candidate.native());
+        }
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        list.remove_prefix(colon + 1);
+    }
+}
+
+std::vector<std::u16string> StartArguments(int argc, const char* const* argv) {
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(FromNative(argv[i]));
+    return arguments;
+}
+
+std::optional<std::u16string> StartedByFolder(int argc, const char* const* argv) {
+    if (argc < 1 || argv[0] == nullptr || *argv[0] == '\0')
+        return std::nullopt;
+    std::string path = argv[0];
+    if (path.find('/') == std::string::npos) {
+        std::optional<std::u16string> found = FindProgramOnPath(FromNative(path));
+        if (!found)
+            return std::nullopt;
+        return FromNative(FolderOf(*ToNative(*found)));
+    }
+    return AbsoluteFolder(FromNative(FolderOf(path)));
+}
+
+std::optional<std::u16string> WorkingFolder() {
+    std::error_code error;
+    fs::path folder = fs::current_path(error);
+    if (error)
+        return std::nullopt;
+    return FromNative(folder.native());
+}
+
+std::u16string AbsoluteFolder(const std::u16string& folder) {
+    std::optional<std::string> native = ToNative(folder);
+    if (!native || native->empty())
+        return folder;
+    // Made whole without following links: a cstrike that is a link keeps its place, and the
+    // game root is still the folder above it. "." and ".." and doubled or trailing slashes go.
+    std::error_code error;
+    fs::path absolute = fs::absolute(fs::path(*native), error);
+    if (error)
+        return folder;
+    std::string text = absolute.lexically_normal().native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return FromNative(text);
 }
 
 std::u16string ErrorText(std::error_code error) {

@@ -325,9 +325,11 @@ std::error_code MakeFolders(const std::u16string& path) {
 }
 
 std::error_code StartDetached(const std::u16string& executable,
-                              const std::vector<std::u16string>& arguments) {
+                              const std::vector<std::u16string>& arguments,
+                              const std::u16string& workingFolder) {
     std::wstring program;
-    if (!ToWide(executable, program))
+    std::wstring folder;
+    if (!ToWide(executable, program) || !ToWide(workingFolder, folder) || folder.empty())
         return Win32Error(ERROR_INVALID_NAME);
     // The game parses its own command line: the path quoted only when it holds a space, each
     // argument after one space.
@@ -346,11 +348,37 @@ std::error_code StartDetached(const std::u16string& executable,
     PROCESS_INFORMATION process{};
     // The program is named outright, so Windows never guesses it from the command line.
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process))
+                          folder.c_str(), &startup, &process))
         return LastError();
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return {};
+}
+
+System ThisSystem() {
+    return System::Windows;
+}
+
+// Steam on Windows starts the game itself from its own library; nothing here looks for it.
+std::optional<std::u16string> FindProgramOnPath(std::u16string_view) {
+    return std::nullopt;
+}
+
+// The game folder on Windows is the program's own: nothing of the start is read.
+std::vector<std::u16string> StartArguments(int, const char* const*) {
+    return {};
+}
+
+std::optional<std::u16string> StartedByFolder(int, const char* const*) {
+    return std::nullopt;
+}
+
+std::optional<std::u16string> WorkingFolder() {
+    return std::nullopt;
+}
+
+std::u16string AbsoluteFolder(const std::u16string& folder) {
+    return folder;
 }
 
 std::u16string ErrorText(std::error_code error) {

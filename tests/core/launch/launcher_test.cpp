@@ -1,19 +1,20 @@
-// Finding and starting the game. The starts run the stand-in game as a real process and check
-// what it received.
+// Finding and starting the game. The search runs over made-up game roots for both systems; the
+// starts run the stand-in game as a real process and check what it received and where it ran.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fake_game_run.h"
-#include "files/game_folder.h"
-#include "launch/launcher.h"
-
 #include "file_error_expect.h"
 #include "files/file_error.h"
+#include "files/game_folder.h"
+#include "launch/launcher.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 
 namespace tavrik {
 namespace {
@@ -21,84 +22,225 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempFolder;
 
-TEST(GameExecutable, IsTheGameRootAndTheNameJoinedByASlash) {
-    EXPECT_EQ(GameExecutable(u"C:\\Games\\Half-Life\\cstrike", kHlExe),
-              u"C:\\Games\\Half-Life/hl.exe");
-    EXPECT_EQ(GameExecutable(u"D:\\HL\\mods\\cs", kCstrikeExe), u"D:\\HL/cstrike.exe");
-    EXPECT_EQ(GameExecutable(u"E:\\Games", kHlExe), u"/hl.exe");
-    EXPECT_EQ(GameExecutable(u"E:\\Game", kHlExe), std::nullopt);
-    EXPECT_EQ(GameExecutable(u"", kCstrikeExe), std::nullopt);
+const std::vector<std::u16string> kGameArguments{u"-console", u"-game", u"cstrike"};
+const std::vector<std::u16string> kSteamLaunch{u"-applaunch", u"10", u"-console"};
+
+void Touch(const fs::path& file) {
+    std::ofstream(file, std::ios::binary) << "stand-in\n";
 }
 
-TEST(FindInstalledGames, TellsTheFourCasesApart) {
+TEST(FindGame, TellsWhatEachRootOffersOnEachSystem) {
+    const std::u16string steam = u"/usr/games/steam";
     struct Case {
-        bool hl;
-        bool cstrike;
-        InstalledGames expected;
+        const char* what;
+        GameSystem system;
+        std::vector<const char*> files;
+        bool steamOnPath;
+        FoundGame::Kind kind;
+        std::u16string program;  // after the game root; empty for steam itself
+        std::vector<std::u16string> arguments;
+    } cases[] = {
+        {"Windows, nothing", GameSystem::Windows, {}, false, FoundGame::Kind::None, {}, {}},
+        {"Windows, hl.exe",
+         GameSystem::Windows,
+         {"hl.exe"},
+         false,
+         FoundGame::Kind::One,
+         u"\\hl.exe",
+         kGameArguments},
+        {"Windows, cstrike.exe",
+         GameSystem::Windows,
+         {"cstrike.exe"},
+         false,
+         FoundGame::Kind::One,
+         u"\\cstrike.exe",
+         kGameArguments},
+        {"Windows, both",
+         GameSystem::Windows,
+         {"hl.exe", "cstrike.exe"},
+         false,
+         FoundGame::Kind::HlOrCstrike,
+         {},
+         {}},
+        {"Windows ignores the Linux games",
+         GameSystem::Windows,
+         {"hl.sh", "xash3d"},
+         true,
+         FoundGame::Kind::None,
+         {},
+         {}},
+        {"Linux, hl.sh without steam",
+         GameSystem::Linux,
+         {"hl.sh", "hl_linux", "xash3d"},
+         false,
+         FoundGame::Kind::One,
+         u"/hl.sh",
+         kGameArguments},
+        {"Linux, hl.sh with steam",
+         GameSystem::Linux,
+         {"hl.sh", "hl_linux"},
+         true,
+         FoundGame::Kind::One,
+         u"",
+         kSteamLaunch},
+        {"Linux, hl_linux without steam",
+         GameSystem::Linux,
+         {"hl_linux", "xash3d"},
+         false,
+         FoundGame::Kind::One,
+         u"/hl_linux",
+         kGameArguments},
+        {"Linux, hl_linux with steam",
+         GameSystem::Linux,
+         {"hl_linux"},
+         true,
+         FoundGame::Kind::One,
+         u"",
+         kSteamLaunch},
+        {"Linux, xash3d whether steam is there or not",
+         GameSystem::Linux,
+         {"xash3d"},
+         true,
+         FoundGame::Kind::One,
+         u"/xash3d",
+         kGameArguments},
+        {"Linux, a Windows folder",
+         GameSystem::Linux,
+         {"hl.exe", "cstrike.exe", "hw.dll"},
+         true,
+         FoundGame::Kind::None,
+         {},
+         {}},
+        {"Linux, steam alone starts nothing",
+         GameSystem::Linux,
+         {},
+         true,
+         FoundGame::Kind::None,
+         {},
+         {}},
     };
-    for (Case c :
-         {Case{false, false, InstalledGames::None}, Case{true, false, InstalledGames::HlOnly},
-          Case{false, true, InstalledGames::CstrikeOnly}, Case{true, true, InstalledGames::Both}}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder folder;
-        if (c.hl)
-            test::InstallFakeGame(folder.GameRoot(), "hl.exe");
-        if (c.cstrike)
-            test::InstallFakeGame(folder.GameRoot(), "cstrike.exe");
-        EXPECT_EQ(FindInstalledGames(folder.path()), c.expected) << c.hl << c.cstrike;
+        for (const char* file : c.files)
+            Touch(folder.GameRoot() / file);
+        const std::optional<std::u16string> onPath =
+            c.steamOnPath ? std::optional(steam) : std::nullopt;
+        FoundGame found = FindGame(folder.path(), c.system, onPath);
+        EXPECT_EQ(found.kind, c.kind);
+        if (c.kind != FoundGame::Kind::One) {
+            EXPECT_FALSE(found.start);
+            continue;
+        }
+        ASSERT_TRUE(found.start);
+        const std::u16string root = folder.GameRoot().u16string();
+        EXPECT_EQ(found.start->program, c.program.empty() ? steam : root + c.program);
+        EXPECT_EQ(found.start->arguments, c.arguments);
+        EXPECT_EQ(found.start->folder, root);
     }
 }
 
-TEST(FindInstalledGames, AFolderNamedLikeAnExecutableIsNoGame) {
+TEST(FindGame, AFolderNamedLikeAGameIsNoGame) {
     TempFolder folder;
+    fs::create_directory(folder.GameRoot() / "hl.sh");
     fs::create_directory(folder.GameRoot() / "hl.exe");
-    test::InstallFakeGame(folder.GameRoot(), "cstrike.exe");
-    EXPECT_EQ(FindInstalledGames(folder.path()), InstalledGames::CstrikeOnly);
+    Touch(folder.GameRoot() / "xash3d");
+    Touch(folder.GameRoot() / "cstrike.exe");
+    EXPECT_EQ(FindGame(folder.path(), GameSystem::Linux, std::nullopt).start->program,
+              folder.GameRoot().u16string() + u"/xash3d");
+    EXPECT_EQ(FindGame(folder.path(), GameSystem::Windows, std::nullopt).start->program,
+              folder.GameRoot().u16string() + u"\\cstrike.exe");
 }
 
-TEST(FindInstalledGames, AGameFolderTooShortForAGameRootHasNoGame) {
-    EXPECT_EQ(FindInstalledGames(u"/tmp/x"), InstalledGames::None);
+TEST(FindGame, AGameFolderTooShortForAGameRootHasNoGame) {
+    for (GameSystem system : {GameSystem::Windows, GameSystem::Linux})
+        EXPECT_EQ(FindGame(u"/tmp/x", system, u"/usr/bin/steam").kind, FoundGame::Kind::None);
+}
+
+TEST(WindowsGameStart, IsTheGameRootTheSystemsSeparatorAndTheName) {
+    struct Case {
+        std::u16string_view gameFolder;
+        WindowsGame game;
+        GameSystem system;
+        std::optional<std::u16string> program;
+        std::u16string folder;
+    } cases[] = {
+        {u"C:\\Games\\Half-Life\\cstrike", WindowsGame::Hl, GameSystem::Windows,
+         u"C:\\Games\\Half-Life\\hl.exe", u"C:\\Games\\Half-Life"},
+        {u"D:\\HL\\mods\\cs", WindowsGame::Cstrike, GameSystem::Windows, u"D:\\HL\\cstrike.exe",
+         u"D:\\HL"},
+        // Eight characters cut leave nothing: the top of the drive.
+        {u"E:\\Games", WindowsGame::Hl, GameSystem::Windows, u"\\hl.exe", u"\\"},
+        {u"/games/Half-Life/cstrike", WindowsGame::Hl, GameSystem::Linux,
+         u"/games/Half-Life/hl.exe", u"/games/Half-Life"},
+        {u"E:\\Game", WindowsGame::Hl, GameSystem::Windows, std::nullopt, {}},
+        {u"", WindowsGame::Cstrike, GameSystem::Windows, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::Utf8(c.gameFolder));
+        std::optional<GameStart> start = WindowsGameStart(c.gameFolder, c.game, c.system);
+        ASSERT_EQ(start.has_value(), c.program.has_value());
+        if (!start)
+            continue;
+        EXPECT_EQ(start->program, *c.program);
+        EXPECT_EQ(start->arguments, kGameArguments);
+        EXPECT_EQ(start->folder, c.folder);
+    }
 }
 
 // Game folders whose root holds a space and Chinese characters, or whose last component is not
-// cstrike: the mod is cstrike all the same.
+// cstrike: the mod is cstrike all the same, and the game runs in its root.
 class LaunchGameFrom : public ::testing::TestWithParam<const char16_t*> {};
 
-TEST_P(LaunchGameFrom, StartsTheExecutableWithExactlyTheThreeArguments) {
+TEST_P(LaunchGameFrom, StartsTheGameWithTheThreeArgumentsInTheGameRoot) {
     TempFolder folder(GetParam());
     fs::path root = folder.GameRoot();
-    for (const char* name : {"hl.exe", "cstrike.exe"}) {
-        test::InstallFakeGame(root, name);
-        std::u16string executable =
-            *GameExecutable(folder.path(), name == std::string("hl.exe") ? kHlExe : kCstrikeExe);
-        fs::remove(test::LaunchLog(root));
-        ASSERT_NO_THROW(LaunchGame(executable)) << name;
-        std::optional<std::string> log = test::WaitForLaunchLog(root);
-        ASSERT_TRUE(log) << "the game did not start: " << name;
-        EXPECT_EQ(*log, test::ExpectedLaunchLog(executable));
-    }
+    test::InstallFakeGame(root, test::kOneGame);
+    FoundGame found = FindGame(folder.path());
+    ASSERT_EQ(found.kind, FoundGame::Kind::One);
+    ASSERT_NO_THROW(LaunchGame(*found.start));
+    std::optional<std::string> log = test::WaitForLaunchLog(root);
+    ASSERT_TRUE(log) << "the game did not start";
+    EXPECT_EQ(*log,
+              test::ExpectedLaunchLog(found.start->program, kGameArguments, root.u16string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LaunchGameFrom,
                          ::testing::Values(u"cstrike", u"半 条命/cstrike", u"mods/cs"));
 
-void ExpectStartFailure(const std::u16string& executable) {
-    test::ExpectFileError([&] { LaunchGame(executable); }, FileAction::Start, executable);
+void ExpectStartFailure(const GameStart& start) {
+    test::ExpectFileError([&] { LaunchGame(start); }, FileAction::Start, start.program);
+}
+
+GameStart StartOf(const TempFolder& folder, std::string_view name) {
+    const std::u16string root = folder.GameRoot().u16string();
+    const std::u16string program = (folder.GameRoot() / std::string(name)).u16string();
+    return {program, kGameArguments, root};
 }
 
 TEST(LaunchGame, AFileThatIsNoProgramIsReportedAndNothingRuns) {
     TempFolder folder;
     fs::path root = folder.GameRoot();
     {
-        std::ofstream text(root / "hl.exe", std::ios::binary);
+        std::ofstream text(root / test::kOneGame, std::ios::binary);
         text << "not a program\r\n";
     }
-    fs::permissions(root / "hl.exe", fs::perms::owner_all, fs::perm_options::add);
-    ExpectStartFailure(*GameExecutable(folder.path(), kHlExe));
+    fs::permissions(root / test::kOneGame, fs::perms::owner_all, fs::perm_options::add);
+    ExpectStartFailure(StartOf(folder, test::kOneGame));
 }
 
-TEST(LaunchGame, AMissingExecutableIsReported) {
+TEST(LaunchGame, AMissingProgramIsReported) {
     TempFolder folder;
-    ExpectStartFailure(*GameExecutable(folder.path(), kCstrikeExe));
+    ExpectStartFailure(StartOf(folder, test::kOneGame));
+}
+
+TEST(LaunchGame, AWorkingFolderThatIsGoneIsReportedAndNothingRuns) {
+    TempFolder folder;
+    fs::path root = folder.GameRoot();
+    test::InstallFakeGame(root, test::kOneGame);
+    GameStart start = StartOf(folder, test::kOneGame);
+    start.folder += u"-gone";
+    ExpectStartFailure(start);
 }
 
 }  // namespace

@@ -176,6 +176,23 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
     }
 }
 
+TEST(ActionList, TheToolsLabelsAreInTheEncodingOfTheMenuAndCarriedEntriesKeepTheirBytes) {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    const std::string carried = "\"cheer\"\t\"\xd7\xd4\xb6\xaf\"";  // a GBK label of the player
+    const std::string existing = test::DefaultActionListBytes() + carried + "\r\n";
+    EXPECT_EQ(ActionListBytes(choices, existing, TextEncoding::Gbk),
+              EncodeGbkStrict(ActionListText(choices)) + carried + "\r\n");
+    EXPECT_EQ(ActionListBytes(choices, existing),
+              ActionListBytes(choices, existing, TextEncoding::Gbk));
+    const std::string utf8 = ActionListBytes(choices, existing, TextEncoding::Utf8);
+    EXPECT_EQ(utf8, test::Utf8(ActionListText(choices)) + carried + "\r\n");
+    // Line 2 of the list, the buy-slot title, as Xash3D's menu reads it.
+    EXPECT_NE(
+        utf8.find("\"blank\"              \"\xe4\xb8\x80\xe9\x94\xae\xe4\xb9\xb0\xe6\x9e\xaa"),
+        std::string::npos);
+}
+
 TEST(ActionList, EveryCommandTheToolWritesIsItsOwn) {
     ScriptChoices everything;
     everything.slots = DefaultSlots();

@@ -307,6 +307,48 @@ TEST(PlayerName, Utf8NamesShowDecodedAndKeepTheirEncoding) {
     }
 }
 
+TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
+    const std::string utf8Name = "name \"\xe7\x8e\xa9\xe5\xae\xb6\"";  // 玩家
+    const std::string gbkName = "name \"\xcd\xe6\xbc\xd2\"";
+    const std::string utf8New = "name \"\xe6\x96\xb0\xe6\x89\x8b\"";  // 新手
+    const std::string gbkNew = "name \"\xd0\xc2\xca\xd6\"";
+    struct Case {
+        const char* what;
+        std::string nameLine;  // what the file holds
+        std::optional<TextEncoding> encoding;
+        std::u16string chosen;
+        std::string written;
+    } cases[] = {
+        {"Steam or Xash3D: a GBK name changed becomes UTF-8", gbkName, TextEncoding::Utf8, u"新手",
+         utf8New},
+        {"Steam or Xash3D: a new name is UTF-8", "", TextEncoding::Utf8, u"新手", utf8New},
+        {"old build: a UTF-8 name changed becomes GBK", utf8Name, TextEncoding::Gbk, u"新手",
+         gbkNew},
+        {"unknown build: as the name line was", utf8Name, std::nullopt, u"新手", utf8New},
+        {"unknown build, no name line: GBK", "", std::nullopt, u"新手", gbkNew},
+        {"a name left alone keeps its bytes in any build", gbkName, TextEncoding::Utf8, u"玩家",
+         gbkName},
+        {"... also a UTF-8 one in an old build", utf8Name, TextEncoding::Gbk, u"玩家", utf8Name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.nameLine.empty() ? "" : c.nameLine + "\r\n");
+        RewriteConfig(folder.path(), ReadConfig(folder.path()), Chosen(0, 0, 0, u"", c.chosen),
+                      c.encoding);
+        EXPECT_EQ(folder.Read(u"/config.cfg"),
+                  "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n" +
+                      c.written + "\r\n");
+    }
+    // GBK cannot hold every name that UTF-8 can: an old build refuses it before writing.
+    TempFolder folder;
+    folder.Write(u"/config.cfg", utf8Name + "\r\n");
+    EXPECT_THROW(RewriteConfig(folder.path(), ReadConfig(folder.path()),
+                               Chosen(0, 0, 0, u"", u"한국"), TextEncoding::Gbk),
+                 UnencodableText);
+    EXPECT_EQ(folder.Read(u"/config.cfg"), utf8Name + "\r\n");
+}
+
 TEST(PlayerName, ChangedNameIsRefusedOnlyForACharacterItsEncodingCannotHold) {
     struct Case {
         std::string nameLine;

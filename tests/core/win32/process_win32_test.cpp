@@ -26,7 +26,7 @@ using test::Win32Code;
 
 const std::vector<std::u16string> kGameArguments{u"-console", u"-game", u"cstrike"};
 
-TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAndAMinimizedWindow) {
+TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAMinimizedWindowAndItsFolder) {
     const struct {
         std::u16string_view gameFolder;  // below the temporary folder
         std::vector<std::u16string> arguments;
@@ -55,15 +55,14 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAndAMinimizedWindow) {
         if (c.spaceInPath)
             test::InstallFakeGame(above, "Half.exe");
 
-        ASSERT_FALSE(platform::StartDetached(executable, c.arguments));
+        ASSERT_FALSE(platform::StartDetached(executable, c.arguments, root));
         auto log = test::WaitForLaunchLog(fs::path(root));
         ASSERT_TRUE(log.has_value()) << "the game did not start";
 
         std::string path = Utf8(executable);
         std::string expectedPath = c.spaceInPath ? "\"" + path + "\"" : path;
-        EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail +
-                            "\nshow=" + std::to_string(SW_SHOWMINIMIZED) +
-                            "\ncwd=" + Utf8(fs::current_path().u16string()) + "\n");
+        EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail + "\nshow=" +
+                            std::to_string(SW_SHOWMINIMIZED) + "\ncwd=" + Utf8(root) + "\n");
         EXPECT_FALSE(fs::exists(test::LaunchLog(above)));
     }
 }
@@ -72,7 +71,7 @@ TEST(StartDetachedWin32, MissingExecutableIsReportedAndStartsNothing) {
     TempFolder folder(u"Half Life\\cstrike");
     const std::u16string root = *GameRoot(folder.path());
     test::InstallFakeGame(fs::path(root), "cstrike.exe");
-    EXPECT_EQ(platform::StartDetached(FilePath(root, kHlExe), kGameArguments),
+    EXPECT_EQ(platform::StartDetached(FilePath(root, kHlExe), kGameArguments, root),
               Win32Code(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(test::WaitForLaunchLog(fs::path(root), std::chrono::milliseconds(300)));
 }
