@@ -19,8 +19,6 @@ seam::Switches* seam::g_switches = nullptr;
 
 namespace {
 
-using testing::WriteStage;
-
 bool StopsAt(WriteStage stage, const std::u16string& path) {
     return seam::g_switches != nullptr && seam::g_switches->StopsAt(stage, path);
 }

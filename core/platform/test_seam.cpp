@@ -2,6 +2,7 @@
 // tests link this file's object (see test_seam.h).
 
 #include "platform/test_seam.h"
+#include "platform/testing.h"
 
 namespace tavrik::platform {
 namespace {
@@ -11,7 +12,7 @@ public:
     std::error_code writeFailure;
     std::u16string writeFailurePath;
     bool namedTemporaryFiles = false;
-    testing::WriteStage stopStage = testing::WriteStage::HalfWritten;
+    WriteStage stopStage = WriteStage::HalfWritten;
     void (*stopHook)() = nullptr;
     std::u16string stopPath;
 
@@ -23,10 +24,10 @@ public:
         return error;
     }
     bool NamedTemporaryFiles() const override { return namedTemporaryFiles; }
-    bool StopsAt(testing::WriteStage stage, const std::u16string& path) const override {
+    bool StopsAt(WriteStage stage, const std::u16string& path) const override {
         return stopHook != nullptr && stopStage == stage && (stopPath.empty() || stopPath == path);
     }
-    void Reached(testing::WriteStage stage) override {
+    void Reached(WriteStage stage) override {
         if (stopHook == nullptr || stopStage != stage)
             return;
         void (*hook)() = stopHook;

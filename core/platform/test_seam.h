@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/testing.h"
+#include "platform/write_stage.h"
 
 namespace tavrik::platform::seam {
 
@@ -19,9 +19,9 @@ public:
     // unnamed one.
     virtual bool NamedTemporaryFiles() const = 0;
     // True when a hook waits for this stage of the replace of the file at path.
-    virtual bool StopsAt(testing::WriteStage stage, const std::u16string& path) const = 0;
+    virtual bool StopsAt(WriteStage stage, const std::u16string& path) const = 0;
     // Runs the hook armed for the stage, once.
-    virtual void Reached(testing::WriteStage stage) = 0;
+    virtual void Reached(WriteStage stage) = 0;
 
 protected:
     ~Switches() = default;

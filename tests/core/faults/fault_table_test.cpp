@@ -113,6 +113,8 @@ const Row kTable[] = {
       Copy(Reason::NoSuchFolder, kLeetBackup), Copy(Reason::NoSuchFolder, kLeetBackup)}},
     {FaultKind::LookalikeTemporaryNames,
      {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
+    {FaultKind::HardLinkedBackup,
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
 };
 
 // The permission bits of an entry (a link's own), or none when nothing is there. On Windows the

@@ -212,6 +212,40 @@ private:
     std::vector<fs::path> paths_;
 };
 
+// The player's backup of the target made as a second hard link (ln config.cfg config.cfg.mine).
+// A writer that puts a new file in the target's place leaves the backup with the old bytes; one
+// that writes into the old file, in place or by copying over it, changes the backup too, and is
+// the same writer a kill or a full disk would catch with half a file.
+class HardLinkedBackup : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        relative_ = target + u".mine";
+        backup_ = folder.Native(relative_);
+        std::error_code error;
+        fs::create_hard_link(folder.Native(target), backup_, error);
+        if (error)
+            return "no hard link can be made here: " + error.message();
+        bytes_ = ReadBytes(backup_);
+        return std::nullopt;
+    }
+    void Remove() override {
+        std::error_code ignored;
+        if (!backup_.empty())
+            fs::remove(backup_, ignored);
+        backup_.clear();
+    }
+    std::map<std::u16string, std::string> PlayersFiles() const override {
+        return {{relative_, bytes_}};
+    }
+    ~HardLinkedBackup() override { HardLinkedBackup::Remove(); }
+
+private:
+    std::u16string relative_;
+    fs::path backup_;
+    std::string bytes_;
+};
+
 class Unavailable : public Fault {
 public:
     explicit Unavailable(std::string reason) : reason_(std::move(reason)) {}
@@ -476,6 +510,8 @@ const char* NameOf(FaultKind kind) {
             return "folder a link to nothing";
         case FaultKind::LookalikeTemporaryNames:
             return "files named like temporary ones";
+        case FaultKind::HardLinkedBackup:
+            return "a backup hard-linked to the target";
     }
     return "?";
 }
@@ -493,6 +529,8 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
                                           std::make_unique<WriteFails>());
         case FaultKind::LookalikeTemporaryNames:
             return std::make_unique<LookalikeNames>();
+        case FaultKind::HardLinkedBackup:
+            return std::make_unique<HardLinkedBackup>();
 #ifdef _WIN32
         case FaultKind::HeldOpen:
             return std::make_unique<HeldOpen>();

@@ -58,6 +58,7 @@ enum class FaultKind {
     ReadOnlyImmutableFolder,  // read-only target in a folder with chattr +i
     DanglingFolderLink,       // its folder is a link to nothing
     LookalikeTemporaryNames,  // the player's files named like the writer's temporary files
+    HardLinkedBackup,         // the player's backup is a second hard link to the target
 };
 const char* NameOf(FaultKind kind);
 std::unique_ptr<Fault> MakeFault(FaultKind kind);
