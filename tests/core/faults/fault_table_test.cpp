@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "faults.h"
 #include "game_writers.h"
@@ -116,6 +118,11 @@ const Row kTable[] = {
     {FaultKind::HardLinkedBackup,
      {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
 };
+
+// For gtest's messages: a row by its fault.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << NameOf(row.fault);
+}
 
 // The permission bits of an entry (a link's own), or none when nothing is there. On Windows the
 // read-only attribute shows as the missing write bits.
