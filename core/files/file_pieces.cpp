@@ -89,11 +89,12 @@ std::error_code PieceWriter::Finish() {
     return error_;
 }
 
-void WriteWholeFileByPieces(const std::u16string& path,
+void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,
                             const std::function<void(PieceWriter&)>& make) {
     std::exception_ptr failure;
     std::error_code error = platform::ReplaceFileByPieces(
-        path, [&](const platform::PieceSink& sink) -> std::error_code {
+        path,
+        [&](const platform::PieceSink& sink) -> std::error_code {
             PieceWriter writer(sink);
             try {
                 make(writer);
@@ -103,7 +104,8 @@ void WriteWholeFileByPieces(const std::u16string& path,
             }
             writer.Write("\r\n");
             return writer.Finish();
-        });
+        },
+        PlatformReset(attributes));
     if (failure)
         std::rethrow_exception(failure);
     if (error)

@@ -8,9 +8,16 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/text_file.h"
 #include "platform/platform.h"
 
 namespace tavrik {
+
+// The files layer's choice of attributes as the platform layer takes it.
+inline platform::AttributeReset PlatformReset(Attributes attributes) {
+    return attributes == Attributes::ResetToNormal ? platform::AttributeReset::ToNormal
+                                                   : platform::AttributeReset::None;
+}
 
 // A text file read in blocks of whole lines through one buffer, so that a file of any size is
 // read in little memory. Throws FileError when the file cannot be opened or read.
@@ -47,7 +54,7 @@ private:
 
 // Replaces the file, atomically, by what make writes followed by one CR LF. An exception from
 // make leaves the file untouched and goes on to the caller.
-void WriteWholeFileByPieces(const std::u16string& path,
+void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,
                             const std::function<void(PieceWriter&)>& make);
 
 }  // namespace tavrik

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "files/file_error.h"
+#include "files/file_pieces.h"
 #include "files/gbk_text.h"
 #include "files/line_scan.h"
 #include "platform/platform.h"
@@ -106,17 +107,18 @@ void WriteWholeFile(const std::u16string& path, std::u16string_view text) {
     WriteWholeFileBytes(path, std::move(bytes));
 }
 
-void WriteWholeFileBytes(const std::u16string& path, std::string bytes) {
+void WriteWholeFileBytes(const std::u16string& path, std::string bytes, Attributes attributes) {
     try {
         bytes += "\r\n";
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory(FileAction::Write, path);
     }
-    ReplaceFileBytes(path, bytes);
+    ReplaceFileBytes(path, bytes, attributes);
 }
 
-void ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
-    if (std::error_code error = platform::ReplaceFileAtomically(path, bytes))
+void ReplaceFileBytes(const std::u16string& path, std::string_view bytes, Attributes attributes) {
+    if (std::error_code error =
+            platform::ReplaceFileAtomically(path, bytes, PlatformReset(attributes)))
         throw FileError(FileAction::Write, path, error);
 }
 
@@ -135,8 +137,8 @@ void CopyFileReplacing(const std::u16string& from, const std::u16string& to) {
         throw FileError::Copy(from, to, error);
 }
 
-void RemoveFile(const std::u16string& path) {
-    if (std::error_code error = platform::DeleteFileAt(path))
+void RemoveFile(const std::u16string& path, Attributes attributes) {
+    if (std::error_code error = platform::DeleteFileAt(path, PlatformReset(attributes)))
         throw FileError(FileAction::Delete, path, error);
 }
 

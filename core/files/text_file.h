@@ -56,15 +56,24 @@ std::vector<std::u16string> ReadLines(const std::u16string& path);
 // no further into the file than those lines reach.
 std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count);
 
+// What a write or a delete does to the file's attributes first. ResetToNormal makes a file the
+// player locked writable (clears read-only, hidden, system and archive on Windows; gives the
+// owner write access on POSIX) as part of the operation: when it fails, the file keeps the
+// attributes it had.
+enum class Attributes { Kept, ResetToNormal };
+
 // Replaces the file by the text followed by one CR LF, atomically.
 void WriteWholeFile(const std::u16string& path, std::u16string_view text);
-void WriteWholeFileBytes(const std::u16string& path, std::string bytes);
+void WriteWholeFileBytes(const std::u16string& path, std::string bytes,
+                         Attributes attributes = Attributes::Kept);
 
 // Replaces the file by exactly these bytes, atomically: for a file whose own line ends are kept.
-void ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
+void ReplaceFileBytes(const std::u16string& path, std::string_view bytes,
+                      Attributes attributes = Attributes::Kept);
 
+// Resets the attributes as Attributes::ResetToNormal does, on its own.
 void ResetAttributes(const std::u16string& path);
-void RemoveFile(const std::u16string& path);
+void RemoveFile(const std::u16string& path, Attributes attributes = Attributes::Kept);
 
 // Creates the folder and any missing parents; an existing folder is fine. A failure is reported
 // as one to write file, the file the caller meant to put into the folder.

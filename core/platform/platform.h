@@ -1,10 +1,10 @@
 #pragma once
 // The operating-system layer: everything that differs between Windows and POSIX lives behind
-// these functions. posix/platform_posix.cpp and win32/platform_win32.cpp implement them; CMake
-// picks one. Paths are held as UTF-16 text, as the game folder is, and converted only here. On
-// POSIX a path is bytes: a byte that is not part of valid UTF-8 (a folder unpacked from a
-// Windows archive with GBK names) is held as the lone surrogate U+DC00 + byte, so every path the
-// system hands out converts back to the same bytes.
+// these functions. posix/ (Linux) and win32/ implement them, CMake picks one; the replace policy
+// is shared by both (replace.cpp, over the steps of replace_steps.h). Paths are held as UTF-16
+// text, as the game folder is, and converted only here. On POSIX a path is bytes: a byte that is
+// not part of valid UTF-8 (a folder unpacked from a Windows archive with GBK names) is held as the
+// lone surrogate U+DC00 + byte, so every path the system hands out converts back to the same bytes.
 
 // The core's own files include this header; the windows reach the system through the files
 // layer (files/text_file.h and its neighbours).
@@ -34,7 +34,7 @@ std::optional<std::string> EncodeGbk(std::u16string_view text);
 // Reasons of the platform layer's own, for refusals the system has no error code for.
 enum class Refusal { NotARegularFile = 1 };
 const std::error_category& RefusalCategory();
-std::error_code MakeError(Refusal refusal);
+[[nodiscard]] std::error_code MakeError(Refusal refusal);
 
 // True when the path names a file (not a folder) that can be opened for reading right now.
 // On Windows a file that another handle holds without read sharing counts as absent.
@@ -46,11 +46,12 @@ bool IsRegularFile(const std::u16string& path) noexcept;
 // Whole-file read into bytes, in one buffer of the file's size. Never blocks on a FIFO or device:
 // anything but a regular file is refused (Refusal::NotARegularFile, or the folder error). A file
 // too large for memory gives an error (not enough memory), never an exception.
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept;
+[[nodiscard]] std::error_code ReadFileBytes(const std::u16string& path,
+                                            std::string& bytes) noexcept;
 
 // The first bytes of a file, at most limit of them: for readers that need only its start.
-std::error_code ReadFileStart(const std::u16string& path, size_t limit,
-                              std::string& bytes) noexcept;
+[[nodiscard]] std::error_code ReadFileStart(const std::u16string& path, size_t limit,
+                                            std::string& bytes) noexcept;
 
 // A file open for reading piece by piece, closed when destroyed.
 class FileReader {
@@ -61,10 +62,10 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     // Opens a file (not a folder) for reading from its start; size() is its size then.
-    std::error_code Open(const std::u16string& path);
+    [[nodiscard]] std::error_code Open(const std::u16string& path);
     std::uint64_t size() const { return size_; }
     // Reads at most size bytes from where the last read ended; got is 0 at the end of the file.
-    std::error_code Read(char* buffer, size_t size, size_t& got);
+    [[nodiscard]] std::error_code Read(char* buffer, size_t size, size_t& got);
     void Close() noexcept;
 
 private:
@@ -73,7 +74,13 @@ private:
 };
 
 // Clears read-only, hidden, system and archive (Windows); gives the owner write access (POSIX).
-std::error_code SetNormalAttributes(const std::u16string& path);
+[[nodiscard]] std::error_code SetNormalAttributes(const std::u16string& path);
+
+// Whether a replace or a delete first resets the file's attributes to normal, as
+// SetNormalAttributes does, so that a file the player made read-only is written all the same.
+// The reset belongs to the operation: when the operation fails, the file gets back the
+// attributes it had.
+enum class AttributeReset { None, ToNormal };
 
 // Writes the bytes to a new temporary file in the target's folder and moves it over the target
 // in one step. A target that is a symbolic link to an existing regular file is written through,
@@ -83,8 +90,11 @@ std::error_code SetNormalAttributes(const std::u16string& path);
 // written. On failure the old file is untouched and no temporary file is left. On Linux the
 // temporary file has no name until just before the move, so a killed writer leaves nothing;
 // elsewhere its name carries the writer's process id, and every replace first removes the
-// temporary files of the same target whose writer is no longer running.
-std::error_code ReplaceFileAtomically(const std::u16string& path, std::string_view bytes) noexcept;
+// temporary files of the same target whose writer is no longer running; it removes no other
+// names, however much they look like ours.
+[[nodiscard]] std::error_code ReplaceFileAtomically(
+    const std::u16string& path, std::string_view bytes,
+    AttributeReset reset = AttributeReset::None) noexcept;
 
 // The new content of a file, handed over piece by piece.
 using PieceSink = std::function<std::error_code(std::string_view piece)>;
@@ -92,26 +102,31 @@ using PieceSink = std::function<std::error_code(std::string_view piece)>;
 // Replaces the file as ReplaceFileAtomically does by the pieces that make gives its sink, in
 // order. An error that make returns ends the replace, the old file untouched, and is returned.
 // On Windows nothing may hold the target open when make returns.
-std::error_code ReplaceFileByPieces(const std::u16string& path,
-                                    const std::function<std::error_code(const PieceSink&)>& make);
+[[nodiscard]] std::error_code ReplaceFileByPieces(
+    const std::u16string& path, const std::function<std::error_code(const PieceSink&)>& make,
+    AttributeReset reset = AttributeReset::None);
 
 // Replaces the target as ReplaceFileAtomically does, with a copy of the source file made by the
 // system's own copy (copy_file_range on Linux, CopyFileExW on Windows) into the temporary file.
 // A source that is no regular file is refused as ReadFileBytes refuses it.
-std::error_code CopyFileAtomically(const std::u16string& from, const std::u16string& to) noexcept;
+[[nodiscard]] std::error_code CopyFileAtomically(const std::u16string& from,
+                                                 const std::u16string& to) noexcept;
 
-std::error_code DeleteFileAt(const std::u16string& path);
+[[nodiscard]] std::error_code DeleteFileAt(const std::u16string& path,
+                                           AttributeReset reset = AttributeReset::None);
 
-// Creates the folder and any missing parents; an existing folder is fine.
-std::error_code MakeFolders(const std::u16string& path);
+// Creates the folder and any missing parents; an existing folder is fine. Where something that
+// is no folder stands in the way, the reason is the one a write of a file inside would meet (a
+// link to nothing: no such file or folder), not that something exists.
+[[nodiscard]] std::error_code MakeFolders(const std::u16string& path);
 
 // Starts the executable with the arguments in the working folder, without a shell and without
 // waiting. On Windows the game's window starts minimized with the focus; on POSIX the child is
 // detached from the tool and changes into the folder just before it runs the program, so a
 // folder it cannot enter is reported as the failure to start.
-std::error_code StartDetached(const std::u16string& executable,
-                              const std::vector<std::u16string>& arguments,
-                              const std::u16string& workingFolder);
+[[nodiscard]] std::error_code StartDetached(const std::u16string& executable,
+                                            const std::vector<std::u16string>& arguments,
+                                            const std::u16string& workingFolder);
 
 // Which games this system runs: the Windows programs (hl.exe, cstrike.exe) or those of Linux.
 enum class System { Windows, Linux };

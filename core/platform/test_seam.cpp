@@ -1,60 +1,67 @@
-// The one implementation of the test switches of the platform layer, shared by both systems.
+// The test switches of the platform layer, shared by both systems. Only tests call them, so only
+// tests link this file's object (see test_seam.h).
 
 #include "platform/test_seam.h"
+#include "platform/testing.h"
 
 namespace tavrik::platform {
 namespace {
 
-std::error_code g_writeFailure;
-bool g_namedTemporaryFiles = false;
-testing::WriteStage g_stopStage = testing::WriteStage::HalfWritten;
-void (*g_stopHook)() = nullptr;
-std::u16string g_stopPath;
+class ArmedSwitches final : public seam::Switches {
+public:
+    std::error_code writeFailure;
+    std::u16string writeFailurePath;
+    bool namedTemporaryFiles = false;
+    WriteStage stopStage = WriteStage::HalfWritten;
+    void (*stopHook)() = nullptr;
+    std::u16string stopPath;
+
+    std::error_code TakeWriteFailure(const std::u16string& path) override {
+        if (!writeFailurePath.empty() && writeFailurePath != path)
+            return {};
+        std::error_code error = writeFailure;
+        writeFailure.clear();
+        return error;
+    }
+    bool NamedTemporaryFiles() const override { return namedTemporaryFiles; }
+    bool StopsAt(WriteStage stage, const std::u16string& path) const override {
+        return stopHook != nullptr && stopStage == stage && (stopPath.empty() || stopPath == path);
+    }
+    void Reached(WriteStage stage) override {
+        if (stopHook == nullptr || stopStage != stage)
+            return;
+        void (*hook)() = stopHook;
+        stopHook = nullptr;
+        hook();
+    }
+};
+
+ArmedSwitches& Armed() {
+    static ArmedSwitches switches;
+    seam::g_switches = &switches;
+    return switches;
+}
 
 }  // namespace
 
 namespace testing {
 
-void FailNextWrite(std::error_code error) {
-    g_writeFailure = error;
+void FailNextWrite(std::error_code error, std::u16string path) {
+    ArmedSwitches& switches = Armed();
+    switches.writeFailure = error;
+    switches.writeFailurePath = std::move(path);
 }
 
 void UseNamedTemporaryFiles(bool named) {
-    g_namedTemporaryFiles = named;
+    Armed().namedTemporaryFiles = named;
 }
 
 void StopAt(WriteStage stage, void (*hook)(), std::u16string path) {
-    g_stopStage = stage;
-    g_stopHook = hook;
-    g_stopPath = std::move(path);
+    ArmedSwitches& switches = Armed();
+    switches.stopStage = stage;
+    switches.stopHook = hook;
+    switches.stopPath = std::move(path);
 }
 
 }  // namespace testing
-
-namespace seam {
-
-std::error_code TakeWriteFailure() {
-    std::error_code error = g_writeFailure;
-    g_writeFailure.clear();
-    return error;
-}
-
-bool NamedTemporaryFiles() {
-    return g_namedTemporaryFiles;
-}
-
-bool StopsAt(testing::WriteStage stage, const std::u16string& path) {
-    return g_stopHook != nullptr && g_stopStage == stage &&
-           (g_stopPath.empty() || g_stopPath == path);
-}
-
-void Reached(testing::WriteStage stage) {
-    if (g_stopHook == nullptr || g_stopStage != stage)
-        return;
-    void (*hook)() = g_stopHook;
-    g_stopHook = nullptr;
-    hook();
-}
-
-}  // namespace seam
 }  // namespace tavrik::platform

@@ -1,26 +1,33 @@
 #pragma once
-// What the tests can make the platform layer do, read by both operating-system files. Nothing
-// here is armed in the program itself: the switches are set only through platform::testing.
+// How the test switches of platform::testing reach the replace. The policy asks g_switches,
+// which stays null unless a test arms a switch; the switches themselves (test_seam.cpp) are a
+// separate object of the library that nothing in the program refers to, so the linker leaves
+// them out of it and only the tests, which call them, get them.
 
 #include <string>
 #include <system_error>
 
-#include "platform/testing.h"
+#include "platform/write_stage.h"
 
 namespace tavrik::platform::seam {
 
-// The failure FailNextWrite armed, once; empty when none is armed.
-std::error_code TakeWriteFailure();
+class Switches {
+public:
+    // The failure FailNextWrite armed for a write of the file at path, once.
+    virtual std::error_code TakeWriteFailure(const std::u16string& path) = 0;
+    // True when replaces must go through a named temporary file even where the system offers an
+    // unnamed one.
+    virtual bool NamedTemporaryFiles() const = 0;
+    // True when a hook waits for this stage of the replace of the file at path.
+    virtual bool StopsAt(WriteStage stage, const std::u16string& path) const = 0;
+    // Runs the hook armed for the stage, once.
+    virtual void Reached(WriteStage stage) = 0;
 
-// True when replaces must go through a named temporary file even where the system offers an
-// unnamed one.
-bool NamedTemporaryFiles();
+protected:
+    ~Switches() = default;
+};
 
-// True when a hook waits for this stage of the replace of the file at path (the write is then
-// split in two, so that the temporary file holds part of the bytes when HalfWritten is reached).
-bool StopsAt(testing::WriteStage stage, const std::u16string& path);
-
-// Runs the hook armed for the stage, once.
-void Reached(testing::WriteStage stage);
+// Null in the program; set by the first switch a test arms.
+extern Switches* g_switches;
 
 }  // namespace tavrik::platform::seam

@@ -97,12 +97,10 @@ void UnhookScriptFile(const std::u16string& gameFolder) {
         case UnhookedAutoexec::Action::Keep:
             return;
         case UnhookedAutoexec::Action::Delete:
-            ResetAttributes(path);
-            RemoveFile(path);
+            RemoveFile(path, Attributes::ResetToNormal);
             return;
         case UnhookedAutoexec::Action::Rewrite:
-            ResetAttributes(path);
-            ReplaceFileBytes(path, unhooked.bytes);
+            ReplaceFileBytes(path, unhooked.bytes, Attributes::ResetToNormal);
             return;
     }
 }

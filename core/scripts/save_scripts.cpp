@@ -24,17 +24,12 @@ void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
     // Not made writable first: a script file the player locked stays as it is.
     WriteWholeFile(FilePath(gameFolder, kScriptFile), scriptText);
 
-    if (autoexecBytes) {
-        if (FileExists(autoexec))
-            ResetAttributes(autoexec);
-        ReplaceFileBytes(autoexec, *autoexecBytes);
-    }
+    if (autoexecBytes)
+        ReplaceFileBytes(autoexec, *autoexecBytes, Attributes::ResetToNormal);
 
     // A stripped-down install may lack gfx/shell; the game reads the list from there anyway.
     MakeFoldersFor(FilePath(gameFolder, kActionListFolder), actionList);
-    if (FileExists(actionList))
-        ResetAttributes(actionList);
-    WriteWholeFileBytes(actionList, actionListBytes);
+    WriteWholeFileBytes(actionList, actionListBytes, Attributes::ResetToNormal);
 }
 
 }  // namespace tavrik

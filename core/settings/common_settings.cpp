@@ -338,9 +338,7 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     // long to hold is a failure to read the file as well.
     ReadingFile(path, [&] {
         LineBlockReader lines(path);
-        if (FileExists(path))
-            ResetAttributes(path);
-        WriteWholeFileByPieces(path, [&](PieceWriter& out) {
+        WriteWholeFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
             bool rightHandLine = false;
             for (std::string_view block; !(block = lines.Next()).empty();)
                 rightHandLine = CopyUnownedLines(block, out) || rightHandLine;

@@ -1,4 +1,4 @@
-// Paths on POSIX are bytes; the rest of the tool holds them as UTF-16 text.
+// Paths on Linux are bytes; the rest of the tool holds them as UTF-16 text.
 
 #include "platform/posix/posix_support.h"
 

@@ -1,6 +1,6 @@
-// POSIX side of the platform layer (Linux). Only code that is specific to POSIX systems goes
-// here and in the other files of this folder (path bytes, the one-step replace); the Windows
-// counterpart is win32/.
+// Linux side of the platform layer. Only code that is specific to this system goes here and in
+// the other files of this folder (path bytes, the steps of a replace); it is POSIX with some
+// calls only Linux has (see posix_support.h). The Windows counterpart is win32/.
 
 #include "platform/platform.h"
 
@@ -69,6 +69,26 @@ private:
 
 }  // namespace
 
+namespace posix {
+
+std::error_code OpenRegularFile(const std::u16string& path, Fd& file, struct stat& info) {
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    file.Reset(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid())
+        return LastError();
+    if (::fstat(file.get(), &info) != 0)
+        return LastError();
+    if (S_ISDIR(info.st_mode))
+        return Errc(std::errc::is_a_directory);
+    if (!S_ISREG(info.st_mode))
+        return MakeError(Refusal::NotARegularFile);
+    return {};
+}
+
+}  // namespace posix
+
 std::u16string ProgramFolder() {
     std::string exe(256, '\0');
     for (;;) {
@@ -119,17 +139,9 @@ std::optional<std::string> EncodeGbk(std::u16string_view text) {
 
 bool CanOpenForReading(const std::u16string& path) noexcept {
     try {
-        std::optional<std::string> native = ToNative(path);
-        if (!native || native->empty())
-            return false;
-        // O_NONBLOCK keeps a FIFO from hanging the probe; a folder opens on Linux, so test the
-        // type.
-        Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!file.valid())
-            return false;
+        Fd file;
         struct stat info {};
-        bool isFile = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-        return file.Close() && isFile;
+        return !posix::OpenRegularFile(path, file, info) && file.Close();
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -155,24 +167,14 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
     // Memory runs out in the buffer, or in the path before it: either way a read failure.
     try {
         bytes.clear();
-        std::optional<std::string> native = ToNative(path);
-        if (!native || native->empty())
-            return Errc(std::errc::invalid_argument);
-        // Without O_NONBLOCK a FIFO put in place of a game file would block here for ever.
-        Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!file.valid())
-            return LastError();
+        Fd file;
+        struct stat info {};
+        if (std::error_code error = posix::OpenRegularFile(path, file, info))
+            return error;
         auto fail = [&](std::error_code error) {
             std::string().swap(bytes);  // give the memory back before the message is made
             return error;
         };
-        struct stat info {};
-        if (::fstat(file.get(), &info) != 0)
-            return fail(LastError());
-        if (S_ISDIR(info.st_mode))
-            return fail(Errc(std::errc::is_a_directory));
-        if (!S_ISREG(info.st_mode))
-            return fail(MakeError(Refusal::NotARegularFile));
         // One buffer of the size fstat gives, read in as few calls as the kernel allows; a file
         // that grows meanwhile is read to its new end.
         size_t want = std::min(static_cast<size_t>(info.st_size), limit);
@@ -208,20 +210,10 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
 
 std::error_code FileReader::Open(const std::u16string& path) {
     Close();
-    std::optional<std::string> native = ToNative(path);
-    if (!native || native->empty())
-        return Errc(std::errc::invalid_argument);
-    // O_NONBLOCK: a FIFO in place of the file must not block the open.
-    Fd file(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid())
-        return LastError();
+    Fd file;
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return LastError();
-    if (S_ISDIR(info.st_mode))
-        return Errc(std::errc::is_a_directory);
-    if (!S_ISREG(info.st_mode))
-        return MakeError(Refusal::NotARegularFile);
+    if (std::error_code error = posix::OpenRegularFile(path, file, info))
+        return error;
     handle_ = file.Release();
     size_ = static_cast<std::uint64_t>(info.st_size);
     return {};
@@ -260,22 +252,20 @@ std::error_code SetNormalAttributes(const std::u16string& path) {
     return {};
 }
 
-std::error_code DeleteFileAt(const std::u16string& path) {
-    std::optional<std::string> native = ToNative(path);
-    if (!native || native->empty())
-        return Errc(std::errc::invalid_argument);
-    if (::unlink(native->c_str()) != 0)
-        return LastError();
-    return {};
-}
-
 std::error_code MakeFolders(const std::u16string& path) {
     std::optional<std::string> native = ToNative(path);
     if (!native || native->empty())
         return Errc(std::errc::invalid_argument);
     std::error_code error;
     fs::create_directories(fs::path(*native), error);
-    return error;
+    if (error != std::errc::file_exists)
+        return error;
+    // Something that is no folder stands on the way. Say what a write into it would meet: a
+    // link to nothing (no such file), a loop, or a file where a folder should be.
+    struct stat info {};
+    if (::stat(native->c_str(), &info) != 0)
+        return LastError();
+    return S_ISDIR(info.st_mode) ? error : Errc(std::errc::not_a_directory);
 }
 
 std::error_code StartDetached(const std::u16string& executable,

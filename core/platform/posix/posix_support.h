@@ -1,6 +1,10 @@
 #pragma once
-// What the POSIX files of the platform layer share: errors, file descriptors and the path bytes.
+// What the files of this folder share: errors, file descriptors, the path bytes and the one way to
+// open a file for reading. The folder is the platform layer for Linux: beside POSIX it uses
+// calls only Linux has (/proc/self/exe, O_TMPFILE, linkat with AT_EMPTY_PATH, copy_file_range,
+// sendfile, pipe2); another POSIX system would need its own versions of those.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,11 +15,11 @@
 
 namespace tavrik::platform::posix {
 
-inline std::error_code LastError() {
+[[nodiscard]] inline std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
-inline std::error_code Errc(std::errc code) {
+[[nodiscard]] inline std::error_code Errc(std::errc code) {
     return std::make_error_code(code);
 }
 
@@ -66,5 +70,11 @@ public:
 private:
     int fd_;
 };
+
+// Opens the file at path for reading, which must be a regular file (links followed), and gives
+// its fstat. O_NONBLOCK: a FIFO in place of a game file must not block the open. A folder gives
+// is_a_directory (Linux opens one for reading), anything else Refusal::NotARegularFile.
+[[nodiscard]] std::error_code OpenRegularFile(const std::u16string& path, Fd& file,
+                                              struct stat& info);
 
 }  // namespace tavrik::platform::posix

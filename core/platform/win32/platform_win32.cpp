@@ -1,5 +1,5 @@
 // Windows side of the platform layer. Only code that is specific to Windows goes here and in the
-// other files of this folder (the one-step replace); the POSIX counterpart is posix/. Every call
+// other files of this folder (the steps of a replace); the POSIX counterpart is posix/. Every call
 // uses the wide-character API, so folders with Chinese names work whatever the system's ANSI code
 // page is.
 
@@ -279,15 +279,6 @@ std::error_code SetNormalAttributes(const std::u16string& path) {
     return {};
 }
 
-std::error_code DeleteFileAt(const std::u16string& path) {
-    std::wstring wide;
-    if (!ToWide(path, wide))
-        return Win32Error(ERROR_INVALID_NAME);
-    if (!::DeleteFileW(wide.c_str()))
-        return LastError();
-    return {};
-}
-
 std::error_code MakeFolders(const std::u16string& path) {
     std::wstring wide;
     if (!ToWide(path, wide))
@@ -317,8 +308,12 @@ std::error_code MakeFolders(const std::u16string& path) {
         std::wstring folder = wide.substr(0, *it);
         if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
             DWORD code = ::GetLastError();
-            if (code != ERROR_ALREADY_EXISTS || !isFolder(folder))
+            if (code != ERROR_ALREADY_EXISTS)
                 return Win32Error(code);
+            // Something that is no folder stands on the way (a file, a link to nothing): say
+            // what a write of a file inside would meet, not that something exists.
+            if (!isFolder(folder))
+                return Win32Error(ERROR_PATH_NOT_FOUND);
         }
     }
     return {};

@@ -14,11 +14,11 @@
 
 namespace tavrik::platform::win32 {
 
-inline std::error_code LastError() {
+[[nodiscard]] inline std::error_code LastError() {
     return {static_cast<int>(::GetLastError()), std::system_category()};
 }
 
-inline std::error_code Win32Error(DWORD code) {
+[[nodiscard]] inline std::error_code Win32Error(DWORD code) {
     return {static_cast<int>(code), std::system_category()};
 }
 

@@ -1,14 +1,16 @@
 // Every writer of a game file against every fault its target can meet. Each case checks that the
-// failure names the file and the system's reason, that the old bytes are intact, that no
-// temporary file is left, that the writer's later files were not written, and that the same
-// step succeeds once the fault is taken away. A fault that the writer gets past by design (it
-// makes a read-only file writable first, it makes a missing folder) must give the result of a
-// run without the fault.
+// failure names the file and the system's reason, that the old bytes and the file's mode are
+// intact, that no temporary file is left, that the writer's later files were not written, and that
+// the same step succeeds once the fault is taken away. A fault that the writer gets past by design
+// (it makes a read-only file writable first, it makes a missing folder, it leaves the player's
+// files alone) must give the result of a run without the fault, with the player's files kept.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "faults.h"
 #include "game_writers.h"
@@ -94,7 +96,43 @@ const Row kTable[] = {
      {Refused(R, Reason::HeldByAnother), kUntouched, kUntouched, Refused(W, Reason::HeldByAnother),
       Refused(R, Reason::HeldByAnother), Refused(R, Reason::HeldByAnother),
       Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother)}},
+    // The writers that make a read-only file writable get past the mark but not the full disk,
+    // and the file is read-only again afterwards; a deletion needs no room. The others refuse
+    // the read-only file first.
+    {FaultKind::ReadOnlyWriteFails,
+     {Refused(W, Reason::DiskFull), kWritten, Refused(W, Reason::DiskFull),
+      Refused(W, Reason::AccessDenied), Refused(W, Reason::DiskFull), Refused(W, Reason::DiskFull),
+      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied)}},
+    {FaultKind::ReadOnlyImmutableFolder,
+     {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::AccessDenied), kSameFolderAsTavrikCfg,
+      Refused(W, Reason::NotPermitted), Copy(Reason::AccessDenied), Copy(Reason::AccessDenied)}},
+    // As a missing folder, except that the action list's folder is not made: it would be made
+    // wherever the link points.
+    {FaultKind::DanglingFolderLink,
+     {Refused(R, Reason::NoSuchFolder), kUntouched, kUntouched, Refused(W, Reason::NoSuchFolder),
+      kSameFolderAsTavrikCfg, Refused(W, Reason::NoSuchFolder),
+      Copy(Reason::NoSuchFolder, kLeetBackup), Copy(Reason::NoSuchFolder, kLeetBackup)}},
+    {FaultKind::LookalikeTemporaryNames,
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
+    {FaultKind::HardLinkedBackup,
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
 };
+
+// For gtest's messages: a row by its fault.
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << NameOf(row.fault);
+}
+
+// The permission bits of an entry (a link's own), or none when nothing is there. On Windows the
+// read-only attribute shows as the missing write bits.
+std::optional<fs::perms> ModeOf(const fs::path& entry) {
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(entry, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    return status.permissions();
+}
 
 void CheckRefusal(const GameWriter& writer, const Expected& expected, const WriteOutcome& outcome,
                   const TempFolder& folder) {
@@ -148,6 +186,8 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
         }
         ++ran;
         const Snapshot before = TakeSnapshot(root, fault->OwnEntries());
+        const fs::path failedEntry = folder.Native(expected.path ? expected.path : writer.target);
+        const std::optional<fs::perms> modeBefore = ModeOf(failedEntry);
 
         const WriteOutcome outcome = writer.run(folder.path());
         const Snapshot after = TakeSnapshot(root, fault->OwnEntries());
@@ -160,11 +200,14 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                                      : Stop::Failed;
                 Snapshot wanted = ExpectedAfterStop(writer, before, clean, failed, how);
                 EXPECT_TRUE(after == wanted) << Differences(wanted, after);
+                EXPECT_EQ(ModeOf(failedEntry), modeBefore) << "the mode of " << Name(failed);
                 break;
             }
             case Expected::Written: {
                 EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
                 Snapshot wanted = clean;
+                for (const auto& [relative, bytes] : fault->PlayersFiles())
+                    wanted[Key(relative)] = bytes;
                 if (expected.anew) {
                     EXPECT_TRUE(after.count(Key(writer.target)));
                     wanted[Key(writer.target)] = after.count(Key(writer.target))

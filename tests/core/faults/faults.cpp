@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace tavrik::test {
 namespace fs = std::filesystem;
@@ -118,6 +119,131 @@ public:
 private:
     fs::path folder_;
     fs::path aside_;
+};
+
+// Two faults on the same target at once, put on in order and taken away in reverse.
+class Both : public Fault {
+public:
+    Both(std::unique_ptr<Fault> first, std::unique_ptr<Fault> second)
+        : first_(std::move(first)), second_(std::move(second)) {}
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        if (std::optional<std::string> reason = first_->Apply(folder, target))
+            return reason;
+        return second_->Apply(folder, target);
+    }
+    void Remove() override {
+        second_->Remove();
+        first_->Remove();
+    }
+    std::vector<std::string> OwnEntries() const override {
+        std::vector<std::string> entries = first_->OwnEntries();
+        for (const std::string& entry : second_->OwnEntries())
+            entries.push_back(entry);
+        return entries;
+    }
+    void NewSizeOfTarget(size_t size) override {
+        first_->NewSizeOfTarget(size);
+        second_->NewSizeOfTarget(size);
+    }
+
+private:
+    std::unique_ptr<Fault> first_;
+    std::unique_ptr<Fault> second_;
+};
+
+// The next write of the target fails once the temporary file exists, as on a disk that fills
+// up: the platform layer's own switch, so that it works on every system and without root.
+class WriteFails : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        platform::testing::FailNextWrite(ErrorFor(Reason::DiskFull), folder.File(target));
+        return std::nullopt;
+    }
+    void Remove() override { platform::testing::FailNextWrite({}); }
+    ~WriteFails() override { WriteFails::Remove(); }
+};
+
+// Files of the player beside the target whose names look like the writer's temporary names of
+// the target, with the id of a process that is not running, but are not of their exact shape.
+class LookalikeNames : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        const std::u16string in = target.substr(0, target.rfind(u'/'));
+        const std::string name = fs::path(target).filename().string();
+        // 999999999 is above any process id Linux gives and no multiple of 4 as Windows' are.
+        const std::string tag = ".tavrik-999999999-";
+#ifdef _WIN32
+        const std::vector<std::string> names = {
+            name + tag + "my-notes.tmp", name + tag + "12a.tmp", name + tag + ".tmp",
+            name + ".tavrik-0999999999-1.tmp", name + tag + "1.tmp.txt"};
+#else
+        const std::vector<std::string> names = {
+            "." + name + tag + "my-notes.txt", "." + name + tag + "abcdefgh.txt",
+            "." + name + tag + "abcdefg", "." + name + tag + "ABCDEFGH",
+            "." + name + ".tavrik-0999999999-abcdefgh"};
+#endif
+        for (const std::string& entry : names) {
+            const std::u16string relative = in + u"/" + fs::path(entry).u16string();
+            const std::string bytes = "the player's notes: " + entry;
+            WriteBytes(folder.Native(relative), bytes);
+            files_[relative] = bytes;
+            paths_.push_back(folder.Native(relative));
+        }
+        return std::nullopt;
+    }
+    void Remove() override {
+        std::error_code ignored;
+        for (const fs::path& path : paths_)
+            fs::remove(path, ignored);
+        paths_.clear();
+    }
+    std::map<std::u16string, std::string> PlayersFiles() const override {
+        return files_;
+    }
+    ~LookalikeNames() override {
+        LookalikeNames::Remove();
+    }
+
+private:
+    std::map<std::u16string, std::string> files_;
+    std::vector<fs::path> paths_;
+};
+
+// The player's backup of the target made as a second hard link (ln config.cfg config.cfg.mine).
+// A writer that puts a new file in the target's place leaves the backup with the old bytes; one
+// that writes into the old file, in place or by copying over it, changes the backup too, and is
+// the same writer a kill or a full disk would catch with half a file.
+class HardLinkedBackup : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        relative_ = target + u".mine";
+        backup_ = folder.Native(relative_);
+        std::error_code error;
+        fs::create_hard_link(folder.Native(target), backup_, error);
+        if (error)
+            return "no hard link can be made here: " + error.message();
+        bytes_ = ReadBytes(backup_);
+        return std::nullopt;
+    }
+    void Remove() override {
+        std::error_code ignored;
+        if (!backup_.empty())
+            fs::remove(backup_, ignored);
+        backup_.clear();
+    }
+    std::map<std::u16string, std::string> PlayersFiles() const override {
+        return {{relative_, bytes_}};
+    }
+    ~HardLinkedBackup() override { HardLinkedBackup::Remove(); }
+
+private:
+    std::u16string relative_;
+    fs::path backup_;
+    std::string bytes_;
 };
 
 class Unavailable : public Fault {
@@ -280,6 +406,35 @@ class FifoInPlace : public InPlaceOfTarget {
     }
 };
 
+// The target's folder moved away and a link to nothing put in its place: a write must not make
+// the folder wherever the link points.
+class DanglingFolderLink : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        folder_ = folder.Native(target).parent_path();
+        aside_ = folder_.parent_path() / (folder_.filename().string() + ".gone");
+        fs::rename(folder_, aside_);
+        fs::create_directory_symlink(fs::path("..") / ("outside-" + folder_.filename().string()),
+                                     folder_);
+        return std::nullopt;
+    }
+    void Remove() override {
+        if (aside_.empty())
+            return;
+        std::error_code ignored;
+        fs::remove(folder_, ignored);
+        fs::rename(aside_, folder_, ignored);
+        aside_.clear();
+    }
+    std::vector<std::string> OwnEntries() const override { return {aside_.filename().string()}; }
+    ~DanglingFolderLink() override { DanglingFolderLink::Remove(); }
+
+private:
+    fs::path folder_;
+    fs::path aside_;
+};
+
 class DanglingLinkInPlace : public InPlaceOfTarget {
     std::optional<std::string> Put(const fs::path& file) override {
         // Out of the game folder, to a file that is not there: a write must not make it.
@@ -347,6 +502,16 @@ const char* NameOf(FaultKind kind) {
             return "dangling link in place of the target";
         case FaultKind::HeldOpen:
             return "target held open without sharing";
+        case FaultKind::ReadOnlyWriteFails:
+            return "read-only target whose write fails";
+        case FaultKind::ReadOnlyImmutableFolder:
+            return "read-only target in an immutable folder";
+        case FaultKind::DanglingFolderLink:
+            return "folder a link to nothing";
+        case FaultKind::LookalikeTemporaryNames:
+            return "files named like temporary ones";
+        case FaultKind::HardLinkedBackup:
+            return "a backup hard-linked to the target";
     }
     return "?";
 }
@@ -359,6 +524,13 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
             return std::make_unique<MissingFolder>();
         case FaultKind::Folder:
             return std::make_unique<FolderInPlace>();
+        case FaultKind::ReadOnlyWriteFails:
+            return std::make_unique<Both>(std::make_unique<ReadOnlyTarget>(),
+                                          std::make_unique<WriteFails>());
+        case FaultKind::LookalikeTemporaryNames:
+            return std::make_unique<LookalikeNames>();
+        case FaultKind::HardLinkedBackup:
+            return std::make_unique<HardLinkedBackup>();
 #ifdef _WIN32
         case FaultKind::HeldOpen:
             return std::make_unique<HeldOpen>();
@@ -375,6 +547,11 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
             return std::make_unique<FifoInPlace>();
         case FaultKind::DanglingLink:
             return std::make_unique<DanglingLinkInPlace>();
+        case FaultKind::ReadOnlyImmutableFolder:
+            return std::make_unique<Both>(std::make_unique<ReadOnlyTarget>(),
+                                          std::make_unique<Immutable>(true));
+        case FaultKind::DanglingFolderLink:
+            return std::make_unique<DanglingFolderLink>();
         case FaultKind::HeldOpen:
             return std::make_unique<Unavailable>("POSIX files have no sharing modes");
 #endif

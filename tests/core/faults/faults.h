@@ -2,6 +2,7 @@
 // The faults a game file can meet, each put on one file and taken away again. Which ones a
 // system can have depends on it (and on running as root); the others say why not.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ public:
     virtual std::vector<std::string> OwnEntries() const { return {}; }
     // Told before Apply how many bytes the writer will write to the target.
     virtual void NewSizeOfTarget(size_t) {}
+    // Files the fault puts beside the target that are the player's own: a writer that gets past
+    // the fault leaves them as they are. By path relative to the game folder, with their bytes.
+    virtual std::map<std::u16string, std::string> PlayersFiles() const { return {}; }
 };
 
 // Why a step failed, as the system of the test says it.
@@ -41,15 +45,20 @@ enum class Reason {
 std::error_code ErrorFor(Reason reason);
 
 enum class FaultKind {
-    ReadOnly,         // read-only target
-    ImmutableTarget,  // chattr +i on the target
-    ImmutableFolder,  // chattr +i on its folder
-    MissingFolder,    // its folder is gone
-    FullDisk,         // its folder on a disk too full for the new bytes
-    Folder,           // a folder in its place
-    Fifo,             // a FIFO in its place
-    DanglingLink,     // a link to nothing in its place
-    HeldOpen,         // another program holds it open without sharing (Windows)
+    ReadOnly,                 // read-only target
+    ImmutableTarget,          // chattr +i on the target
+    ImmutableFolder,          // chattr +i on its folder
+    MissingFolder,            // its folder is gone
+    FullDisk,                 // its folder on a disk too full for the new bytes
+    Folder,                   // a folder in its place
+    Fifo,                     // a FIFO in its place
+    DanglingLink,             // a link to nothing in its place
+    HeldOpen,                 // another program holds it open without sharing (Windows)
+    ReadOnlyWriteFails,       // read-only target whose new bytes do not fit on the disk
+    ReadOnlyImmutableFolder,  // read-only target in a folder with chattr +i
+    DanglingFolderLink,       // its folder is a link to nothing
+    LookalikeTemporaryNames,  // the player's files named like the writer's temporary files
+    HardLinkedBackup,         // the player's backup is a second hard link to the target
 };
 const char* NameOf(FaultKind kind);
 std::unique_ptr<Fault> MakeFault(FaultKind kind);
