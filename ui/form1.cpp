@@ -98,6 +98,8 @@ bool Form1::Load() {
     }
     if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_); }))
         return false;
+    version_ = ReadGameVersion(gameFolder_);
+    config_.gameReadsRightHand = version_ == GameVersion::Cs16;
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -206,7 +208,7 @@ void Form1::Command3_Click() {
 }
 
 void Form1::Command4_Click() {
-    Form3 editor(gameFolder_, messages_, this);
+    Form3 editor(gameFolder_, version_, messages_, this);
     editor.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <string>
 
+#include "files/game_version.h"
 #include "settings/common_settings.h"
 
 class QCheckBox;
@@ -75,6 +76,8 @@ private:
     MessageBoxes& messages_;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
     ConfigRead config_;
+    // The game's version, read once by Load: the editor's buy commands and the hand line.
+    GameVersion version_ = GameVersion::Older;
 };
 
 }  // namespace tavrik::ui

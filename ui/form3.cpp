@@ -44,6 +44,21 @@ std::int16_t BoxValue(const QCheckBox* box) {
     return 0;
 }
 
+// The tooltip of a list item that not both teams may buy.
+QString TeamTip(BuyTeam team) {
+    switch (team) {
+        case BuyTeam::CounterTerrorists:
+            return QStringLiteral("仅限警察");
+        case BuyTeam::Terrorists:
+            return QStringLiteral("仅限匪徒");
+        case BuyTeam::KitForCounterTerrorists:
+            return QStringLiteral("拆弹器仅限警察");
+        case BuyTeam::Both:
+            break;
+    }
+    return {};
+}
+
 Qt::CheckState BoxState(int value) {
     if (value == 1)
         return Qt::Checked;
@@ -55,14 +70,18 @@ Qt::CheckState BoxState(int value) {
 }  // namespace
 
 Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent), gameFolder_(gameFolder), messages_(messages) {
+    : Form3(gameFolder, ReadGameVersion(gameFolder), messages, parent) {}
+
+Form3::Form3(const std::u16string& gameFolder, GameVersion version, MessageBoxes& messages,
+             QWidget* parent)
+    : QDialog(parent), gameFolder_(gameFolder), version_(version), messages_(messages) {
     SetUpWindow(*this, {"Form3", QStringLiteral("编辑脚本"), WindowFrame::FixedDialog, 8310, 5475,
                         FirstPlace::ScreenCentre});
     CreateControls();
     SetTabOrder();
 
     FillBuyLists();
-    const ScriptChoices loaded = LoadScriptChoices(gameFolder_);
+    const ScriptChoices loaded = LoadScriptChoices(gameFolder_, version_);
     ShowSlots(loaded.slots);
     ShowToggles(loaded);
     // Setting the boxes ran it only for the boxes that changed; with every row unticked it has
@@ -161,9 +180,20 @@ std::array<QComboBox*, kBuyCategoryCount> Form3::RowLists(int row) const {
 void Form3::FillBuyLists() {
     for (int row = 0; row < kSlotRows; ++row) {
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
-        for (int column = 1; column <= kBuyCategoryCount; ++column)
-            for (std::u16string_view text : DisplayTexts(CategoryOfColumn(column)))
-                lists[column - 1]->addItem(FromText(text));
+        for (int column = 1; column <= kBuyCategoryCount; ++column) {
+            const BuyCategory category = CategoryOfColumn(column);
+            QComboBox* list = lists[column - 1];
+            for (std::u16string_view text : DisplayTexts(category, version_)) {
+                list->addItem(FromText(text));
+                // Only 1.6 keeps items to one team, and refuses them to the other.
+                if (version_ == GameVersion::Cs16) {
+                    const int index = list->count() - 1;
+                    const QString tip = TeamTip(TeamOf(category, index));
+                    if (!tip.isEmpty())
+                        list->setItemData(index, tip, Qt::ToolTipRole);
+                }
+            }
+        }
         for (QComboBox* list : lists)
             list->setCurrentIndex(0);
     }
@@ -215,6 +245,7 @@ ScriptChoices Form3::Choices() const {
     choices.fps = Check3->checkState() == Qt::Checked;
     choices.walkRun = Check4->checkState() == Qt::Checked;
     choices.crosshair = Check5->checkState() == Qt::Checked;
+    choices.version = version_;
     return choices;
 }
 

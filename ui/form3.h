@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "files/game_version.h"
 #include "scripts/buy_catalogue.h"
 #include "scripts/script_choices.h"
 
@@ -22,8 +23,12 @@ class MessageBoxes;
 class Form3 : public QDialog {
     Q_OBJECT
 public:
-    // Form_Load: fills the lists, loads the slots from the game folder's script file and shows
-    // them. Open it with exec(); it closes with accept() only after a save of all three files.
+    // Form_Load: fills the lists with what the game's version sells, loads the slots from the
+    // game folder's script file and shows them. Open it with exec(); it closes with accept()
+    // only after a save of all three files.
+    Form3(const std::u16string& gameFolder, GameVersion version, MessageBoxes& messages,
+          QWidget* parent);
+    // The same for the version the game folder's liblist.gam names.
     Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
 
     // What the editor shows, as a save would write it.
@@ -68,6 +73,7 @@ private:
     QPushButton* Command2;
 
     std::u16string gameFolder_;
+    GameVersion version_;
     MessageBoxes& messages_;
 };
 
