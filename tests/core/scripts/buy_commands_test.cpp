@@ -159,8 +159,7 @@ TEST(BuyCommands, TheTableCoversEveryChoiceOfEveryCategory) {
     EXPECT_EQ(std::size(kBuyCases), choices);
 }
 
-// The default slots, saved in a 1.6 folder with all four toggles on: only the buy aliases
-// differ from the older games' script, each item bought by its command.
+// The default slots, saved in a 1.6 folder with all four toggles on.
 TEST(BuyCommands, DefaultSlotsInA16FolderWriteTheItemCommands) {
     TempFolder folder;
     folder.Write(kLiblistFile, "version \"1.6\"\r\n");
@@ -168,18 +167,9 @@ TEST(BuyCommands, DefaultSlotsInA16FolderWriteTheItemCommands) {
     choices.slots = DefaultSlots();
     choices.version = ReadGameVersion(folder.path());
     SaveScripts(folder.path(), choices);
-
-    std::vector<std::u16string_view> expected = test::kDefaultScriptFileLines;
-    const std::u16string kit = u"vesthelm;hegren;flash;mcancel;\"";
-    const std::u16string lines[] = {
-        u"alias +kb1 \"deagle;secammo;mcancel;\"", u"alias +kb2 \"mp5;primammo;" + kit,
-        u"alias +kb3 \"ak47;primammo;" + kit,      u"alias +kb4 \"sg552;primammo;" + kit,
-        u"alias +kb5 \"m4a1;primammo;" + kit,      u"alias +kb6 \"aug;primammo;" + kit,
-        u"alias +kb7 \"awp;primammo;" + kit,
-    };
-    for (size_t slot = 0; slot < std::size(lines); ++slot)
-        expected[9 + 2 * slot] = lines[slot];
-    EXPECT_EQ(folder.Read(kScriptFile), test::FileBytes(expected));
+    EXPECT_EQ(folder.Read(kScriptFile), test::FileBytes(test::kCs16DefaultScriptFileLines));
+    // The action list names the items as before.
+    EXPECT_EQ(folder.Read(kActionListFile), test::DefaultActionListBytes());
 }
 
 // Outside a 1.6 folder the worked example comes out byte for byte.
