@@ -18,12 +18,11 @@ enum class GameVersion {
     Cs16,
 };
 
-// The version named by the bytes of a liblist.gam. The file is read as the game reads it: keys
-// and values are words or quoted texts, separated by blanks and line ends (CR LF or LF), "//"
-// starts a comment to the end of the line, and keys are compared without case. The last
-// "version" key counts; its value, read as a decimal number the way the engine reads it
-// ("1.6", "1.60", "2"), is 1.6 or later for Cs16. Anything else ("1.5", "Beta 7.1", none) is
-// Older.
+// The version named by the bytes of a liblist.gam, read by the console's rules (see
+// console_syntax.h): a key and its value to a command, each a word or a quoted text, keys in any
+// case, blanks and "//" comments anywhere, lines ended by CR LF or LF. The last "version" key
+// counts; its value, read as a decimal number the way the engine reads it ("1.6", "1.60", "2"),
+// is 1.6 or later for Cs16. Anything else ("1.5", "Beta 7.1", no such key) is Older.
 GameVersion GameVersionOfLiblist(std::string_view bytes);
 
 // The version of the game folder's liblist.gam; Older when it is missing or cannot be read.
