@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <vector>
 
@@ -194,8 +196,14 @@ void Form3::FillBuyLists() {
                 }
             }
         }
-        for (QComboBox* list : lists)
+        for (QComboBox* list : lists) {
             list->setCurrentIndex(0);
+            // The open list is as wide as its longest item ("Defender(Galil)"), which the
+            // closed list, in its place, is not.
+            QAbstractItemView* view = list->view();
+            view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                                  view->verticalScrollBar()->sizeHint().width());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,9 @@ TEST_F(Form3Test, InA16FolderTheListsHoldItsItemsAndTellTheTeams) {
     EXPECT_EQ(primary->itemText(17), "Clarion(FAMAS)");
     EXPECT_EQ(primary->itemText(18), "Defender(Galil)");
     EXPECT_EQ(primary->itemText(19), "战术盾牌");
+    // Open, the list shows the longest names whole.
+    EXPECT_GT(primary->view()->minimumWidth(),
+              primary->view()->fontMetrics().horizontalAdvance("Defender(Galil)"));
 
     auto tip = [&](int column, int index) {
         return List(window, column, 5)->itemData(index, Qt::ToolTipRole).toString();
