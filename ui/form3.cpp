@@ -187,7 +187,7 @@ void Form3::FillBuyLists() {
             QComboBox* list = lists[column - 1];
             for (std::u16string_view text : DisplayTexts(category, version_)) {
                 list->addItem(FromText(text));
-                // Only 1.6 keeps items to one team, and refuses them to the other.
+                // 1.6 refuses a one-team item to the other team, with its own message.
                 if (version_ == GameVersion::Cs16) {
                     const int index = list->count() - 1;
                     const QString tip = TeamTip(TeamOf(category, index));
