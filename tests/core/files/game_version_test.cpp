@@ -75,6 +75,8 @@ const LiblistCase kCases[] = {
      GameVersion::Older},
     {"commented out", "// version \"1.6\"\r\nversion \"1.5\"\r\n", GameVersion::Older},
     {"commented out alone", "//version \"1.6\"\r\n", GameVersion::Older},
+    {"a lone CR ends a comment, as it ends a line to Xash3D", "// old\rversion \"1.6\"\r",
+     GameVersion::Cs16},
     {"a key that only begins with version", "versions \"1.6\"\r\nversionx \"1.6\"\r\n",
      GameVersion::Older},
     {"another key's value", "hlversion \"1.6\"\r\n", GameVersion::Older},
