@@ -155,8 +155,10 @@ void LoadSlotsFigure(benchmark::State& state) {
     RunPairs(
         state,
         {"LoadSlots, 100 MB against 1 KB tavrik.cfg", "LoadSlots 100 MB", "LoadSlots 1 KB", 1.2},
-        [&] { benchmark::DoNotOptimize(LoadSlots(large.u16string())); },
-        [&] { benchmark::DoNotOptimize(LoadSlots(small.u16string())); });
+        [&] { benchmark::DoNotOptimize(LoadSlots(large.u16string(), tavrik::GameVersion::Older)); },
+        [&] {
+            benchmark::DoNotOptimize(LoadSlots(small.u16string(), tavrik::GameVersion::Older));
+        });
     fs::remove_all(small.parent_path());
     fs::remove_all(large.parent_path());
 }

@@ -38,7 +38,8 @@ std::optional<int> Value(std::u16string_view word) {
 }
 
 // The table by a plain reading of the lines: three characters skipped, six words at blanks.
-std::optional<tavrik::SlotTable> Reference(const std::vector<std::u16string>& lines) {
+std::optional<tavrik::SlotTable> Reference(const std::vector<std::u16string>& lines,
+                                           tavrik::GameVersion version) {
     if (lines.size() < 7)
         return std::nullopt;
     tavrik::SlotTable table{};
@@ -57,7 +58,7 @@ std::optional<tavrik::SlotTable> Reference(const std::vector<std::u16string>& li
             return std::nullopt;
         for (int column = 0; column < 6; ++column) {
             std::optional<int> value = Value(words[column]);
-            if (!value || !tavrik::InColumnRange(column, *value))
+            if (!value || !tavrik::InColumnRange(column, *value, version))
                 return std::nullopt;
             table[row][column] = static_cast<std::int16_t>(*value);
         }
@@ -77,15 +78,23 @@ std::vector<std::u16string> Decoded(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::vector<std::u16string> lines =
         Decoded(std::string_view(reinterpret_cast<const char*>(data), size));
-    const std::optional<tavrik::SlotTable> table = tavrik::ParseStateLines(lines);
-    const std::optional<tavrik::SlotTable> reference = Reference(lines);
-    Require(table.has_value() == reference.has_value(), "a table exactly for well-formed lines");
-    if (!table)
-        return 0;
-    Require(*table == *reference, "the values the lines hold");
-    Require(tavrik::InRanges(*table), "every value in its column's range");
-    const std::string written = tavrik::EncodeGbkStrict(tavrik::StateLinesText(*table));
-    const std::optional<tavrik::SlotTable> back = tavrik::ParseStateLines(Decoded(written));
-    Require(back && *back == *table, "the table written back loads the same");
+    // A game older than 1.6 takes fewer primary items: a table for it is one for 1.6 too.
+    for (tavrik::GameVersion version : {tavrik::GameVersion::Older, tavrik::GameVersion::Cs16}) {
+        const std::optional<tavrik::SlotTable> table = tavrik::ParseStateLines(lines, version);
+        const std::optional<tavrik::SlotTable> reference = Reference(lines, version);
+        Require(table.has_value() == reference.has_value(),
+                "a table exactly for well-formed lines");
+        if (!table)
+            continue;
+        Require(*table == *reference, "the values the lines hold");
+        Require(tavrik::InRanges(*table, version), "every value in its column's range");
+        if (version == tavrik::GameVersion::Older)
+            Require(tavrik::ParseStateLines(lines, tavrik::GameVersion::Cs16) == table,
+                    "an older game's table reads the same in 1.6");
+        const std::string written = tavrik::EncodeGbkStrict(tavrik::StateLinesText(*table));
+        const std::optional<tavrik::SlotTable> back =
+            tavrik::ParseStateLines(Decoded(written), version);
+        Require(back && *back == *table, "the table written back loads the same");
+    }
     return 0;
 }

@@ -98,7 +98,8 @@ bool Form1::Load() {
     }
     if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_); }))
         return false;
-    build_ = DetectGameBuild(gameFolder_);
+    game_ = IdentifyGame(gameFolder_);
+    config_.gameReadsRightHand = game_.version == GameVersion::Cs16;
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -174,7 +175,7 @@ bool Form1::RewriteSettings() {
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
     return RunReportingFailure(messages_, this, [&] {
-        RewriteConfig(gameFolder_, config_, chosen, NameEncoding(build_));
+        RewriteConfig(gameFolder_, config_, chosen, NameEncoding(game_.build));
     });
 }
 
@@ -208,7 +209,7 @@ void Form1::Command3_Click() {
 }
 
 void Form1::Command4_Click() {
-    Form3 editor(gameFolder_, messages_, this);
+    Form3 editor(gameFolder_, game_, messages_, this);
     editor.exec();
 }
 

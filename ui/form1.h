@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "files/game_build.h"
+#include "files/game_identity.h"
 #include "settings/common_settings.h"
 
 class QCheckBox;
@@ -76,8 +76,9 @@ private:
     MessageBoxes& messages_;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
     ConfigRead config_;
-    // The game build of the game root, as Load found it: the encoding of a changed name.
-    GameBuild build_ = GameBuild::Unknown;
+    // Which game this is, read once by Load: the buy commands, the hand line and the encoding of
+    // a changed name.
+    GameIdentity game_;
 };
 
 }  // namespace tavrik::ui

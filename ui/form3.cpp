@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <vector>
 
@@ -44,6 +46,21 @@ std::int16_t BoxValue(const QCheckBox* box) {
     return 0;
 }
 
+// The tooltip of a list item that not both teams may buy.
+QString TeamTip(BuyTeam team) {
+    switch (team) {
+        case BuyTeam::CounterTerrorists:
+            return QStringLiteral("仅限警察");
+        case BuyTeam::Terrorists:
+            return QStringLiteral("仅限匪徒");
+        case BuyTeam::KitForCounterTerrorists:
+            return QStringLiteral("拆弹器仅限警察");
+        case BuyTeam::Both:
+            break;
+    }
+    return {};
+}
+
 Qt::CheckState BoxState(int value) {
     if (value == 1)
         return Qt::Checked;
@@ -55,17 +72,18 @@ Qt::CheckState BoxState(int value) {
 }  // namespace
 
 Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent),
-      gameFolder_(gameFolder),
-      messages_(messages),
-      build_(DetectGameBuild(gameFolder)) {
+    : Form3(gameFolder, IdentifyGame(gameFolder), messages, parent) {}
+
+Form3::Form3(const std::u16string& gameFolder, const GameIdentity& game, MessageBoxes& messages,
+             QWidget* parent)
+    : QDialog(parent), gameFolder_(gameFolder), game_(game), messages_(messages) {
     SetUpWindow(*this, {"Form3", QStringLiteral("编辑脚本"), WindowFrame::FixedDialog, 8310, 5475,
                         FirstPlace::ScreenCentre});
     CreateControls();
     SetTabOrder();
 
     FillBuyLists();
-    const ScriptChoices loaded = LoadScriptChoices(gameFolder_);
+    const ScriptChoices loaded = LoadScriptChoices(gameFolder_, game_.version);
     ShowSlots(loaded.slots);
     ShowToggles(loaded);
     // Setting the boxes ran it only for the boxes that changed; with every row unticked it has
@@ -164,11 +182,28 @@ std::array<QComboBox*, kBuyCategoryCount> Form3::RowLists(int row) const {
 void Form3::FillBuyLists() {
     for (int row = 0; row < kSlotRows; ++row) {
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
-        for (int column = 1; column <= kBuyCategoryCount; ++column)
-            for (std::u16string_view text : DisplayTexts(CategoryOfColumn(column)))
-                lists[column - 1]->addItem(FromText(text));
-        for (QComboBox* list : lists)
+        for (int column = 1; column <= kBuyCategoryCount; ++column) {
+            const BuyCategory category = CategoryOfColumn(column);
+            QComboBox* list = lists[column - 1];
+            for (std::u16string_view text : DisplayTexts(category, game_.version)) {
+                list->addItem(FromText(text));
+                // 1.6 refuses a one-team item to the other team, with its own message.
+                if (game_.version == GameVersion::Cs16) {
+                    const int index = list->count() - 1;
+                    const QString tip = TeamTip(TeamOf(category, index));
+                    if (!tip.isEmpty())
+                        list->setItemData(index, tip, Qt::ToolTipRole);
+                }
+            }
+        }
+        for (QComboBox* list : lists) {
             list->setCurrentIndex(0);
+            // The open list is as wide as its longest item ("Defender(Galil)"), which the
+            // closed list, in its place, is not.
+            QAbstractItemView* view = list->view();
+            view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                                  view->verticalScrollBar()->sizeHint().width());
+        }
     }
 }
 
@@ -218,6 +253,7 @@ ScriptChoices Form3::Choices() const {
     choices.fps = Check3->checkState() == Qt::Checked;
     choices.walkRun = Check4->checkState() == Qt::Checked;
     choices.crosshair = Check5->checkState() == Qt::Checked;
+    choices.version = game_.version;
     return choices;
 }
 
@@ -225,7 +261,7 @@ void Form3::Command1_Click() {
     // After a failure the editor stays open with the player's choices; the files before the
     // failed one stay written.
     if (RunReportingFailure(messages_, this, [&] {
-            SaveScripts(gameFolder_, Choices(), ActionListEncoding(build_));
+            SaveScripts(gameFolder_, Choices(), ActionListEncoding(game_.build));
         }))
         accept();
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "files/game_build.h"
+#include "files/game_identity.h"
 #include "scripts/buy_catalogue.h"
 #include "scripts/script_choices.h"
 
@@ -23,8 +23,12 @@ class MessageBoxes;
 class Form3 : public QDialog {
     Q_OBJECT
 public:
-    // Form_Load: fills the lists, loads the slots from the game folder's script file and shows
-    // them. Open it with exec(); it closes with accept() only after a save of all three files.
+    // Form_Load: fills the lists with what the game's version sells, loads the slots from the
+    // game folder's script file and shows them. Open it with exec(); it closes with accept()
+    // only after a save of all three files, written for the game given.
+    Form3(const std::u16string& gameFolder, const GameIdentity& game, MessageBoxes& messages,
+          QWidget* parent);
+    // The same for the game the game folder holds.
     Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
 
     // What the editor shows, as a save would write it.
@@ -69,9 +73,8 @@ private:
     QPushButton* Command2;
 
     std::u16string gameFolder_;
+    GameIdentity game_;
     MessageBoxes& messages_;
-    // The game build of the game root, read when the editor opens: the encoding of its labels.
-    GameBuild build_;
 };
 
 }  // namespace tavrik::ui

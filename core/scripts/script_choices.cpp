@@ -47,9 +47,10 @@ bool DefinesAlias(std::string_view line, std::string_view name) {
     return TakeWord(line, name);
 }
 
-ScriptChoices LoadScriptChoices(const std::u16string& gameFolder) {
+ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion version) {
     ScriptChoices choices;
     choices.slots = DefaultSlots();
+    choices.version = version;
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))
         return choices;
@@ -68,7 +69,7 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder) {
         // Gone or locked between the probe and the read: as if it were missing.
         return choices;
     }
-    choices.slots = LoadSlots(gameFolder);
+    choices.slots = LoadSlots(gameFolder, version);
     choices.duckJump = defined[0];
     choices.fps = defined[1];
     choices.walkRun = defined[2];

@@ -1,9 +1,11 @@
 #pragma once
-// What the script editor hands to a save: the slot table and the four toggles.
+// What the script editor hands to a save: the slot table, the four toggles, and the version of
+// the game they are written for.
 
 #include <string>
 #include <string_view>
 
+#include "files/game_version.h"
 #include "scripts/slot_table.h"
 
 namespace tavrik {
@@ -14,6 +16,8 @@ struct ScriptChoices {
     bool fps = true;
     bool walkRun = true;
     bool crosshair = true;
+    // Decides the buy commands; read from the game folder once, by the window that opens it.
+    GameVersion version = GameVersion::Older;
 };
 
 // A slot gets aliases and an action-list entry only when its row is enabled and it buys
@@ -31,10 +35,11 @@ inline bool IsActiveSlot(const SlotRow& row) {
 // compared without case as the console does, with blanks before, between and after.
 bool DefinesAlias(std::string_view line, std::string_view name);
 
-// What the editor opens with: the slots of the script file's state lines (or the defaults), and
-// each toggle on exactly when the file defines the alias a key is bound to ("+cjump", "fps",
-// "walk_t", "cross"), so a toggle switched off stays off. With no script file, or one that
-// cannot be read, the default slots and all four toggles on. Never reports anything.
-ScriptChoices LoadScriptChoices(const std::u16string& gameFolder);
+// What the editor opens with, for a game of the version: the slots of the script file's state
+// lines (or the defaults), and each toggle on exactly when the file defines the alias a key is
+// bound to ("+cjump", "fps", "walk_t", "cross"), so a toggle switched off stays off. With no
+// script file, or one that cannot be read, the default slots and all four toggles on. Never
+// reports anything.
+ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion version);
 
 }  // namespace tavrik

@@ -22,10 +22,11 @@ std::u16string SlotNumber(int row) {
 
 }  // namespace
 
-std::u16string BuyBody(const SlotRow& row) {
+std::u16string BuyBody(const SlotRow& row, GameVersion version) {
     std::u16string body;
     for (int column = 1; column < kSlotColumns; ++column) {
-        std::span<const std::u16string_view> commands = CommandStrings(CategoryOfColumn(column));
+        std::span<const std::u16string_view> commands =
+            CommandStrings(CategoryOfColumn(column), version);
         int index = row[column];
         if (index < 0 || index >= static_cast<int>(commands.size()))
             throw std::out_of_range("buy choice outside its category");
@@ -42,7 +43,7 @@ std::u16string ScriptFileText(const ScriptChoices& choices) {
     for (int row = 0; row < kSlotRows; ++row) {
         if (!IsActiveSlot(choices.slots[row]))
             continue;
-        AppendAlias(text, u"+kb" + SlotNumber(row), BuyBody(choices.slots[row]));
+        AppendAlias(text, u"+kb" + SlotNumber(row), BuyBody(choices.slots[row], choices.version));
         AppendAlias(text, u"-kb" + SlotNumber(row), u"mcancel;slot10; wait; wait; slot10;");
     }
     if (choices.duckJump) {

@@ -41,16 +41,16 @@ SlotTable DefaultSlots() {
     return kDefaultSlots;
 }
 
-bool InColumnRange(int column, int value) {
+bool InColumnRange(int column, int value, GameVersion version) {
     if (column == kEnabledColumn)
         return value >= 0 && value <= 2;
-    return value >= 0 && value < ChoiceCount(CategoryOfColumn(column));
+    return value >= 0 && value < ChoiceCount(CategoryOfColumn(column), version);
 }
 
-bool InRanges(const SlotTable& slots) {
+bool InRanges(const SlotTable& slots, GameVersion version) {
     for (const SlotRow& row : slots)
         for (int column = 0; column < kSlotColumns; ++column)
-            if (!InColumnRange(column, row[column]))
+            if (!InColumnRange(column, row[column], version))
                 return false;
     return true;
 }
@@ -90,7 +90,8 @@ std::optional<std::int16_t> ParseSlotValue(std::u16string_view word) {
     return static_cast<std::int16_t>(value);
 }
 
-std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& lines) {
+std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& lines,
+                                         GameVersion version) {
     if (lines.size() < static_cast<size_t>(kSlotRows))
         return std::nullopt;
     SlotTable slots{};
@@ -104,9 +105,9 @@ std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& line
             return std::nullopt;
         for (int column = 0; column < kSlotColumns; ++column) {
             std::optional<std::int16_t> value = ParseSlotValue(words[column].Value());
-            // A value the editor cannot show, or that names no buy entry, is as malformed as
-            // a missing one.
-            if (!value || !InColumnRange(column, *value))
+            // A value the editor cannot show, or that names no item the game sells (a 1.6
+            // weapon in an older game), is as malformed as a missing one.
+            if (!value || !InColumnRange(column, *value, version))
                 return std::nullopt;
             slots[row][column] = *value;
         }
@@ -114,7 +115,7 @@ std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& line
     return slots;
 }
 
-SlotTable LoadSlots(const std::u16string& gameFolder) {
+SlotTable LoadSlots(const std::u16string& gameFolder, GameVersion version) {
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))
         return DefaultSlots();
@@ -125,7 +126,7 @@ SlotTable LoadSlots(const std::u16string& gameFolder) {
         // Gone or locked between the probe and the read: as if it were missing.
         return DefaultSlots();
     }
-    return ParseStateLines(lines).value_or(DefaultSlots());
+    return ParseStateLines(lines, version).value_or(DefaultSlots());
 }
 
 }  // namespace tavrik

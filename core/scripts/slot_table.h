@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/game_version.h"
+
 namespace tavrik {
 
 inline constexpr int kSlotRows = 7;
@@ -26,9 +28,9 @@ void SetDefaultSlots(SlotTable& slots);
 SlotTable DefaultSlots();
 
 // True when the value is one the column can hold: 0 to 2 for the enabled state, an index of
-// the column's buy category otherwise.
-bool InColumnRange(int column, int value);
-bool InRanges(const SlotTable& slots);
+// a choice the version sells of the column's buy category otherwise.
+bool InColumnRange(int column, int value, GameVersion version);
+bool InRanges(const SlotTable& slots, GameVersion version);
 
 // The seven state lines, each ended by CR LF.
 std::u16string StateLinesText(const SlotTable& slots);
@@ -39,11 +41,13 @@ std::optional<std::int16_t> ParseSlotValue(std::u16string_view word);
 
 // The table from the first seven lines, or nothing when a line is missing or malformed: shorter
 // than 4 characters, not 6 words after its first 3 characters, a word that is not a value, or a
-// value outside its column's range. The first 3 characters are skipped whatever they are.
-std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& lines);
+// value outside its column's range for the version. The first 3 characters are skipped
+// whatever they are.
+std::optional<SlotTable> ParseStateLines(const std::vector<std::u16string>& lines,
+                                         GameVersion version);
 
 // The table as the script file in the game folder stores it, or the default slots when the
 // file is missing, unreadable or malformed. Never reports anything.
-SlotTable LoadSlots(const std::u16string& gameFolder);
+SlotTable LoadSlots(const std::u16string& gameFolder, GameVersion version);
 
 }  // namespace tavrik

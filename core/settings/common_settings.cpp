@@ -346,9 +346,9 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
             out.Write("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n");
             out.Write("hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n");
             out.Write("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n");
-            // A game that reads cl_righthand ignores setinfo lefthand, so the line it held is
-            // renewed.
-            if (rightHandLine)
+            // A game that reads cl_righthand ignores setinfo lefthand: the line the file held is
+            // renewed, and 1.6, which reads it, gets one anyway.
+            if (rightHandLine || read.gameReadsRightHand)
                 out.Write("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n");
             if (sensitivity)
                 out.Write(*sensitivity + "\r\n");

@@ -28,6 +28,9 @@ struct ConfigRead {
     std::optional<std::string> sensitivityLine;  // raw bytes of the line that gave the text
     std::optional<std::string> nameLine;         // likewise for the name
     bool nameInUtf8 = false;                     // the name line was UTF-8, not GBK
+    // Set by the window for a game that reads cl_righthand (1.6): the rewrite writes that line
+    // even when the file held none.
+    bool gameReadsRightHand = false;
 };
 
 // Applies one line of config.cfg, as raw bytes without its line end. Only a line of one of the
@@ -45,9 +48,10 @@ ConfigRead ReadConfig(const std::u16string& gameFolder);
 // to the one read goes back as the line it was read from; with no sensitivity line read and the
 // text left empty, no sensitivity line is written. A changed name is encoded in nameEncoding,
 // the one the game build reads (files/game_build.h), or without one as its line was.
-// A cl_righthand line follows the setinfo line when the file holds one. Throws UnencodableText
-// before touching anything when a changed text holds a character its encoding cannot represent,
-// and FileError when the file cannot be read, made writable or replaced.
+// A cl_righthand line follows the setinfo line when the file holds one or the game reads it.
+// Throws UnencodableText before touching anything when a changed text holds a character its
+// encoding cannot represent, and FileError when the file cannot be read, made writable or
+// replaced.
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                    const CommonSettings& chosen,
                    std::optional<TextEncoding> nameEncoding = std::nullopt);

@@ -64,6 +64,46 @@ inline const std::vector<std::u16string_view> kDefaultScriptFileLines = {
     u"",
 };
 
+// The same save in a folder whose liblist.gam says 1.6: only the buy aliases differ, each item
+// bought by its own command.
+inline const std::vector<std::u16string_view> kCs16DefaultScriptFileLines = {
+    u"// 1 0 3 0 0 0",
+    u"// 1 1 0 2 5 0",
+    u"// 1 6 0 2 5 0",
+    u"// 1 7 0 2 5 0",
+    u"// 1 8 0 2 5 0",
+    u"// 1 9 0 2 5 0",
+    u"// 1 11 0 2 5 0",
+    u"alias mcancel \"xcancel; xcancel\"",
+    u"alias xcancel \"slot10; wait; wait; slot10; wait; wait; slot10; slot10\"",
+    u"alias +kb1 \"deagle;secammo;mcancel;\"",
+    u"alias -kb1 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +kb2 \"mp5;primammo;vesthelm;hegren;flash;mcancel;\"",
+    u"alias -kb2 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +kb3 \"ak47;primammo;vesthelm;hegren;flash;mcancel;\"",
+    u"alias -kb3 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +kb4 \"sg552;primammo;vesthelm;hegren;flash;mcancel;\"",
+    u"alias -kb4 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +kb5 \"m4a1;primammo;vesthelm;hegren;flash;mcancel;\"",
+    u"alias -kb5 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +kb6 \"aug;primammo;vesthelm;hegren;flash;mcancel;\"",
+    u"alias -kb6 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +kb7 \"awp;primammo;vesthelm;hegren;flash;mcancel;\"",
+    u"alias -kb7 \"mcancel;slot10; wait; wait; slot10;\"",
+    u"alias +cjump \"+jump;wait;+duck\"",
+    u"alias -cjump \"-jump;wait;-duck\"",
+    u"alias fps \"fpson\"",
+    u"alias fpson \"cl_showfps 1; alias fps fpsoff\"",
+    u"alias fpsoff \"cl_showfps 0; alias fps fpson\"",
+    u"alias walk_t \"walk_on\"",
+    u"alias walk_on \"alias walk_t walk_off; +speed; developer 1; echo Walking enabled; developer "
+    u"0\"",
+    u"alias walk_off \"alias walk_t walk_on; -speed; developer 1; echo Running enabled; developer "
+    u"0\"",
+    u"alias cross \"adjust_crosshair\"",
+    u"",
+};
+
 inline const std::vector<std::u16string_view> kDefaultActionListLines = {
     u"\"blank\"              \"*****************************\"",
     u"\"blank\"              \"一键买枪键位设置\"",

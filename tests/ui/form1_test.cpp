@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -276,6 +277,62 @@ TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
         EXPECT_TRUE(messages.errors.empty()) << messages.errors.join("|").toStdString();
         EXPECT_EQ(messages.questions, QStringList{"设置已经完成!是否直接进入游戏?"});
         EXPECT_EQ(folder.Read(u"/config.cfg"), binds + c.written);
+        window.reset();
+    }
+}
+
+// 1.6 reads the hand from cl_righthand alone, so in a 1.6 folder the line is written even when
+// config.cfg held none; elsewhere only where it held one.
+TEST_F(Form1Test, In16FolderTheHandIsAlsoWrittenAsClRighthand) {
+    const std::string binds = "bind \"w\" \"+forward\"\r\n";
+    const std::string tail = "sensitivity \"3\"\r\nname \"Player\"\r\n";
+    struct Case {
+        const char* what;
+        const char* liblist;  // nullptr: none
+        bool tick;
+        std::string handLines;  // written after hud_centerid
+    } cases[] = {
+        {"1.6, ticked", "version \"1.6\"\r\n", true,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"1.6, unticked", "version \"1.6\"\r\n", false,
+         "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+        {"1.5, ticked", "version \"1.5\"\r\n", true, "setinfo lefthand \"1\"\r\n"},
+        {"no liblist.gam, ticked", nullptr, true, "setinfo lefthand \"1\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrik::test::TempFolder game;
+        game.Write(u"/config.cfg", binds + tail);
+        if (c.liblist)
+            game.Write(u"/liblist.gam", c.liblist);
+        RecordingMessageBoxes answers;
+        answers.answers = {false};
+        Form1 w(game.path(), answers);
+        ASSERT_TRUE(w.Load());
+        Control<QCheckBox>(w, "Check3")->setChecked(c.tick);
+        Control<QPushButton>(w, "Command1")->click();
+        EXPECT_TRUE(answers.errors.empty());
+        EXPECT_EQ(game.Read(u"/config.cfg"),
+                  binds + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.handLines + tail);
+    }
+}
+
+// The editor opened from the main window sells what the folder's game sells.
+TEST_F(Form1Test, TheEditorGetsTheGameVersionTheWindowRead) {
+    for (bool cs16 : {false, true}) {
+        SCOPED_TRACE(cs16);
+        if (cs16)
+            folder.Write(u"/liblist.gam", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
+        Form1& w = Open();
+        int primaryItems = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* editor = QApplication::activeModalWidget();
+            ASSERT_NE(editor, nullptr);
+            primaryItems = Control<QComboBox>(*editor, "Combo1(0)")->count();
+            editor->close();
+        });
+        Control<QPushButton>(w, "Command4")->click();
+        EXPECT_EQ(primaryItems, cs16 ? 20 : 17);
         window.reset();
     }
 }

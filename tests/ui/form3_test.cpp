@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +166,83 @@ TEST_F(Form3Test, ListsHoldTheCatalogueInOrderAndPickOnly) {
     EXPECT_EQ(List(window, 2, 6)->itemText(5), ".40 Daul");
     EXPECT_EQ(List(window, 4, 0)->itemText(8), "1雷2闪1烟");
     EXPECT_EQ(List(window, 5, 2)->itemText(3), "拆弹+夜视");
+}
+
+TEST_F(Form3Test, OutsideA16FolderNoItemCarriesATeam) {
+    folder.Write(u"/liblist.gam", "version \"1.5\"\r\n");
+    Form3 window(folder.path(), messages, nullptr);
+    for (int column = 1; column <= 5; ++column) {
+        QComboBox* list = List(window, column, 0);
+        for (int index = 0; index < list->count(); ++index)
+            EXPECT_FALSE(list->itemData(index, Qt::ToolTipRole).isValid()) << column << index;
+    }
+}
+
+// 1.6 sells three primary items more, after the others, and keeps some items to one team; the
+// lists say which in each item's tooltip.
+TEST_F(Form3Test, InA16FolderTheListsHoldItsItemsAndTellTheTeams) {
+    folder.Write(u"/liblist.gam", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
+    Form3 window(folder.path(), messages, nullptr);
+    const int sizes[] = {20, 7, 3, 12, 4};
+    for (int row = 0; row < 7; ++row)
+        for (int column = 1; column <= 5; ++column)
+            EXPECT_EQ(List(window, column, row)->count(), sizes[column - 1]);
+    QComboBox* primary = List(window, 1, 5);
+    EXPECT_EQ(primary->itemText(16), "ESM249(SAW)");
+    EXPECT_EQ(primary->itemText(17), "Clarion(FAMAS)");
+    EXPECT_EQ(primary->itemText(18), "Defender(Galil)");
+    EXPECT_EQ(primary->itemText(19), "战术盾牌");
+    // Open, the list shows the longest names whole.
+    EXPECT_GT(primary->view()->minimumWidth(),
+              primary->view()->fontMetrics().horizontalAdvance("Defender(Galil)"));
+
+    auto tip = [&](int column, int index) {
+        return List(window, column, 5)->itemData(index, Qt::ToolTipRole).toString();
+    };
+    const QString ct = "仅限警察", t = "仅限匪徒";
+    const QStringList primaryTips = {{}, {}, ct, {}, t,  {}, t,  t,  ct, ct,
+                                     {}, {}, t,  ct, {}, {}, {}, ct, t,  ct};
+    for (int index = 0; index < 20; ++index)
+        EXPECT_EQ(tip(1, index), primaryTips[index]) << primary->itemText(index).toStdString();
+    const QStringList secondaryTips = {{}, {}, {}, {}, {}, t, ct};
+    for (int index = 0; index < 7; ++index)
+        EXPECT_EQ(tip(2, index), secondaryTips[index]) << index;
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(tip(3, index), QString()) << index;
+    for (int index = 0; index < 12; ++index)
+        EXPECT_EQ(tip(4, index), QString()) << index;
+    EXPECT_EQ(tip(5, 1), ct);
+    EXPECT_EQ(tip(5, 2), QString());
+    EXPECT_EQ(tip(5, 3), "拆弹器仅限警察");
+}
+
+TEST_F(Form3Test, InA16FolderTheSaveWritesTheItemCommandsAndTheNewItemsReadBack) {
+    folder.Write(u"/liblist.gam", "version \"1.6\"\r\n");
+    {
+        Form3 window(folder.path(), messages, nullptr);
+        Named<QPushButton>(window, "Command1")->click();
+        EXPECT_EQ(folder.Read(u"/tavrik.cfg"), FileBytes(known::kCs16DefaultScriptFileLines));
+        EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), known::DefaultActionListBytes());
+    }
+    {
+        Form3 window(folder.path(), messages, nullptr);
+        List(window, 1, 4)->setCurrentIndex(17);
+        List(window, 1, 5)->setCurrentIndex(19);
+        List(window, 2, 5)->setCurrentIndex(6);
+        Named<QPushButton>(window, "Command1")->click();
+        const std::string script = folder.Read(u"/tavrik.cfg");
+        EXPECT_NE(script.find("alias +kb5 \"famas;primammo;vesthelm;hegren;flash;mcancel;\"\r\n"),
+                  std::string::npos);
+        EXPECT_NE(script.find("alias +kb6 \"shield;fn57;secammo;vesthelm;hegren;flash;mcancel;\""),
+                  std::string::npos);
+        EXPECT_NE(folder.Read(u"/gfx/shell/kb_act.lst")
+                      .find(EncodeGbkStrict(u"\"+kb6\"             \"战术盾牌+Five-Seven+")),
+                  std::string::npos);
+    }
+    Form3 reopened(folder.path(), messages, nullptr);
+    EXPECT_EQ(RowTexts(reopened, 4)[0], "Clarion(FAMAS)");
+    EXPECT_EQ(RowTexts(reopened, 5)[0], "战术盾牌");
+    EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 TEST_F(Form3Test, ControlsHaveTheirCaptionsPlacesAndFrames) {

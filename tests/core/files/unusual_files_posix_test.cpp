@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "file_error_expect.h"
 #include "files/file_error.h"
+#include "files/game_version.h"
 #include "files/text_file.h"
 #include "models/player_models.h"
 #include "platform/platform.h"
@@ -126,6 +127,17 @@ TEST(UnusualFilesPosix, AnythingButARegularFileIsRefusedAndNothingIsCreated) {
         EXPECT_EQ(FileErrorOf(FileAction::Read, path, [&] { ReadLines(path); }), oddity.reason);
         EXPECT_FALSE(FileExists(path));
         EXPECT_FALSE(FilePresent(path));
+    }
+}
+
+// The game's version is read at every start: a liblist.gam that is no regular file (a FIFO
+// would block a plain read for ever) names no version.
+TEST(UnusualFilesPosix, LiblistGamThatIsNoRegularFileIsAnOlderGame) {
+    for (const Oddity& oddity : kOddities) {
+        SCOPED_TRACE(oddity.what);
+        TempFolder folder;
+        oddity.make(folder, folder.Native(kLiblistFile));
+        EXPECT_EQ(ReadGameVersion(folder.path()), GameVersion::Older);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,17 +49,28 @@ const CatalogueEntry kEntries[] = {
 TEST(BuyCatalogue, EntriesShowAndBuyAsTheGameMenusNumberThem) {
     for (const CatalogueEntry& entry : kEntries) {
         SCOPED_TRACE(static_cast<int>(entry.category) * 100 + entry.index);
-        EXPECT_EQ(DisplayTexts(entry.category)[entry.index], entry.text);
-        EXPECT_EQ(CommandStrings(entry.category)[entry.index], entry.command);
+        EXPECT_EQ(DisplayTexts(entry.category, GameVersion::Older)[entry.index], entry.text);
+        EXPECT_EQ(CommandStrings(entry.category, GameVersion::Older)[entry.index], entry.command);
     }
 }
 
 TEST(BuyCatalogue, CategoriesHaveTheirSizesInColumnOrder) {
-    const int sizes[] = {17, 7, 3, 12, 4};
+    // 1.6 sells three primary items more, after the others.
+    const int older[] = {17, 7, 3, 12, 4};
+    const int cs16[] = {20, 7, 3, 12, 4};
     for (int column = 1; column <= kBuyCategoryCount; ++column) {
         BuyCategory category = CategoryOfColumn(column);
-        EXPECT_EQ(ChoiceCount(category), sizes[column - 1]);
-        EXPECT_EQ(CommandStrings(category).size(), DisplayTexts(category).size());
+        EXPECT_EQ(ChoiceCount(category, GameVersion::Older), older[column - 1]);
+        EXPECT_EQ(ChoiceCount(category, GameVersion::Cs16), cs16[column - 1]);
+        EXPECT_EQ(DisplayTexts(category).size(), cs16[column - 1]);
+        for (GameVersion version : {GameVersion::Older, GameVersion::Cs16}) {
+            EXPECT_EQ(CommandStrings(category, version).size(),
+                      DisplayTexts(category, version).size());
+            // An index names the same item whatever the version.
+            EXPECT_TRUE(std::ranges::equal(
+                DisplayTexts(category, version),
+                DisplayTexts(category).first(DisplayTexts(category, version).size())));
+        }
     }
     EXPECT_EQ(CategoryOfColumn(1), BuyCategory::Primary);
     EXPECT_EQ(CategoryOfColumn(5), BuyCategory::Equip);
@@ -68,17 +81,62 @@ TEST(BuyCatalogue, CategoriesHaveTheirSizesInColumnOrder) {
 // Command strings are joined end to end into one alias, so each must end in ";" with no blank
 // around any ";".
 TEST(BuyCatalogue, CommandStringsJoinEndToEnd) {
-    for (int column = 1; column <= kBuyCategoryCount; ++column) {
-        std::span<const std::u16string_view> commands = CommandStrings(CategoryOfColumn(column));
-        EXPECT_TRUE(commands[0].empty());
-        for (size_t index = 1; index < commands.size(); ++index) {
-            std::u16string_view command = commands[index];
-            SCOPED_TRACE(column * 100 + static_cast<int>(index));
-            ASSERT_FALSE(command.empty());
-            EXPECT_EQ(command.back(), u';');
-            EXPECT_EQ(command.find(u"; "), std::u16string_view::npos);
-            EXPECT_EQ(command.find(u" ;"), std::u16string_view::npos);
+    for (GameVersion version : {GameVersion::Older, GameVersion::Cs16}) {
+        for (int column = 1; column <= kBuyCategoryCount; ++column) {
+            std::span<const std::u16string_view> commands =
+                CommandStrings(CategoryOfColumn(column), version);
+            EXPECT_TRUE(commands[0].empty());
+            for (size_t index = 1; index < commands.size(); ++index) {
+                std::u16string_view command = commands[index];
+                SCOPED_TRACE(column * 100 + static_cast<int>(index));
+                ASSERT_FALSE(command.empty());
+                EXPECT_EQ(command.back(), u';');
+                EXPECT_EQ(command.find(u"; "), std::u16string_view::npos);
+                EXPECT_EQ(command.find(u" ;"), std::u16string_view::npos);
+            }
         }
+    }
+}
+
+struct TeamCase {
+    BuyCategory category;
+    int index;
+    BuyTeam team;
+};
+
+// The items 1.6 sells to one team only; every other item sells to both.
+const TeamCase kOneTeamItems[] = {
+    {BuyCategory::Primary, 2, BuyTeam::CounterTerrorists},      // Schmidt MP
+    {BuyCategory::Primary, 4, BuyTeam::Terrorists},             // Mac-10
+    {BuyCategory::Primary, 6, BuyTeam::Terrorists},             // CV-47(AK47)
+    {BuyCategory::Primary, 7, BuyTeam::Terrorists},             // Krieg 552
+    {BuyCategory::Primary, 8, BuyTeam::CounterTerrorists},      // M4A1
+    {BuyCategory::Primary, 9, BuyTeam::CounterTerrorists},      // Bullpup
+    {BuyCategory::Primary, 12, BuyTeam::Terrorists},            // D3AU1
+    {BuyCategory::Primary, 13, BuyTeam::CounterTerrorists},     // Krieg 550
+    {BuyCategory::Primary, 17, BuyTeam::CounterTerrorists},     // Clarion(FAMAS)
+    {BuyCategory::Primary, 18, BuyTeam::Terrorists},            // Defender(Galil)
+    {BuyCategory::Primary, 19, BuyTeam::CounterTerrorists},     // 战术盾牌
+    {BuyCategory::Secondary, 5, BuyTeam::Terrorists},           // .40 Daul
+    {BuyCategory::Secondary, 6, BuyTeam::CounterTerrorists},    // Five-Seven
+    {BuyCategory::Equip, 1, BuyTeam::CounterTerrorists},        // 拆弹器
+    {BuyCategory::Equip, 3, BuyTeam::KitForCounterTerrorists},  // 拆弹+夜视
+};
+
+TEST(BuyCatalogue, OneTeamItemsAreKnownAndTheRestSellToBoth) {
+    for (int column = 1; column <= kBuyCategoryCount; ++column) {
+        const BuyCategory category = CategoryOfColumn(column);
+        for (int index = 0; index < static_cast<int>(DisplayTexts(category).size()); ++index) {
+            SCOPED_TRACE(column * 100 + index);
+            BuyTeam expected = BuyTeam::Both;
+            for (const TeamCase& c : kOneTeamItems)
+                if (c.category == category && c.index == index)
+                    expected = c.team;
+            EXPECT_EQ(TeamOf(category, index), expected);
+        }
+        EXPECT_THROW(TeamOf(category, -1), std::out_of_range);
+        EXPECT_THROW(TeamOf(category, static_cast<int>(DisplayTexts(category).size())),
+                     std::out_of_range);
     }
 }
 

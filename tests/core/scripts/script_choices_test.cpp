@@ -53,36 +53,56 @@ TEST(LoadScriptChoices, EachToggleIsOnExactlyWhenTheFileDefinesItsAlias) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/tavrik.cfg", EncodeGbkStrict(kStateLines + c.aliases + u"\r\n"));
-        const ScriptChoices loaded = LoadScriptChoices(folder.path());
+        const ScriptChoices loaded = LoadScriptChoices(folder.path(), GameVersion::Older);
         EXPECT_EQ(Toggles(loaded), c.toggles);
-        EXPECT_EQ(loaded.slots, LoadSlots(folder.path()));
+        EXPECT_EQ(loaded.slots, LoadSlots(folder.path(), GameVersion::Older));
         EXPECT_EQ(loaded.slots[6][kEnabledColumn], 0);
     }
 }
 
 TEST(LoadScriptChoices, NoScriptFileGivesTheDefaultsWithEveryToggleOn) {
     TempFolder folder;
-    const ScriptChoices loaded = LoadScriptChoices(folder.path());
+    const ScriptChoices loaded = LoadScriptChoices(folder.path(), GameVersion::Cs16);
     EXPECT_EQ(loaded.slots, DefaultSlots());
+    EXPECT_EQ(loaded.version, GameVersion::Cs16);
     EXPECT_EQ(Toggles(loaded), (std::array<bool, 4>{true, true, true, true}));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
 TEST(LoadScriptChoices, WhatASaveWroteReadsBackAsItWasChosen) {
-    for (int pattern = 0; pattern < 16; ++pattern) {
-        ScriptChoices chosen;
-        chosen.slots = DefaultSlots();
-        chosen.slots[4] = {1, 16, 6, 2, 11, 3};
-        chosen.duckJump = (pattern & 1) != 0;
-        chosen.fps = (pattern & 2) != 0;
-        chosen.walkRun = (pattern & 4) != 0;
-        chosen.crosshair = (pattern & 8) != 0;
-        TempFolder folder;
-        SaveScripts(folder.path(), chosen);
-        const ScriptChoices loaded = LoadScriptChoices(folder.path());
-        EXPECT_EQ(Toggles(loaded), Toggles(chosen)) << pattern;
-        EXPECT_EQ(loaded.slots, chosen.slots) << pattern;
+    for (GameVersion version : {GameVersion::Older, GameVersion::Cs16}) {
+        for (int pattern = 0; pattern < 16; ++pattern) {
+            ScriptChoices chosen;
+            chosen.version = version;
+            chosen.slots = DefaultSlots();
+            chosen.slots[4] = {1, 16, 6, 2, 11, 3};
+            if (version == GameVersion::Cs16)
+                chosen.slots[5] = {1, 19, 6, 2, 11, 3};  // the shield
+            chosen.duckJump = (pattern & 1) != 0;
+            chosen.fps = (pattern & 2) != 0;
+            chosen.walkRun = (pattern & 4) != 0;
+            chosen.crosshair = (pattern & 8) != 0;
+            TempFolder folder;
+            SaveScripts(folder.path(), chosen);
+            const ScriptChoices loaded = LoadScriptChoices(folder.path(), version);
+            EXPECT_EQ(Toggles(loaded), Toggles(chosen)) << pattern;
+            EXPECT_EQ(loaded.slots, chosen.slots) << pattern;
+        }
     }
+}
+
+// A script saved in a 1.6 folder with a 1.6 weapon, read where the game is older (the player
+// copied the folder, or put back an older release): the defaults, as for any row the editor
+// cannot show.
+TEST(LoadScriptChoices, A16WeaponInAnOlderFolderGivesTheDefaults) {
+    ScriptChoices chosen;
+    chosen.version = GameVersion::Cs16;
+    chosen.slots = DefaultSlots();
+    chosen.slots[2] = {1, 17, 0, 2, 5, 0};
+    TempFolder folder;
+    SaveScripts(folder.path(), chosen);
+    EXPECT_EQ(LoadScriptChoices(folder.path(), GameVersion::Cs16).slots, chosen.slots);
+    EXPECT_EQ(LoadScriptChoices(folder.path(), GameVersion::Older).slots, DefaultSlots());
 }
 
 }  // namespace

@@ -147,11 +147,22 @@ TEST(ScriptFile, DefaultSlotsWithAllTogglesGiveTheKnownScript) {
 
 TEST(ScriptFile, ChoiceOutsideItsCategoryIsRefused) {
     SlotRow row = {1, 17, 0, 0, 0, 0};
-    EXPECT_THROW(BuyBody(row), std::out_of_range);
+    EXPECT_THROW(BuyBody(row, GameVersion::Older), std::out_of_range);
+    EXPECT_EQ(BuyBody(row, GameVersion::Cs16), u"famas;primammo;mcancel;");
+    row = {1, 20, 0, 0, 0, 0};
+    EXPECT_THROW(BuyBody(row, GameVersion::Cs16), std::out_of_range);
     row = {1, 0, 0, 0, -1, 0};
-    EXPECT_THROW(BuyBody(row), std::out_of_range);
+    EXPECT_THROW(BuyBody(row, GameVersion::Older), std::out_of_range);
+    EXPECT_THROW(BuyBody(row, GameVersion::Cs16), std::out_of_range);
     row = {1, 0, 3, 0, 0, 0};
-    EXPECT_EQ(BuyBody(row), u"buy;menuselect 1;menuselect 3;buy;menuselect 7;mcancel;");
+    EXPECT_EQ(BuyBody(row, GameVersion::Older),
+              u"buy;menuselect 1;menuselect 3;buy;menuselect 7;mcancel;");
+}
+
+// All five choices in column order, in 1.6: the commands joined as the menu sequences are.
+TEST(ScriptFile, A16SlotJoinsTheItemCommandsInColumnOrder) {
+    EXPECT_EQ(BuyBody({1, 19, 6, 2, 8, 3}, GameVersion::Cs16),
+              u"shield;fn57;secammo;vesthelm;hegren;flash;flash;sgren;defuser;nvgs;mcancel;");
 }
 
 }  // namespace

@@ -69,8 +69,15 @@ TEST(StateLines, EveryTableWithinRangesSurvivesTheRoundTrip) {
     mixed[3] = {2, 10, 1, 1, 10, 2};
     mixed[5] = {0, 0, 0, 0, 0, 0};
     for (const SlotTable& slots : {highest, zeros, mixed, DefaultSlots()}) {
-        EXPECT_EQ(ParseStateLines(Lines(StateLinesText(slots))), slots);
+        EXPECT_EQ(ParseStateLines(Lines(StateLinesText(slots)), GameVersion::Older), slots);
+        EXPECT_EQ(ParseStateLines(Lines(StateLinesText(slots)), GameVersion::Cs16), slots);
     }
+    // The three primary items of 1.6 come back in a 1.6 folder only.
+    SlotTable cs16 = highest;
+    cs16[0][1] = 17;
+    cs16[4][1] = 19;
+    EXPECT_EQ(ParseStateLines(Lines(StateLinesText(cs16)), GameVersion::Cs16), cs16);
+    EXPECT_EQ(ParseStateLines(Lines(StateLinesText(cs16)), GameVersion::Older), std::nullopt);
 }
 
 struct ValueCase {
@@ -121,6 +128,7 @@ struct LoadCase {
     const char* name;
     std::u16string text;  // written in GBK; the file is missing when this is "missing"
     SlotTable expected;
+    GameVersion version = GameVersion::Older;
 };
 
 const std::u16string kSixLines = kDefaultStateLines.substr(kDefaultStateLines.find(u"\r\n") + 2);
@@ -171,6 +179,15 @@ const LoadCase kLoadCases[] = {
     {"armour 3", DefaultsWithLine(2, u"// 1 6 0 3 5 0"), DefaultSlots()},
     {"grenades 12", DefaultsWithLine(2, u"// 1 6 0 2 12 0"), DefaultSlots()},
     {"equipment 4", DefaultsWithLine(2, u"// 1 6 0 2 5 4"), DefaultSlots()},
+    {"primary 18 in a 1.6 folder", DefaultsWithLine(2, u"// 1 18 0 2 5 0"),
+     WithRow(2, {1, 18, 0, 2, 5, 0}), GameVersion::Cs16},
+    {"primary 19 in a 1.6 folder", DefaultsWithLine(2, u"// 1 19 6 2 11 3"),
+     WithRow(2, {1, 19, 6, 2, 11, 3}), GameVersion::Cs16},
+    {"primary 19 in an older folder", DefaultsWithLine(2, u"// 1 19 0 2 5 0"), DefaultSlots()},
+    {"primary 20 in a 1.6 folder", DefaultsWithLine(2, u"// 1 20 0 2 5 0"), DefaultSlots(),
+     GameVersion::Cs16},
+    {"secondary 7 in a 1.6 folder", DefaultsWithLine(2, u"// 1 6 7 2 5 0"), DefaultSlots(),
+     GameVersion::Cs16},
 };
 
 TEST(LoadSlots, ReadsWellFormedStateLinesAndOtherwiseGivesTheDefaults) {
@@ -179,7 +196,7 @@ TEST(LoadSlots, ReadsWellFormedStateLinesAndOtherwiseGivesTheDefaults) {
         TempFolder folder;
         if (c.text != u"missing")
             folder.Write(u"/tavrik.cfg", EncodeGbkStrict(c.text));
-        EXPECT_EQ(LoadSlots(folder.path()), c.expected);
+        EXPECT_EQ(LoadSlots(folder.path(), c.version), c.expected);
     }
 }
 
@@ -189,18 +206,18 @@ TEST(LoadSlots, BadLineDropsTheRowsReadBeforeIt) {
     folder.Write(u"/tavrik.cfg",
                  "// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n\r\n"
                  "// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n");
-    EXPECT_EQ(LoadSlots(folder.path()), DefaultSlots());
+    EXPECT_EQ(LoadSlots(folder.path(), GameVersion::Older), DefaultSlots());
 }
 
 TEST(LoadSlots, FolderInPlaceOfTheScriptFileGivesTheDefaults) {
     TempFolder folder;
     std::filesystem::create_directories(folder.Native(u"/tavrik.cfg"));
-    EXPECT_EQ(LoadSlots(folder.path()), DefaultSlots());
+    EXPECT_EQ(LoadSlots(folder.path(), GameVersion::Older), DefaultSlots());
 }
 
 TEST(LoadSlots, ReadingCreatesNoFile) {
     TempFolder folder;
-    LoadSlots(folder.path());
+    LoadSlots(folder.path(), GameVersion::Cs16);
     EXPECT_TRUE(folder.Entries().empty());
 }
 

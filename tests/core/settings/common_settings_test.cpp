@@ -264,6 +264,36 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
     }
 }
 
+// 1.6 reads the hand from cl_righthand alone: for it the line is written whatever the file held,
+// once.
+TEST(LeftHand, AGameThatReadsClRighthandGetsItsLineEvenWhenTheFileHadNone) {
+    struct Case {
+        const char* what;
+        std::string handLines;
+        int chosen;
+        std::string written;
+    } cases[] = {
+        {"no hand line, ticked", "", 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"no hand line, unticked", "", 0, "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+        {"the setinfo line alone", "setinfo \"lefthand\" \"1\"\r\n", 1,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"a cl_righthand line is renewed, not doubled", "cl_righthand \"1\"\r\n", 1,
+         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", kGameLines + c.handLines + "sensitivity \"3\"\r\n");
+        ConfigRead read = ReadConfig(folder.path());
+        read.gameReadsRightHand = true;
+        RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
+        EXPECT_EQ(folder.Read(u"/config.cfg"),
+                  kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.written +
+                      "sensitivity \"3\"\r\nname \"\"\r\n");
+        EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
+    }
+}
+
 TEST(PlayerName, Utf8NamesShowDecodedAndKeepTheirEncoding) {
     const std::string utf8Player = "\xe7\x8e\xa9\xe5\xae\xb6";  // 玩家
     const std::string gbkPlayer = "\xcd\xe6\xbc\xd2";

@@ -30,10 +30,13 @@ TEST(GbkCodePage, EveryCatalogueTextHasTheSameBytesOnEveryPlatform) {
         BuyCategory category;
         std::vector<std::string_view> bytes;
     } categories[] = {
+        // The last primary is 战术盾牌.
         {BuyCategory::Primary,
-         {"\xce\xde", "SMG(MP5)", "Schmidt MP", "ES C90", "Mac-10", "K#M UMP45", "CV-47(AK47)",
-          "Krieg 552", "M4A1", "Bullpup", "Schmidt", "Magnum(AWP)", "D3AU1", "Krieg 550",
-          "12 Gauge", "Auto Shotgun", "ESM249(SAW)"}},
+         {"\xce\xde",    "SMG(MP5)",       "Schmidt MP",      "ES C90",
+          "Mac-10",      "K#M UMP45",      "CV-47(AK47)",     "Krieg 552",
+          "M4A1",        "Bullpup",        "Schmidt",         "Magnum(AWP)",
+          "D3AU1",       "Krieg 550",      "12 Gauge",        "Auto Shotgun",
+          "ESM249(SAW)", "Clarion(FAMAS)", "Defender(Galil)", "\xd5\xbd\xca\xf5\xb6\xdc\xc5\xc6"}},
         {BuyCategory::Secondary,
          {"\xce\xde", "K&M .45", "9*19 mm", "Night Hawk", "228", ".40 Daul", "Five-Seven"}},
         {BuyCategory::Armor, {"\xce\xde", "\xbb\xa4\xbc\xd7", "\xbb\xa4\xbc\xd7+\xcd\xb7\xbf\xf8"}},
