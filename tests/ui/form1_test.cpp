@@ -60,7 +60,7 @@ TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
     window = std::make_unique<Form1>(folder.path(), messages);
     EXPECT_FALSE(window->Load());
     EXPECT_EQ(messages.errors,
-              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"});
+              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！"});
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(folder.Entries().empty());
 }
