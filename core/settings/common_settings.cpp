@@ -250,9 +250,17 @@ std::string WithoutCommands(std::string_view line, const std::vector<NamedComman
     for (const NamedCommand& named : owned) {
         const Command& command = *named.command;
         size_t from = command.offset;
-        size_t to = command.comment.empty() ? command.next : command.offset + command.text.size();
-        if (to == line.size() && command.comment.empty() && from > 0)
-            --from;  // the last command: the separator before it goes instead
+        size_t to = command.next;
+        if (!command.comment.empty() && command.offset == 0) {
+            to = command.text.size();
+        } else if (!command.comment.empty()) {
+            // The blank before the comment stays: "//" after anything else is no comment.
+            const std::string_view trimmed = console::TrimBlanks(command.text);
+            to = command.offset + static_cast<size_t>(trimmed.data() - command.text.data()) +
+                 trimmed.size();
+        }
+        if (command.next == line.size() && command.offset > 0)
+            from = command.offset - 1;  // the last command: the separator before it goes instead
         std::fill(removed.begin() + static_cast<std::ptrdiff_t>(from),
                   removed.begin() + static_cast<std::ptrdiff_t>(to), true);
     }
