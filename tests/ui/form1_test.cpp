@@ -201,14 +201,21 @@ TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
-    Form1& w = Open();
-    Control<QLineEdit>(w, "Text2")->setText(QString::fromUtf8("Player\xF0\x9F\x98\x80"));
-    Control<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(messages.errors, QStringList{"战斗ID中含有无法保存的字符！"});
-    EXPECT_TRUE(messages.questions.empty());
-    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
-    EXPECT_TRUE(w.isVisible());
+TEST_F(Form1Test, ANameTheGameCannotHoldIsRefusedAndTheWindowStaysOpen) {
+    // Outside GBK; a quote, which would end the name; a last byte 0x5C, a backslash or the
+    // second byte of 乗, which Xash3D reads as an escaped quote.
+    for (const char* name : {"Player\xF0\x9F\x98\x80", "my \"best\"", "Player\\", "玩家乗"}) {
+        SCOPED_TRACE(name);
+        Form1& w = Open();
+        messages.errors.clear();
+        Control<QLineEdit>(w, "Text2")->setText(QString::fromUtf8(name));
+        Control<QPushButton>(w, "Command1")->click();
+        EXPECT_EQ(messages.errors, QStringList{"战斗ID中含有无法保存的字符！"});
+        EXPECT_TRUE(messages.questions.empty());
+        EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+        EXPECT_TRUE(w.isVisible());
+        window.reset();
+    }
 }
 
 TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
