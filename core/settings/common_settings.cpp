@@ -100,6 +100,14 @@ std::vector<NamedCommand> NamedCommands(const std::vector<Command>& commands) {
     return named;
 }
 
+// The bytes of a command from its first token to the end of its last: the blanks around it left
+// out, but not those inside a quote the line's end closed.
+std::string_view TokenSpan(const NamedCommand& named) {
+    const size_t from = named.tokens.front().offset;
+    const size_t to = named.tokens.back().offset + named.tokens.back().size;
+    return named.command->text.substr(from, to - from);
+}
+
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -202,7 +210,7 @@ private:
 
     static void Keep(Text& text, const NamedCommand& named) {
         text.value.assign(named.tokens[1].text);
-        text.command.assign(console::TrimBlanks(named.command->text));
+        text.command.assign(TokenSpan(named));
         text.set = true;
     }
 
@@ -374,13 +382,12 @@ public:
                 std::optional<std::string> replacement = Replacement(named);
                 if (!replacement)
                     continue;
-                const std::string_view text = named.command->text;
-                const std::string_view trimmed = console::TrimBlanks(text);
+                const std::string_view span = TokenSpan(named);
                 const size_t from = line.offset + named.command->offset +
-                                    static_cast<size_t>(trimmed.data() - text.data());
+                                    static_cast<size_t>(span.data() - named.command->text.data());
                 result.append(bytes.substr(copied, from - copied));
                 result += *replacement;
-                copied = from + trimmed.size();
+                copied = from + span.size();
                 changed = true;
             }
         }

@@ -376,6 +376,8 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
         {"no line and the box left empty: no line at all", "", u"", u"", ""},
         {"no line and a value typed", "", u"", u" 7 ", "sensitivity \" 7 \"\r\n"},
         {"an empty value read stays", "sensitivity \"\"\r\n", u"", u"", "sensitivity \"\"\r\n"},
+        {"a quote the line's end closes keeps its blanks", "sensitivity \"3 \r\n", u"3 ", u"3 ",
+         "sensitivity \"3 \r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
