@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -54,14 +55,14 @@ const CommandName* FindCommandName(std::string_view token) {
     return nullptr;
 }
 
-// A quick test at a mark: a command name can begin here. Every real one passes (a command
-// begins a line, or follows a blank, a ";" or the quote of a quoted name); the line is then
-// read by the console's rules to be sure.
-bool MayBeCommandName(std::string_view bytes, size_t at) {
+// A quick test at a mark: the command name that can begin here, or none. Every real one passes
+// (a command begins a line, or follows a blank, a ";" or the quote of a quoted name); the line
+// is then read by the console's rules to be sure.
+const CommandName* MayBeCommandName(std::string_view bytes, size_t at) {
     if (at > 0) {
         const char before = bytes[at - 1];
         if (!console::IsBlank(before) && before != ';' && before != '"')
-            return false;
+            return nullptr;
     }
     for (const CommandName& name : kCommandNames) {
         const size_t end = at + name.text.size();
@@ -69,9 +70,15 @@ bool MayBeCommandName(std::string_view bytes, size_t at) {
             continue;
         if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
             bytes[end] == '"')
-            return true;
+            return &name;
     }
-    return false;
+    return nullptr;
+}
+
+// The game writes several setinfo lines into every copy of its settings; only one of the hand
+// can matter.
+bool WorthReading(std::string_view line, const CommandName& name) {
+    return name.key != Key::SetInfo || line.find("lefthand") != std::string_view::npos;
 }
 
 // One command of a line that the reader looks at.
@@ -145,7 +152,11 @@ public:
     // Applies the commands of one line (or the part of it up to a lone CR). Returns the files
     // its exec commands run, in order.
     std::vector<std::u16string> Apply(std::string_view line) {
+        // The game writes the same exec line into every copy of its settings.
+        if (line == execLine_)
+            return executed_;
         std::vector<std::u16string> executed;
+        bool setsNothing = true;
         const std::vector<Command> commands = console::SplitCommands(line);
         for (const NamedCommand& named : NamedCommands(commands)) {
             if (named.key == Key::Exec) {
@@ -153,7 +164,12 @@ public:
                     executed.push_back(std::move(*file));
                 continue;
             }
+            setsNothing = false;
             Apply(named);
+        }
+        if (setsNothing && !executed.empty()) {
+            execLine_.assign(line);
+            executed_ = executed;
         }
         return executed;
     }
@@ -217,6 +233,8 @@ private:
     ConfigRead read_;
     Text sensitivity_;
     Text name_;
+    std::string execLine_;  // the last line that only ran files, and the files it ran
+    std::vector<std::u16string> executed_;
 };
 
 // The part of a line that a line end of any kind (CR LF, CR, LF) ends, around position at.
@@ -242,9 +260,12 @@ size_t NextLineStart(std::string_view bytes, size_t start) {
 template <typename Executed>
 void ReadBlock(std::string_view block, SettingsReader& reader, Executed&& executed) {
     line_scan::ForEachKeyMark(block, kNameMarks, false, [&](size_t at) {
-        if (!MayBeCommandName(block, at))
+        const CommandName* name = MayBeCommandName(block, at);
+        if (name == nullptr)
             return at + 1;
         const auto [start, end] = LineAround(block, at);
+        if (!WorthReading(block.substr(start, end - start), *name))
+            return at + 1;
         for (const std::u16string& file : reader.Apply(block.substr(start, end - start)))
             executed(file);
         return end;
@@ -289,7 +310,7 @@ bool IsEmptyOfCommands(std::string_view line) {
 // left empty goes); the bytes between two places where something changes go out as one piece.
 // Notes whether the block held a cl_righthand command and which files it runs by exec.
 void CopyUnownedLines(std::string_view block, PieceWriter& out, bool& rightHandLine,
-                      std::vector<std::u16string>& executed) {
+                      std::vector<std::u16string>& executed, std::string& lastExecLine) {
     size_t copied = 0;  // the bytes before are written or left out
     line_scan::ForEachKeyMark(block, kNameMarks, true, [&](size_t at) {
         if (block[at] == '\r' || block[at] == '\n') {
@@ -297,23 +318,31 @@ void CopyUnownedLines(std::string_view block, PieceWriter& out, bool& rightHandL
             out.Write("\r\n");
             return copied = at + 1;
         }
-        if (!MayBeCommandName(block, at))
+        const CommandName* name = MayBeCommandName(block, at);
+        if (name == nullptr)
             return at + 1;
         const auto [start, end] = LineAround(block, at);
         const std::string_view line = block.substr(start, end - start);
+        if (!WorthReading(line, *name))
+            return at + 1;
+        if (line == lastExecLine)
+            return end;  // the same exec line again: its file is noted already
         const std::vector<Command> commands = console::SplitCommands(line);
         std::vector<NamedCommand> owned;
         for (NamedCommand& named : NamedCommands(commands)) {
             if (named.key == Key::Exec) {
-                if (auto file = ExecutedFile(named))
+                auto file = ExecutedFile(named);
+                if (file && std::find(executed.begin(), executed.end(), *file) == executed.end())
                     executed.push_back(std::move(*file));
                 continue;
             }
             rightHandLine = rightHandLine || named.key == Key::RightHand;
             owned.push_back(std::move(named));
         }
-        if (owned.empty())
+        if (owned.empty()) {
+            lastExecLine.assign(line);
             return end;
+        }
         out.Write(block.substr(copied, start - copied));
         const std::string kept = WithoutCommands(line, owned);
         if (!IsEmptyOfCommands(kept)) {
@@ -456,13 +485,19 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
     return ReadingFile(path, [&] {
         SettingsReader reader{ConfigRead{}};
         // A file that config.cfg runs is read where it runs, one level deep; a missing one
-        // runs nothing, as in the game.
+        // runs nothing, as in the game. The game writes `exec userconfig.cfg` into every copy of
+        // its settings, so each file is read once.
+        std::map<std::u16string, std::optional<std::string>> files;
         auto execute = [&](const std::u16string& file) {
-            const std::u16string executed = FilePath(gameFolder, u"/" + file);
-            if (!FileExists(executed))
+            auto [known, added] = files.try_emplace(file);
+            if (added) {
+                const std::u16string executed = FilePath(gameFolder, u"/" + file);
+                if (FileExists(executed))
+                    known->second = ReadWholeFileBytes(executed);
+            }
+            if (!known->second)
                 return;
-            const std::string bytes = ReadWholeFileBytes(executed);
-            for (const console::Line& line : console::SplitLines(bytes))
+            for (const console::Line& line : console::SplitLines(*known->second))
                 reader.Apply(line.text);
         };
         LineBlockReader lines(path);
@@ -490,17 +525,15 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
         WriteWholeFileByPieces(path, [&](PieceWriter& out) {
             bool rightHandLine = false;
             std::vector<std::u16string> executed;
+            std::string lastExecLine;  // the last line that holds no owned command
             for (std::string_view block; !(block = lines.Next()).empty();)
-                CopyUnownedLines(block, out, rightHandLine, executed);
+                CopyUnownedLines(block, out, rightHandLine, executed, lastExecLine);
             lines.Close();  // Windows moves nothing over a file that is open
             // Read before config.cfg is replaced, so that one that cannot be read changes
             // nothing.
             for (const std::u16string& file : executed) {
                 const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
-                const bool seen =
-                    std::any_of(executedFiles.begin(), executedFiles.end(),
-                                [&](const auto& f) { return f.first == executedPath; });
-                if (seen || !FileExists(executedPath))
+                if (!FileExists(executedPath))
                     continue;
                 if (auto changed = executedRewrite.Apply(ReadWholeFileBytes(executedPath)))
                     executedFiles.emplace_back(executedPath, std::move(*changed));
