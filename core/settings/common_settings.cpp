@@ -532,8 +532,10 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
             // Read before config.cfg is replaced, so that one that cannot be read changes
             // nothing.
             for (const std::u16string& file : executed) {
+                // One that stands there but cannot be read is a failure, not a file to skip:
+                // the setting would not take effect.
                 const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
-                if (!FileExists(executedPath))
+                if (!FilePresent(executedPath))
                     continue;
                 if (auto changed = executedRewrite.Apply(ReadWholeFileBytes(executedPath)))
                     executedFiles.emplace_back(executedPath, std::move(*changed));

@@ -2,6 +2,7 @@
 // the files config.cfg runs by exec, and the names the console cannot hold.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "files/file_error.h"
@@ -222,6 +223,19 @@ TEST(ConfigCommands, ConfigCfgItselfIsNotFollowedAgain) {
               kTop +
                   "exec config.cfg\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo "
                   "lefthand \"0\"\r\n");
+}
+
+TEST(ConfigCommands, AFolderNamedLikeTheExecutedFileIsNoFileAndIsLeftAlone) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\r\n");
+    std::filesystem::create_directory(folder.Native(u"/userconfig.cfg"));
+    const ConfigRead read = ReadConfig(folder.path());
+    RewriteConfig(folder.path(), read, Chosen(1, 0, 0, u"", u""));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Native(u"/userconfig.cfg")));
+    EXPECT_EQ(folder.Read(u"/config.cfg"),
+              kTop +
+                  "exec userconfig.cfg\r\nhud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
+                  "setinfo lefthand \"0\"\r\n");
 }
 
 }  // namespace
