@@ -1,7 +1,7 @@
 // config.cfg read and rewritten. The first input byte picks what the player changes in the
-// window, the rest is the file. Invariants: every line the tool does not own keeps its bytes and
-// its place, the owned lines end the file, a second rewrite changes nothing, and reading the file
-// back gives what was written.
+// window, the rest is the file. Invariants: every line without an owned command keeps its bytes
+// and its place, no owned command is left before the owned lines that end the file, a second
+// rewrite changes nothing, and reading the file back gives what was written.
 
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/console_syntax.h"
 #include "files/file_error.h"
 #include "files/line_scan.h"
 #include "fuzz_check.h"
@@ -25,16 +26,25 @@ namespace {
 namespace fs = std::filesystem;
 using tavrik::fuzz::Require;
 
-// The keys of the lines the tool owns, as the game writes them: a line is owned when it starts
-// with one. Kept apart from the reader's own fast test, which this checks.
-constexpr std::array<std::string_view, 7> kOwnedKeys = {
-    "hud_fastswitch", "hud_centerid", "setinfo lefthand", "setinfo \"lefthand\"", "cl_righthand",
-    "sensitivity",    "name"};
-
+// A line the tool owns a command of: one whose first token names an owned setting, in any case
+// (setinfo only for the lefthand key and a value). Kept apart from the reader's own fast test,
+// which this checks.
 bool Owned(std::string_view line) {
-    for (std::string_view key : kOwnedKeys)
-        if (line.substr(0, key.size()) == key)
-            return true;
+    namespace console = tavrik::console;
+    for (const console::Command& command : console::SplitCommands(line)) {
+        const std::vector<console::Token> tokens = console::Tokenize(command.text);
+        if (tokens.empty())
+            continue;
+        if (console::SameName(tokens[0].text, "setinfo")) {
+            if (tokens.size() == 3 && tokens[1].text == "lefthand")
+                return true;
+            continue;
+        }
+        for (std::string_view key :
+             {"hud_fastswitch", "hud_centerid", "cl_righthand", "sensitivity", "name"})
+            if (console::SameName(tokens[0].text, key))
+                return true;
+    }
     return false;
 }
 
@@ -110,19 +120,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Require(output.size() >= 2 && output.substr(output.size() - 2) == "\r\n",
             "the file ends in CR LF");
 
-    // The unowned lines, in order and byte for byte, then nothing but owned lines.
+    // The lines without an owned command, in order and byte for byte, among the lines the
+    // rewrite kept (a line that held one keeps the rest of its commands), then nothing but
+    // owned lines, from the fast-switch line on.
     std::vector<std::string_view> kept;
     for (std::string_view line : Lines(input))
         if (!Owned(line))
             kept.push_back(line);
     const std::vector<std::string_view> written = Lines(output);
-    Require(written.size() >= kept.size() + 3, "the owned lines follow the kept ones");
-    for (size_t k = 0; k < kept.size(); ++k)
-        Require(written[k] == kept[k], "every unowned line keeps its bytes and its place");
-    for (size_t k = kept.size(); k < written.size(); ++k)
+    const std::string fastSwitch = "hud_fastswitch \"" + std::to_string(chosen.fastSwitch) + "\"";
+    size_t tail = written.size();
+    while (tail > 0 && written[tail - 1] != fastSwitch)
+        --tail;
+    Require(tail > 0, "the fast-switch line comes first, with the chosen value");
+    --tail;
+    Require(written.size() >= tail + 3, "the owned lines follow the kept ones");
+    size_t next = 0;
+    for (size_t k = 0; k < tail; ++k) {
+        Require(!Owned(written[k]), "no owned command is left before the tool's lines");
+        if (next < kept.size() && written[k] == kept[next])
+            ++next;
+    }
+    Require(next == kept.size(), "every line without an owned command keeps its bytes and place");
+    for (size_t k = tail; k < written.size(); ++k)
         Require(Owned(written[k]), "only owned lines come after the kept ones");
-    Require(written[kept.size()] == "hud_fastswitch \"" + std::to_string(chosen.fastSwitch) + "\"",
-            "the fast-switch line comes first, with the chosen value");
 
     // Read back, the file gives what was chosen; rewritten again, it stays as it is.
     const tavrik::ConfigRead again = tavrik::ReadConfig(game);

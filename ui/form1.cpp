@@ -22,6 +22,7 @@
 #include "scripts/autoexec_hook.h"
 #include "settings/sensitivity_text.h"
 #include "start_game.h"
+#include "text_box_fit.h"
 #include "twips.h"
 #include "window_setup.h"
 
@@ -47,11 +48,13 @@ void Form1::CreateControls() {
     Frame2 = MakeControl<QGroupBox>(this, "Frame2", {3000, 120, 2535, 1215},
                                     QStringLiteral("鼠标速度:"));
     Text1 = MakeControl<QLineEdit>(Frame2, "Text1", {120, 360, 2295, 270});
+    FitTextToBox(*Text1);
     Label1 = MakeControl<QLabel>(Frame2, "Label1", {240, 840, 1935, 255},
                                  QStringLiteral("请输入1--20之间的数字"));
     Frame3 =
         MakeControl<QGroupBox>(this, "Frame3", {120, 1440, 2775, 855}, QStringLiteral("战斗ID:"));
     Text2 = MakeControl<QLineEdit>(Frame3, "Text2", {120, 360, 2295, 270});
+    FitTextToBox(*Text2);
     Frame5 = MakeControl<QGroupBox>(this, "Frame5", {120, 2400, 2775, 1335},
                                     QStringLiteral("人物皮肤:"));
     Check4 = MakeControl<QCheckBox>(Frame5, "Check4", {120, 240, 1455, 255},

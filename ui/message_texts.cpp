@@ -9,7 +9,7 @@ namespace tavrik::ui {
 QString MessageText(Message message) {
     switch (message) {
         case Message::NoConfig:
-            return QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！");
+            return QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！");
         case Message::SensitivityNotNumeric:
             return QStringLiteral("输入的鼠标速度不是数值！");
         case Message::SensitivityOutOfRange:

@@ -107,4 +107,44 @@ std::vector<std::vector<Token>> LineCommands(std::string_view line) {
     return result;
 }
 
+double CvarNumber(std::string_view text) {
+    double sign = 1;
+    if (!text.empty() && text.front() == '-') {
+        sign = -1;
+        text.remove_prefix(1);
+    }
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        double value = 0;
+        for (char c : text.substr(2)) {
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                break;
+            value = value * 16 + digit;
+        }
+        return sign * value;
+    }
+    if (!text.empty() && text.front() == '\'')
+        return text.size() > 1 ? sign * static_cast<signed char>(text[1]) : 0;
+    double value = 0;
+    double scale = 0;  // 0 before the point, then the place of the next digit
+    for (char c : text) {
+        if (c == '.' && scale == 0) {
+            scale = 0.1;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        if (scale == 0) {
+            value = value * 10 + (c - '0');
+        } else {
+            value += (c - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return sign * value;
+}
+
 }  // namespace tavrik::console

@@ -90,4 +90,10 @@ std::vector<Token> Tokenize(std::string_view command);
 // The tokens of every command of a line, in order: what the console runs of that line.
 std::vector<std::vector<Token>> LineCommands(std::string_view line);
 
+// The number a cvar holds for its text, as the engine reads it (a leading "-", then "0x" and
+// hexadecimal digits, or "'" and a character, or decimal digits with one point; it stops at the
+// first byte that does not fit, and reads 0 for none). The game's tests of a setting, such as
+// hud_fastswitch, look at whether that number is 0.
+double CvarNumber(std::string_view text);
+
 }  // namespace tavrik::console

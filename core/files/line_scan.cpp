@@ -16,7 +16,7 @@ struct BlockMarks {
 };
 
 // Turns the marks of each block into positions; Marker::Mark<kCrs>(data) marks one block.
-template <typename Marker, bool kOddEnds>
+template <typename Marker, bool kOddEnds, bool kAnywhere>
 inline size_t FindWith(const Marker& marker, const char* data, size_t blocks, Carry& carry,
                        std::uint32_t* positions) {
     size_t count = 0;
@@ -24,7 +24,7 @@ inline size_t FindWith(const Marker& marker, const char* data, size_t blocks, Ca
     std::uint64_t crBefore = carry.crBefore ? 1 : 0;
     for (size_t block = 0; block < blocks; ++block, data += 64) {
         const BlockMarks m = marker.template Mark<kOddEnds>(data);
-        std::uint64_t events = ((m.ends << 1) | endBefore) & m.keys;
+        std::uint64_t events = kAnywhere ? m.keys : ((m.ends << 1) | endBefore) & m.keys;
         endBefore = m.ends >> 63;
         if constexpr (kOddEnds) {
             // A CR not followed by LF and an LF not preceded by CR. The byte after the block
@@ -57,8 +57,10 @@ public:
                 m.ends |= bit;
             if (kCrs && data[i] == '\r')
                 m.crs |= bit;
+            const char mask = filter_.caseMask();
             for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-                if (data[i] == filter_.firsts()[k] && data[i + 3] == filter_.fourths()[k])
+                if ((data[i] | mask) == (filter_.firsts()[k] | mask) &&
+                    (data[i + 3] | mask) == (filter_.fourths()[k] | mask))
                     m.keys |= bit;
         }
         return m;
@@ -68,10 +70,11 @@ private:
     const KeyLineFilter& filter_;
 };
 
-template <bool kOddEnds>
+template <bool kOddEnds, bool kAnywhere>
 size_t FindPlain(const char* data, size_t blocks, const KeyLineFilter& filter, Carry& carry,
                  std::uint32_t* positions) {
-    return FindWith<PlainMarker, kOddEnds>(PlainMarker(filter), data, blocks, carry, positions);
+    return FindWith<PlainMarker, kOddEnds, kAnywhere>(PlainMarker(filter), data, blocks, carry,
+                                                      positions);
 }
 
 #ifdef TAVRIK_X86_FINDERS
@@ -80,10 +83,10 @@ size_t FindPlain(const char* data, size_t blocks, const KeyLineFilter& filter, C
 // filter compared on its own.
 class Sse2Marker {
 public:
-    explicit Sse2Marker(const KeyLineFilter& filter) {
+    explicit Sse2Marker(const KeyLineFilter& filter) : mask_(_mm_set1_epi8(filter.caseMask())) {
         for (size_t k = 0; k < KeyLineFilter::kPairs; ++k) {
-            firsts_[k] = _mm_set1_epi8(filter.firsts()[k]);
-            fourths_[k] = _mm_set1_epi8(filter.fourths()[k]);
+            firsts_[k] = _mm_set1_epi8(static_cast<char>(filter.firsts()[k] | filter.caseMask()));
+            fourths_[k] = _mm_set1_epi8(static_cast<char>(filter.fourths()[k] | filter.caseMask()));
         }
     }
 
@@ -98,10 +101,11 @@ public:
             m.ends |= Bits(_mm_or_si128(isCr, _mm_cmpeq_epi8(bytes, lf))) << part;
             if constexpr (kCrs)
                 m.crs |= Bits(isCr) << part;
-            const __m128i later = Load(data + part + 3);
+            const __m128i folded = _mm_or_si128(bytes, mask_);
+            const __m128i later = _mm_or_si128(Load(data + part + 3), mask_);
             __m128i keys = _mm_setzero_si128();
             for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-                keys = _mm_or_si128(keys, _mm_and_si128(_mm_cmpeq_epi8(bytes, firsts_[k]),
+                keys = _mm_or_si128(keys, _mm_and_si128(_mm_cmpeq_epi8(folded, firsts_[k]),
                                                         _mm_cmpeq_epi8(later, fourths_[k])));
             m.keys |= Bits(keys) << part;
         }
@@ -116,15 +120,17 @@ private:
         return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
     }
 
+    __m128i mask_;
     __m128i firsts_[KeyLineFilter::kPairs];
     __m128i fourths_[KeyLineFilter::kPairs];
 };
 
-template <bool kOddEnds>
+template <bool kOddEnds, bool kAnywhere>
 __attribute__((flatten)) size_t FindSse2(const char* data, size_t blocks,
                                          const KeyLineFilter& filter, Carry& carry,
                                          std::uint32_t* positions) {
-    return FindWith<Sse2Marker, kOddEnds>(Sse2Marker(filter), data, blocks, carry, positions);
+    return FindWith<Sse2Marker, kOddEnds, kAnywhere>(Sse2Marker(filter), data, blocks, carry,
+                                                     positions);
 }
 
 // SSSE3 and AVX2: a byte's class looked up by its two halves in the filter's tables (pshufb),
@@ -179,11 +185,12 @@ private:
 
 // flatten: the steps are compiled into this function, for its instructions, whatever the
 // compiler would otherwise inline.
-template <bool kOddEnds>
+template <bool kOddEnds, bool kAnywhere>
 TAVRIK_SSSE3 __attribute__((flatten)) size_t FindSsse3(const char* data, size_t blocks,
                                                        const KeyLineFilter& filter, Carry& carry,
                                                        std::uint32_t* positions) {
-    return FindWith<Ssse3Marker, kOddEnds>(Ssse3Marker(filter), data, blocks, carry, positions);
+    return FindWith<Ssse3Marker, kOddEnds, kAnywhere>(Ssse3Marker(filter), data, blocks, carry,
+                                                      positions);
 }
 
 class Avx2Marker {
@@ -232,61 +239,73 @@ private:
     __m256i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
 };
 
-template <bool kOddEnds>
+template <bool kOddEnds, bool kAnywhere>
 TAVRIK_AVX2 __attribute__((flatten)) size_t FindAvx2(const char* data, size_t blocks,
                                                      const KeyLineFilter& filter, Carry& carry,
                                                      std::uint32_t* positions) {
-    return FindWith<Avx2Marker, kOddEnds>(Avx2Marker(filter), data, blocks, carry, positions);
+    return FindWith<Avx2Marker, kOddEnds, kAnywhere>(Avx2Marker(filter), data, blocks, carry,
+                                                     positions);
 }
 
 #endif
 
 }  // namespace
 
-Finder PlainFinder(bool oddEnds) {
-    return oddEnds ? FindPlain<true> : FindPlain<false>;
+// The finder of a template for both choices.
+#define TAVRIK_PICK(Find, oddEnds, marks)                                            \
+    ((marks) == Marks::Anywhere ? ((oddEnds) ? Find<true, true> : Find<false, true>) \
+                                : ((oddEnds) ? Find<true, false> : Find<false, false>))
+
+Finder PlainFinder(bool oddEnds, Marks marks) {
+    return TAVRIK_PICK(FindPlain, oddEnds, marks);
 }
 
-Finder Sse2Finder(bool oddEnds) {
+Finder Sse2Finder(bool oddEnds, Marks marks) {
 #ifdef TAVRIK_X86_FINDERS
     if (__builtin_cpu_supports("sse2"))
-        return oddEnds ? FindSse2<true> : FindSse2<false>;
+        return TAVRIK_PICK(FindSse2, oddEnds, marks);
 #endif
     (void)oddEnds;
+    (void)marks;
     return nullptr;
 }
 
-Finder Ssse3Finder(bool oddEnds) {
+Finder Ssse3Finder(bool oddEnds, Marks marks) {
 #ifdef TAVRIK_X86_FINDERS
     if (__builtin_cpu_supports("ssse3"))
-        return oddEnds ? FindSsse3<true> : FindSsse3<false>;
+        return TAVRIK_PICK(FindSsse3, oddEnds, marks);
 #endif
     (void)oddEnds;
+    (void)marks;
     return nullptr;
 }
 
-Finder Avx2Finder(bool oddEnds) {
+Finder Avx2Finder(bool oddEnds, Marks marks) {
 #ifdef TAVRIK_X86_FINDERS
     if (__builtin_cpu_supports("avx2"))
-        return oddEnds ? FindAvx2<true> : FindAvx2<false>;
+        return TAVRIK_PICK(FindAvx2, oddEnds, marks);
 #endif
     (void)oddEnds;
+    (void)marks;
     return nullptr;
 }
 
-Finder BestFinder(bool oddEnds) {
-    auto best = [](bool odd) {
-        if (Finder avx2 = Avx2Finder(odd))
+Finder BestFinder(bool oddEnds, Marks marks) {
+    auto best = [](bool odd, Marks where) {
+        if (Finder avx2 = Avx2Finder(odd, where))
             return avx2;
-        if (Finder ssse3 = Ssse3Finder(odd))
+        if (Finder ssse3 = Ssse3Finder(odd, where))
             return ssse3;
-        if (Finder sse2 = Sse2Finder(odd))
+        if (Finder sse2 = Sse2Finder(odd, where))
             return sse2;
-        return PlainFinder(odd);
+        return PlainFinder(odd, where);
     };
-    static const Finder kWithout = best(false);
-    static const Finder kWith = best(true);
-    return oddEnds ? kWith : kWithout;
+    static const Finder kFinders[2][2] = {
+        {best(false, Marks::LineStarts), best(false, Marks::Anywhere)},
+        {best(true, Marks::LineStarts), best(true, Marks::Anywhere)}};
+    return kFinders[oddEnds ? 1 : 0][marks == Marks::Anywhere ? 1 : 0];
 }
+
+#undef TAVRIK_PICK
 
 }  // namespace tavrik::line_scan

@@ -82,8 +82,11 @@ public:
     static constexpr size_t kPairs = 6;  // the classes below keep bits 6 and 7 for line ends
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
-    // and fourth byte; anything else does not compile.
-    consteval KeyLineFilter(std::initializer_list<std::string_view> keys) {
+    // and fourth byte; anything else does not compile. A caseless filter passes a byte that
+    // differs from a key's byte in bit 5 alone as well: both cases of a letter, and a few other
+    // bytes, which only cost a closer look.
+    consteval KeyLineFilter(std::initializer_list<std::string_view> keys, bool caseless = false)
+        : caseMask_(caseless ? 0x20 : 0) {
         size_t count = 0;
         for (std::string_view key : keys) {
             if (key.size() < 4)
@@ -112,21 +115,30 @@ public:
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
         // firstHigh[b >> 4] is set exactly when b is the first byte of pair k, likewise for
         // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
+        // Bit 5 of a byte is bit 1 of its high half.
         for (size_t k = 0; k < kPairs; ++k) {
             const auto bit = static_cast<unsigned char>(1u << k);
-            firstLow_[static_cast<unsigned char>(firsts_[k]) & 15] |= bit;
-            firstHigh_[static_cast<unsigned char>(firsts_[k]) >> 4] |= bit;
-            fourthLow_[static_cast<unsigned char>(fourths_[k]) & 15] |= bit;
-            fourthHigh_[static_cast<unsigned char>(fourths_[k]) >> 4] |= bit;
+            const auto first = static_cast<unsigned char>(firsts_[k]);
+            const auto fourth = static_cast<unsigned char>(fourths_[k]);
+            firstLow_[first & 15] |= bit;
+            firstHigh_[first >> 4] |= bit;
+            fourthLow_[fourth & 15] |= bit;
+            fourthHigh_[fourth >> 4] |= bit;
+            if (caseless) {
+                firstHigh_[(first >> 4) ^ 2] |= bit;
+                fourthHigh_[(fourth >> 4) ^ 2] |= bit;
+            }
         }
         firstLow_['\r'] |= 0xC0;
         firstLow_['\n'] |= 0x80;
         firstHigh_[0] |= 0xC0;
     }
 
-    // Pair i is firsts()[i] and fourths()[i].
+    // Pair i is firsts()[i] and fourths()[i]. A byte b passes for a key's byte k when
+    // (b | caseMask()) == (k | caseMask()).
     const std::array<char, kPairs>& firsts() const { return firsts_; }
     const std::array<char, kPairs>& fourths() const { return fourths_; }
+    char caseMask() const { return caseMask_; }
 
     using Table = std::array<unsigned char, 16>;
     const Table& firstLow() const { return firstLow_; }
@@ -135,6 +147,7 @@ public:
     const Table& fourthHigh() const { return fourthHigh_; }
 
 private:
+    char caseMask_ = 0;
     std::array<char, kPairs> firsts_{};
     std::array<char, kPairs> fourths_{};
     alignas(16) Table firstLow_{};
@@ -156,15 +169,23 @@ struct Carry {
 using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& filter,
                           Carry& carry, std::uint32_t* positions);
 
+// Where a finder looks for keys: at line starts only, or at every byte (for a reader of
+// commands, which may stand after blanks or a ";").
+enum class Marks { LineStarts, Anywhere };
+
 // The finders, with and without odd line ends: one byte at a time for any processor, and 16
 // or 32 bytes at a time, nullptr where the processor or the build has no SSE2, SSSE3 or AVX2.
 // Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
-Finder PlainFinder(bool oddEnds);
-Finder Sse2Finder(bool oddEnds);
-Finder Ssse3Finder(bool oddEnds);
-Finder Avx2Finder(bool oddEnds);
+Finder PlainFinder(bool oddEnds, Marks marks = Marks::LineStarts);
+Finder Sse2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
+Finder Ssse3Finder(bool oddEnds, Marks marks = Marks::LineStarts);
+Finder Avx2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
 // The fastest finder this processor runs.
-Finder BestFinder(bool oddEnds);
+Finder BestFinder(bool oddEnds, Marks marks = Marks::LineStarts);
+
+template <typename Found>
+void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder finder,
+                     Found&& found);
 
 // Calls found(at) for the positions a reader of keys or a writer that ends every line by
 // CR LF must look at, in order: each line start where the first byte of a pair of the filter
@@ -175,9 +196,22 @@ Finder BestFinder(bool oddEnds);
 template <typename Found>
 void ForEachKeyLineMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
                         Found&& found, Finder finder = nullptr) {
+    ForEachMarkWith(bytes, filter, finder != nullptr ? finder : BestFinder(oddEnds), found);
+}
+
+// As ForEachKeyLineMark, but found is called for every position where the first byte of a pair
+// stands with the fourth byte of that pair three bytes on, at a line start or not.
+template <typename Found>
+void ForEachKeyMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
+                    Found&& found, Finder finder = nullptr) {
+    ForEachMarkWith(bytes, filter,
+                    finder != nullptr ? finder : BestFinder(oddEnds, Marks::Anywhere), found);
+}
+
+template <typename Found>
+void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder finder,
+                     Found&& found) {
     constexpr size_t kChunkBlocks = 64;  // 4 KiB at a time, found while in the L1 cache
-    if (finder == nullptr)
-        finder = BestFinder(oddEnds);
     std::uint32_t positions[kChunkBlocks * 64];
     char tail[2 * 64 + 16];
     const size_t size = bytes.size();

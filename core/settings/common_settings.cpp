@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include "files/console_syntax.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
@@ -16,157 +17,102 @@
 namespace tavrik {
 namespace {
 
-enum class Key {
-    None,
-    FastSwitch,
-    CenterId,
-    LeftHand,
-    QuotedLeftHand,
-    RightHand,
-    Sensitivity,
-    Name
-};
+using console::Command;
+using console::Token;
 
-struct OwnedKey {
+enum class Key { FastSwitch, CenterId, SetInfo, RightHand, Sensitivity, Name, Exec };
+
+struct CommandName {
     std::string_view text;
     Key key;
 };
 
-// A key owns every line that begins with it, exactly and case-sensitively. The game writes the
-// hand setting as `setinfo "lefthand" "1"`; later versions use the cvar cl_righthand instead,
-// where "0" is the left hand. No key is the start of another, so a line has at most one.
-constexpr std::array<OwnedKey, 7> kOwnedKeys = {{
+// The commands the reader looks at: the owned cvars, setinfo for the old hand setting (the game
+// writes `setinfo "lefthand" "1"`; later versions use the cvar cl_righthand, where "0" is the
+// left hand), and exec, by which config.cfg runs other files (userconfig.cfg).
+constexpr std::array<CommandName, 7> kCommandNames = {{
     {"hud_fastswitch", Key::FastSwitch},
     {"hud_centerid", Key::CenterId},
-    {"setinfo lefthand", Key::LeftHand},
-    {"setinfo \"lefthand\"", Key::QuotedLeftHand},
+    {"setinfo", Key::SetInfo},
     {"cl_righthand", Key::RightHand},
     {"sensitivity", Key::Sensitivity},
     {"name", Key::Name},
+    {"exec", Key::Exec},
 }};
 
-// The test works on the raw bytes, so a line in another encoding survives untouched. That is
-// safe because a line's first byte always starts a character: GBK's trail bytes run from 0x40 and
-// can look like ASCII letters, but a lead byte (0x81 and up) never matches the ASCII start of a
-// key, and a line never begins with a trail byte.
-const OwnedKey* FindOwnedKey(std::string_view raw) {
-    // config.cfg can hold a million lines, so every line is first held against the first eight
-    // bytes of each key as one number; only a line that passes is compared in full.
-    struct Prefix {
-        std::uint64_t bytes = 0;
-        std::uint64_t mask = 0;
-    };
-    static constexpr auto kPrefixes = [] {
-        std::array<Prefix, kOwnedKeys.size()> prefixes{};
-        for (size_t k = 0; k < kOwnedKeys.size(); ++k)
-            for (size_t i = 0; i < 8 && i < kOwnedKeys[k].text.size(); ++i) {
-                auto byte =
-                    static_cast<std::uint64_t>(static_cast<unsigned char>(kOwnedKeys[k].text[i]));
-                prefixes[k].bytes |= byte << (8 * i);
-                prefixes[k].mask |= std::uint64_t{0xFF} << (8 * i);
-            }
-        return prefixes;
-    }();
-    static constexpr std::array<bool, 256> kFirstBytes = [] {
-        std::array<bool, 256> first{};
-        for (const OwnedKey& owned : kOwnedKeys)
-            first[static_cast<unsigned char>(owned.text[0])] = true;
-        return first;
-    }();
-    if (raw.empty() || !kFirstBytes[static_cast<unsigned char>(raw[0])])
-        return nullptr;
-    std::uint64_t start = 0;
-    if (raw.size() >= 8 && std::endian::native == std::endian::little) {
-        std::memcpy(&start, raw.data(), 8);
-    } else {
-        for (size_t i = 0; i < 8 && i < raw.size(); ++i)
-            start |= static_cast<std::uint64_t>(static_cast<unsigned char>(raw[i])) << (8 * i);
+// The first and fourth bytes of the names in any case, for a scan that looks closer only where
+// a name may stand. config.cfg can hold a million lines.
+constexpr KeyLineFilter kNameMarks({kCommandNames[0].text, kCommandNames[1].text,
+                                    kCommandNames[2].text, kCommandNames[3].text,
+                                    kCommandNames[4].text, kCommandNames[5].text,
+                                    kCommandNames[6].text},
+                                   true);
+
+const CommandName* FindCommandName(std::string_view token) {
+    for (const CommandName& name : kCommandNames)
+        if (console::SameName(token, name.text))
+            return &name;
+    return nullptr;
+}
+
+// A quick test at a mark: the command name that can begin here, or none. Every real one passes
+// (a command begins a line, or follows a blank, a ";" or the quote of a quoted name); the line
+// is then read by the console's rules to be sure.
+const CommandName* MayBeCommandName(std::string_view bytes, size_t at) {
+    if (at > 0) {
+        const char before = bytes[at - 1];
+        if (!console::IsBlank(before) && before != ';' && before != '"')
+            return nullptr;
     }
-    for (size_t k = 0; k < kOwnedKeys.size(); ++k) {
-        if ((start & kPrefixes[k].mask) != kPrefixes[k].bytes)
+    for (const CommandName& name : kCommandNames) {
+        const size_t end = at + name.text.size();
+        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.text.size()), name.text))
             continue;
-        if (raw.substr(0, kOwnedKeys[k].text.size()) == kOwnedKeys[k].text)
-            return &kOwnedKeys[k];
+        if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
+            bytes[end] == '"')
+            return &name;
     }
     return nullptr;
 }
 
-// The helpers below read a line as raw bytes when it is ASCII, which reads the same in GBK and
-// UTF-8, a byte to a character, and as decoded text otherwise.
-
-// The character at a 1-based position is "1"; a position past the end fails the test.
-template <typename Char>
-bool ValueIsOne(std::basic_string_view<Char> line, size_t position) {
-    return line.size() >= position && line[position - 1] == Char{'1'};
+// The game writes several setinfo lines into every copy of its settings; only one of the hand
+// can matter.
+bool WorthReading(std::string_view line, const CommandName& name) {
+    return name.key != Key::SetInfo || line.find("lefthand") != std::string_view::npos;
 }
 
-// The first character of a hand line's value: after the key, its blanks and an opening quote,
-// so that the value reads with or without quotes. Nothing when the line ends before it.
-template <typename Char>
-std::optional<Char> HandValue(std::basic_string_view<Char> line, size_t keyLength) {
-    size_t i = keyLength;
-    while (i < line.size() && (line[i] == Char{' '} || line[i] == Char{'\t'}))
-        ++i;
-    if (i < line.size() && line[i] == Char{'"'})
-        ++i;
-    if (i >= line.size())
-        return std::nullopt;
-    return line[i];
-}
+// One command of a line that the reader looks at.
+struct NamedCommand {
+    Key key;
+    const Command* command;
+    std::vector<Token> tokens;
+};
 
-// Where the texts begin: the 1-based positions after `sensitivity "` and `name "`.
-constexpr size_t kSensitivityText = 14;
-constexpr size_t kNameText = 7;
-
-// The text from the 1-based position up to, not including, the last character; a line of
-// exactly position characters gives the empty text. A shorter line sets nothing (false).
-template <typename Char>
-bool TakeQuotedText(std::basic_string_view<Char> line, size_t position, std::u16string& text) {
-    if (line.size() < position)
-        return false;
-    text.assign(line.begin() + static_cast<std::ptrdiff_t>(position - 1), line.end() - 1);
-    return true;
-}
-
-// Applies an owned line read as line, raw being its bytes. True when it set a text.
-template <typename Char>
-bool ApplyOwnedLine(const OwnedKey& owned, std::basic_string_view<Char> line, std::string_view raw,
-                    bool utf8, ConfigRead& read) {
-    CommonSettings& settings = read.settings;
-    const size_t keyLength = owned.text.size();
-    switch (owned.key) {
-        case Key::FastSwitch:
-            if (ValueIsOne(line, 17))
-                settings.fastSwitch = 1;
-            return false;
-        case Key::CenterId:
-            if (ValueIsOne(line, 15))
-                settings.centerId = 1;
-            return false;
-        case Key::LeftHand:
-        case Key::QuotedLeftHand:
-            if (auto value = HandValue(line, keyLength))
-                settings.leftHand = *value == Char{'1'} ? 1 : 0;
-            return false;
-        case Key::RightHand:
-            if (auto value = HandValue(line, keyLength))
-                settings.leftHand = *value == Char{'0'} ? 1 : 0;
-            return false;
-        case Key::Sensitivity:
-            if (!TakeQuotedText(line, kSensitivityText, settings.sensitivity))
-                return false;
-            read.sensitivityLine = raw;
-            return true;
-        case Key::Name:
-            if (!TakeQuotedText(line, kNameText, settings.name))
-                return false;
-            read.nameLine = raw;
-            read.nameInUtf8 = utf8;
-            return true;
-        case Key::None:
-            break;
+// The commands of a line (without line end) that are the readers': an owned setting or exec.
+// A hand command counts only in a form that sets the hand.
+std::vector<NamedCommand> NamedCommands(const std::vector<Command>& commands) {
+    std::vector<NamedCommand> named;
+    for (const Command& command : commands) {
+        std::vector<Token> tokens = console::Tokenize(command.text);
+        if (tokens.empty())
+            continue;
+        const CommandName* name = FindCommandName(tokens[0].text);
+        if (name == nullptr)
+            continue;
+        // setinfo sets a key only with exactly a key and a value; info keys keep their case.
+        if (name->key == Key::SetInfo && (tokens.size() != 3 || tokens[1].text != "lefthand"))
+            continue;
+        named.push_back({name->key, &command, std::move(tokens)});
     }
-    return false;
+    return named;
+}
+
+// The bytes of a command from its first token to the end of its last: the blanks around it left
+// out, but not those inside a quote the line's end closed.
+std::string_view TokenSpan(const NamedCommand& named) {
+    const size_t from = named.tokens.front().offset;
+    const size_t to = named.tokens.back().offset + named.tokens.back().size;
+    return named.command->text.substr(from, to - from);
 }
 
 bool IsAscii(std::string_view bytes) {
@@ -174,43 +120,132 @@ bool IsAscii(std::string_view bytes) {
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-// Decodes only a line that is not ASCII: from UTF-8 for a name line that is valid UTF-8, from
-// GBK otherwise.
-bool ApplyOwnedLine(const OwnedKey& owned, std::string_view raw, ConfigRead& read) {
-    if (IsAscii(raw))
-        return ApplyOwnedLine(owned, raw, raw, false, read);
-    const bool utf8 = owned.key == Key::Name && IsNonAsciiUtf8(raw);
-    const std::u16string line = utf8 ? *DecodeUtf8(raw) : DecodeGbkLossy(raw);
-    return ApplyOwnedLine(owned, std::u16string_view(line), raw, utf8, read);
+std::u16string DecodeValue(std::string_view bytes, bool utf8) {
+    if (IsAscii(bytes))
+        return std::u16string(bytes.begin(), bytes.end());
+    return utf8 ? *DecodeUtf8(bytes) : DecodeGbkLossy(bytes);
 }
 
-std::string CheckValue(int value) {
-    return std::to_string(value);
+// The name of a file that config.cfg runs by `exec name`, as the game takes it (a .cfg file
+// inside the game's folders), or nothing. config.cfg itself is not followed again.
+std::optional<std::u16string> ExecutedFile(const NamedCommand& exec) {
+    if (exec.tokens.size() != 2)
+        return std::nullopt;
+    const std::string_view name = exec.tokens[1].text;
+    if (name.empty() || name.front() == '/' || name.find_first_of("\\:~") != name.npos ||
+        name.find("..") != name.npos)
+        return std::nullopt;
+    if (name.size() < 4 || !console::SameName(name.substr(name.size() - 4), ".cfg"))
+        return std::nullopt;
+    if (console::SameName(name, "config.cfg"))
+        return std::nullopt;
+    return DecodeGbkLossy(name);
 }
 
-// The sensitivity line to write, or none. A text left as it was read goes back as its line;
-// with no line read, the empty text stays unwritten, since an empty value would set the game's
-// sensitivity to 0.
-std::optional<std::string> SensitivityLine(const ConfigRead& read, std::u16string_view text) {
-    if (text == read.settings.sensitivity)
-        return read.sensitivityLine;
-    return "sensitivity \"" + EncodeGbkStrict(text) + "\"";
-}
+// The settings as the console ends with them, command by command. Of the texts only the last
+// one is decoded: config.cfg can hold a name line in every copy of the game's settings that was
+// pasted into it.
+class SettingsReader {
+public:
+    explicit SettingsReader(ConfigRead read) : read_(std::move(read)) {}
 
-// A name left as it was read goes back as its line; a changed one is encoded as the game build
-// reads names, or, for a build not known, as that line was.
-std::string NameLine(const ConfigRead& read, std::u16string_view name,
-                     std::optional<TextEncoding> encoding) {
-    if (name == read.settings.name && read.nameLine)
-        return *read.nameLine;
-    const bool utf8 = encoding ? *encoding == TextEncoding::Utf8 : read.nameInUtf8;
-    return "name \"" + (utf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name)) + "\"";
-}
+    // Applies the commands of one line (or the part of it up to a lone CR). Returns the files
+    // its exec commands run, in order.
+    std::vector<std::u16string> Apply(std::string_view line) {
+        // The game writes the same exec line into every copy of its settings.
+        if (line == execLine_)
+            return executed_;
+        std::vector<std::u16string> executed;
+        bool setsNothing = true;
+        const std::vector<Command> commands = console::SplitCommands(line);
+        for (const NamedCommand& named : NamedCommands(commands)) {
+            if (named.key == Key::Exec) {
+                if (auto file = ExecutedFile(named))
+                    executed.push_back(std::move(*file));
+                continue;
+            }
+            setsNothing = false;
+            Apply(named);
+        }
+        if (setsNothing && !executed.empty()) {
+            execLine_.assign(line);
+            executed_ = executed;
+        }
+        return executed;
+    }
 
-// The first and fourth bytes of the keys, for a scan that skips lines no key can begin.
-constexpr KeyLineFilter kKeyLines{kOwnedKeys[0].text, kOwnedKeys[1].text, kOwnedKeys[2].text,
-                                  kOwnedKeys[3].text, kOwnedKeys[4].text, kOwnedKeys[5].text,
-                                  kOwnedKeys[6].text};
+    ConfigRead Finish() {
+        if (sensitivity_.set) {
+            read_.settings.sensitivity = DecodeValue(sensitivity_.value, false);
+            read_.sensitivityLine = std::move(sensitivity_.command);
+        }
+        if (name_.set) {
+            read_.nameInUtf8 = IsNonAsciiUtf8(name_.value);
+            read_.settings.name = DecodeValue(name_.value, read_.nameInUtf8);
+            read_.nameLine = std::move(name_.command);
+        }
+        return std::move(read_);
+    }
+
+private:
+    struct Text {
+        std::string value;    // raw bytes of the value
+        std::string command;  // raw bytes of the command that set it, blanks around it left out
+        bool set = false;
+    };
+
+    void Apply(const NamedCommand& named) {
+        // With the name alone the console shows the value and sets nothing.
+        if (named.tokens.size() < 2)
+            return;
+        CommonSettings& settings = read_.settings;
+        const std::string_view value = named.tokens.back().text;
+        switch (named.key) {
+            case Key::FastSwitch:
+                settings.fastSwitch = console::CvarNumber(named.tokens[1].text) != 0 ? 1 : 0;
+                break;
+            case Key::CenterId:
+                settings.centerId = console::CvarNumber(named.tokens[1].text) != 0 ? 1 : 0;
+                break;
+            case Key::SetInfo:
+                settings.leftHand = console::CvarNumber(value) != 0 ? 1 : 0;
+                break;
+            case Key::RightHand:
+                settings.leftHand = console::CvarNumber(named.tokens[1].text) == 0 ? 1 : 0;
+                break;
+            case Key::Sensitivity:
+                Keep(sensitivity_, named);
+                break;
+            case Key::Name:
+                Keep(name_, named);
+                break;
+            case Key::Exec:
+                break;
+        }
+    }
+
+    static void Keep(Text& text, const NamedCommand& named) {
+        text.value.assign(named.tokens[1].text);
+        text.command.assign(TokenSpan(named));
+        text.set = true;
+    }
+
+    ConfigRead read_;
+    Text sensitivity_;
+    Text name_;
+    std::string execLine_;  // the last line that only ran files, and the files it ran
+    std::vector<std::u16string> executed_;
+};
+
+// The part of a line that a line end of any kind (CR LF, CR, LF) ends, around position at.
+// A lone CR ends a line to Xash3D and is turned into CR LF by the rewrite, so these are the
+// lines the console runs after the rewrite.
+std::pair<size_t, size_t> LineAround(std::string_view bytes, size_t at) {
+    const size_t before = at == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", at - 1);
+    const size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const size_t end = std::min(FindLineEnd(bytes, at), bytes.size());
+    return {start, end};
+}
 
 // Where the line that begins at start ends, after its line end.
 size_t NextLineStart(std::string_view bytes, size_t start) {
@@ -220,110 +255,258 @@ size_t NextLineStart(std::string_view bytes, size_t start) {
     return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
 }
 
-// Writes the lines of the block that the tool does not own, each ended by CR LF. The bytes
-// between two places where something changes go out as one piece: an owned line, which is
-// left out, and a line end other than CR LF, which becomes one. True when the block held a
-// cl_righthand line.
-bool CopyUnownedLines(std::string_view block, PieceWriter& out) {
-    bool rightHandLine = false;
+// Reads the lines of a block of whole lines into the reader; calls executed(file) for each
+// file an exec command runs, at its place among the commands.
+template <typename Executed>
+void ReadBlock(std::string_view block, SettingsReader& reader, Executed&& executed) {
+    line_scan::ForEachKeyMark(block, kNameMarks, false, [&](size_t at) {
+        const CommandName* name = MayBeCommandName(block, at);
+        if (name == nullptr)
+            return at + 1;
+        const auto [start, end] = LineAround(block, at);
+        if (!WorthReading(block.substr(start, end - start), *name))
+            return at + 1;
+        for (const std::u16string& file : reader.Apply(block.substr(start, end - start)))
+            executed(file);
+        return end;
+    });
+}
+
+// The line with its owned commands taken out, the rest kept byte for byte: a ";" that
+// separated a command taken out goes with it, a comment stays.
+std::string WithoutCommands(std::string_view line, const std::vector<NamedCommand>& owned) {
+    std::vector<bool> removed(line.size(), false);
+    for (const NamedCommand& named : owned) {
+        const Command& command = *named.command;
+        size_t from = command.offset;
+        size_t to = command.next;
+        if (!command.comment.empty() && command.offset == 0) {
+            to = command.text.size();
+        } else if (!command.comment.empty()) {
+            // The blank before the comment stays: "//" after anything else is no comment.
+            const std::string_view trimmed = console::TrimBlanks(command.text);
+            to = command.offset + static_cast<size_t>(trimmed.data() - command.text.data()) +
+                 trimmed.size();
+        }
+        if (command.next == line.size() && command.offset > 0)
+            from = command.offset - 1;  // the last command: the separator before it goes instead
+        std::fill(removed.begin() + static_cast<std::ptrdiff_t>(from),
+                  removed.begin() + static_cast<std::ptrdiff_t>(to), true);
+    }
+    std::string kept;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (!removed[i])
+            kept += line[i];
+    return kept;
+}
+
+// A line left with nothing the console runs or the player wrote.
+bool IsEmptyOfCommands(std::string_view line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char byte) { return byte == ';' || console::IsBlank(byte); });
+}
+
+// Writes the lines of the block, each ended by CR LF, with the owned commands taken out (a line
+// left empty goes); the bytes between two places where something changes go out as one piece.
+// Notes whether the block held a cl_righthand command and which files it runs by exec.
+void CopyUnownedLines(std::string_view block, PieceWriter& out, bool& rightHandLine,
+                      std::vector<std::u16string>& executed, std::string& lastExecLine) {
     size_t copied = 0;  // the bytes before are written or left out
-    line_scan::ForEachKeyLineMark(block, kKeyLines, true, [&](size_t at) {
+    line_scan::ForEachKeyMark(block, kNameMarks, true, [&](size_t at) {
         if (block[at] == '\r' || block[at] == '\n') {
             out.Write(block.substr(copied, at - copied));
             out.Write("\r\n");
             return copied = at + 1;
         }
-        const OwnedKey* owned = FindOwnedKey(block.substr(at));
-        if (owned == nullptr)
+        const CommandName* name = MayBeCommandName(block, at);
+        if (name == nullptr)
             return at + 1;
-        rightHandLine = rightHandLine || owned->key == Key::RightHand;
-        out.Write(block.substr(copied, at - copied));
-        return copied = NextLineStart(block, at);
+        const auto [start, end] = LineAround(block, at);
+        const std::string_view line = block.substr(start, end - start);
+        if (!WorthReading(line, *name))
+            return at + 1;
+        if (line == lastExecLine)
+            return end;  // the same exec line again: its file is noted already
+        const std::vector<Command> commands = console::SplitCommands(line);
+        std::vector<NamedCommand> owned;
+        for (NamedCommand& named : NamedCommands(commands)) {
+            if (named.key == Key::Exec) {
+                auto file = ExecutedFile(named);
+                if (file && std::find(executed.begin(), executed.end(), *file) == executed.end())
+                    executed.push_back(std::move(*file));
+                continue;
+            }
+            rightHandLine = rightHandLine || named.key == Key::RightHand;
+            owned.push_back(std::move(named));
+        }
+        if (owned.empty()) {
+            lastExecLine.assign(line);
+            return end;
+        }
+        out.Write(block.substr(copied, start - copied));
+        const std::string kept = WithoutCommands(line, owned);
+        if (!IsEmptyOfCommands(kept)) {
+            out.Write(kept);
+            out.Write("\r\n");
+        }
+        return copied = NextLineStart(block, start);
     });
     if (copied < block.size()) {
         out.Write(block.substr(copied));
         if (block.back() != '\r' && block.back() != '\n')
             out.Write("\r\n");  // the file's last line had no line end
     }
-    return rightHandLine;
 }
 
-// The owned lines of config.cfg in file order, applied as ParseConfigLine applies them, except
-// that of the text lines only the last one that sets its text is decoded: config.cfg can hold
-// a name line in every copy of the game's settings that was pasted into it.
-class ConfigReader {
-public:
-    // Applies the owned lines of a block of whole lines.
-    void Read(std::string_view block) {
-        line_scan::ForEachKeyLineMark(block, kKeyLines, false, [&](size_t at) {
-            const OwnedKey* owned = FindOwnedKey(block.substr(at));
-            if (owned == nullptr)
-                return at + 1;
-            const size_t end = std::min(FindLineEnd(block, at), block.size());
-            Apply(*owned, block.substr(at, end - at));
-            return end;
-        });
-    }
+std::string CheckValue(int value) {
+    return std::to_string(value);
+}
 
-    ConfigRead Finish() {
-        for (Pending* text : {&sensitivity_, &name_})
-            if (text->waiting)
-                ApplyOwnedLine(*text->owned, text->raw, read_);
-        return std::move(read_);
+// The sensitivity command to write, or none. A text left as it was read goes back as its
+// command; with none read, the empty text stays unwritten, since an empty value would set the
+// game's sensitivity to 0.
+std::optional<std::string> SensitivityLine(const ConfigRead& read, std::u16string_view text) {
+    if (text == read.settings.sensitivity)
+        return read.sensitivityLine;
+    return "sensitivity \"" + EncodeGbkStrict(text) + "\"";
+}
+
+// A changed name as its bytes in the file: encoded as the game build reads names, or, for a
+// build not known, as the name read was. Throws UnencodableText
+// for a name the console cannot hold: a quote would end it early, a last byte 0x5C (a
+// backslash, or the second byte of a GBK character) makes Xash3D read the closing quote as
+// part of the name and reject the line, and a line end would cut the line.
+std::string EncodeName(const ConfigRead& read, std::u16string_view name,
+                       std::optional<TextEncoding> encoding) {
+    if (name.find_first_of(u"\"\r\n") != std::u16string_view::npos)
+        throw UnencodableText();
+    const bool utf8 = encoding ? *encoding == TextEncoding::Utf8 : read.nameInUtf8;
+    std::string bytes = utf8 ? EncodeUtf8Strict(name) : EncodeGbkStrict(name);
+    if (!bytes.empty() && bytes.back() == '\\')
+        throw UnencodableText();
+    return bytes;
+}
+
+// The name command to write, or none. A name left as it was read goes back as its command; with
+// none read, the empty name stays unwritten, since it would give the player an empty name.
+std::optional<std::string> NameLine(const ConfigRead& read, std::u16string_view name,
+                                    std::optional<TextEncoding> encoding) {
+    if (name == read.settings.name)
+        return read.nameLine;
+    return "name \"" + EncodeName(read, name, encoding) + "\"";
+}
+
+// What the owned commands of a file that config.cfg runs become: the command in the tool's
+// form where it sets another value than the one chosen, nothing where it agrees.
+class ExecutedFileRewrite {
+public:
+    ExecutedFileRewrite(const CommonSettings& chosen, const std::optional<std::string>& sensitivity,
+                        const std::optional<std::string>& name)
+        : chosen_(chosen), sensitivity_(sensitivity), name_(name) {}
+
+    // The new bytes of the file, or nothing when no command changes.
+    std::optional<std::string> Apply(std::string_view bytes) const {
+        std::string result;
+        size_t copied = 0;
+        bool changed = false;
+        for (const console::Line& line : console::SplitLines(bytes)) {
+            const std::vector<Command> commands = console::SplitCommands(line.text);
+            for (const NamedCommand& named : NamedCommands(commands)) {
+                std::optional<std::string> replacement = Replacement(named);
+                if (!replacement)
+                    continue;
+                const std::string_view span = TokenSpan(named);
+                const size_t from = line.offset + named.command->offset +
+                                    static_cast<size_t>(span.data() - named.command->text.data());
+                result.append(bytes.substr(copied, from - copied));
+                result += *replacement;
+                copied = from + span.size();
+                changed = true;
+            }
+        }
+        if (!changed)
+            return std::nullopt;
+        result.append(bytes.substr(copied));
+        return result;
     }
 
 private:
-    // The last text line of a key whose text it certainly sets, not yet applied.
-    struct Pending {
-        const OwnedKey* owned = nullptr;
-        std::string raw;
-        bool waiting = false;
-    };
-
-    void Apply(const OwnedKey& owned, std::string_view raw) {
-        Pending* text = owned.key == Key::Sensitivity ? &sensitivity_
-                        : owned.key == Key::Name      ? &name_
-                                                      : nullptr;
-        if (text == nullptr) {
-            ApplyOwnedLine(owned, raw, read_);
-            return;
-        }
-        const size_t position = owned.key == Key::Sensitivity ? kSensitivityText : kNameText;
-        // With the bytes before the text ASCII, the line has enough characters exactly when
-        // it has enough bytes: every byte after them decodes to a character of its own or
-        // shares one with the next.
-        if (raw.size() >= position - 1 && IsAscii(raw.substr(0, position - 1))) {
-            if (raw.size() >= position) {
-                text->owned = &owned;
-                text->raw.assign(raw);
-                text->waiting = true;
+    std::optional<std::string> Replacement(const NamedCommand& named) const {
+        if (named.key == Key::Exec || named.tokens.size() < 2)
+            return std::nullopt;
+        const std::string_view value = named.tokens.back().text;
+        auto ticked = [&](std::string_view text) { return console::CvarNumber(text) != 0; };
+        switch (named.key) {
+            case Key::FastSwitch:
+                if (ticked(named.tokens[1].text) == (chosen_.fastSwitch == 1))
+                    return std::nullopt;
+                return "hud_fastswitch \"" + CheckValue(chosen_.fastSwitch) + "\"";
+            case Key::CenterId:
+                if (ticked(named.tokens[1].text) == (chosen_.centerId == 1))
+                    return std::nullopt;
+                return "hud_centerid \"" + CheckValue(chosen_.centerId) + "\"";
+            case Key::SetInfo:
+                if (ticked(value) == (chosen_.leftHand == 1))
+                    return std::nullopt;
+                return "setinfo lefthand \"" + CheckValue(chosen_.leftHand) + "\"";
+            case Key::RightHand:
+                if (!ticked(named.tokens[1].text) == (chosen_.leftHand == 1))
+                    return std::nullopt;
+                return "cl_righthand \"" + CheckValue(chosen_.leftHand == 1 ? 0 : 1) + "\"";
+            case Key::Sensitivity:
+                if (!sensitivity_ ||
+                    DecodeValue(named.tokens[1].text, false) == chosen_.sensitivity)
+                    return std::nullopt;
+                return sensitivity_;
+            case Key::Name: {
+                const std::string_view raw = named.tokens[1].text;
+                if (!name_ || DecodeValue(raw, IsNonAsciiUtf8(raw)) == chosen_.name)
+                    return std::nullopt;
+                return name_;
             }
-            return;
+            case Key::Exec:
+                break;
         }
-        if (ApplyOwnedLine(owned, raw, read_))
-            text->waiting = false;
+        return std::nullopt;
     }
 
-    ConfigRead read_;
-    Pending sensitivity_;
-    Pending name_;
+    const CommonSettings& chosen_;
+    const std::optional<std::string>& sensitivity_;
+    const std::optional<std::string>& name_;
 };
 
 }  // namespace
 
 void ParseConfigLine(std::string_view raw, ConfigRead& read) {
-    if (const OwnedKey* owned = FindOwnedKey(raw))
-        ApplyOwnedLine(*owned, raw, read);
+    SettingsReader reader(std::move(read));
+    reader.Apply(raw);
+    read = reader.Finish();
 }
 
 ConfigRead ReadConfig(const std::u16string& gameFolder) {
     const std::u16string path = FilePath(gameFolder, kConfigFile);
-    // Block by block, so that only the lines of owned keys are ever copied or decoded.
+    // Block by block, so that only the lines of owned commands are ever copied or decoded.
     return ReadingFile(path, [&] {
-        ConfigReader reader;
+        SettingsReader reader{ConfigRead{}};
+        // A file that config.cfg runs is read where it runs, one level deep; a missing one
+        // runs nothing, as in the game. The game writes `exec userconfig.cfg` into every copy of
+        // its settings, so each file is read once.
+        std::map<std::u16string, std::optional<std::string>> files;
+        auto execute = [&](const std::u16string& file) {
+            auto [known, added] = files.try_emplace(file);
+            if (added) {
+                const std::u16string executed = FilePath(gameFolder, u"/" + file);
+                if (FileExists(executed))
+                    known->second = ReadWholeFileBytes(executed);
+            }
+            if (!known->second)
+                return;
+            for (const console::Line& line : console::SplitLines(*known->second))
+                reader.Apply(line.text);
+        };
         LineBlockReader lines(path);
         for (std::string_view block; !(block = lines.Next()).empty();)
-            reader.Read(block);
+            ReadBlock(block, reader, execute);
         return reader.Finish();
     });
 }
@@ -331,8 +514,11 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                    const CommonSettings& chosen, std::optional<TextEncoding> nameEncoding) {
     const std::optional<std::string> sensitivity = SensitivityLine(read, chosen.sensitivity);
-    const std::string name = NameLine(read, chosen.name, nameEncoding);
+    const std::optional<std::string> name = NameLine(read, chosen.name, nameEncoding);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
+    const ExecutedFileRewrite executedRewrite(chosen, sensitivity, name);
+    // The files config.cfg runs, with their new bytes where a command in them changes.
+    std::vector<std::pair<std::u16string, std::string>> executedFiles;
 
     // Opened first: a file that cannot be read is reported before anything changes. A line too
     // long to hold is a failure to read the file as well.
@@ -340,21 +526,47 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
         LineBlockReader lines(path);
         WriteWholeFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
             bool rightHandLine = false;
+            std::vector<std::u16string> executed;
+            std::string lastExecLine;  // the last line that holds no owned command
             for (std::string_view block; !(block = lines.Next()).empty();)
-                rightHandLine = CopyUnownedLines(block, out) || rightHandLine;
+                CopyUnownedLines(block, out, rightHandLine, executed, lastExecLine);
             lines.Close();  // Windows moves nothing over a file that is open
-            out.Write("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"\r\n");
-            out.Write("hud_centerid \"" + CheckValue(chosen.centerId) + "\"\r\n");
-            out.Write("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"\r\n");
+            // Read before config.cfg is replaced, so that one that cannot be read changes
+            // nothing.
+            for (const std::u16string& file : executed) {
+                // One that stands there but cannot be read is a failure, not a file to skip:
+                // the setting would not take effect.
+                const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
+                if (!FilePresent(executedPath))
+                    continue;
+                if (auto changed = executedRewrite.Apply(ReadWholeFileBytes(executedPath)))
+                    executedFiles.emplace_back(executedPath, std::move(*changed));
+            }
+            std::vector<std::string> owned;
+            owned.push_back("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"");
+            owned.push_back("hud_centerid \"" + CheckValue(chosen.centerId) + "\"");
+            owned.push_back("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"");
             // A game that reads cl_righthand ignores setinfo lefthand: the line the file held is
             // renewed, and 1.6, which reads it, gets one anyway.
             if (rightHandLine || read.gameReadsRightHand)
-                out.Write("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) + "\"\r\n");
+                owned.push_back("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) +
+                                "\"");
             if (sensitivity)
-                out.Write(*sensitivity + "\r\n");
-            out.Write(name);
+                owned.push_back(*sensitivity);
+            if (name)
+                owned.push_back(*name);
+            // The last line gets its line end from the whole-file write.
+            for (size_t i = 0; i < owned.size(); ++i) {
+                out.Write(owned[i]);
+                if (i + 1 < owned.size())
+                    out.Write("\r\n");
+            }
         });
     });
+    // The setting takes effect where the game runs it last: a file that config.cfg runs
+    // (userconfig.cfg) keeps every other byte, and its changed commands say what was chosen.
+    for (const auto& [executedPath, bytes] : executedFiles)
+        ReplaceFileBytes(executedPath, bytes, Attributes::ResetToNormal);
 }
 
 }  // namespace tavrik

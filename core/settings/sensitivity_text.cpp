@@ -7,7 +7,8 @@
 namespace tavrik {
 namespace {
 
-bool IsBlank(char16_t c) {
+// The blanks the numeric test allows around a typed number (not the console's blanks).
+bool IsSpaceOrTab(char16_t c) {
     return c == u' ' || c == u'\t';
 }
 bool IsDigit(char16_t c) {
@@ -31,7 +32,7 @@ double OutOfRangeValue(const std::string& number) {
 std::optional<double> ParseSensitivityNumber(std::u16string_view text) {
     size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < text.size() && IsBlank(text[i]))
+        while (i < text.size() && IsSpaceOrTab(text[i]))
             ++i;
     };
     std::string number;  // the number without blanks or plus sign, for from_chars

@@ -6,9 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -62,9 +65,58 @@ TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
     window = std::make_unique<Form1>(folder.path(), messages);
     EXPECT_FALSE(window->Load());
     EXPECT_EQ(messages.errors,
-              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrick目录下再运行！"});
+              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！"});
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(folder.Entries().empty());
+}
+
+// The first and last rows of area that hold a dark pixel, or (-1, -1).
+std::pair<int, int> InkRows(const QImage& image, const QRect& area) {
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// How many rows the text's dark pixels take when nothing cuts it.
+int WholeInkHeight(const QFont& font, const QString& text) {
+    QImage image(1000, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(20, 120, text);
+    }
+    const auto [top, bottom] = InkRows(image, image.rect());
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(Form1Test, NameAndSensitivityBoxesDrawTheirWholeText) {
+    Form1& w = Open();
+    // Underscores, descenders and a Chinese character: the lowest and highest ink of the font.
+    const QString text = QStringLiteral("FRICKEN_MORON gy玩");
+    for (const char* name : {"Text1", "Text2"}) {
+        SCOPED_TRACE(name);
+        auto* box = Control<QLineEdit>(w, name);
+        EXPECT_EQ(box->size(), QSize(153, 18));  // 2295 x 270 twips, as laid out
+        box->setText(text);
+        box->setCursorPosition(0);
+        const QImage image = box->grab().toImage();
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        const QRect inside = image.rect().adjusted(frame, frame, -frame, -frame);
+        const auto [top, bottom] = InkRows(image, inside);
+        ASSERT_GE(top, 0);
+        EXPECT_EQ(bottom - top + 1, WholeInkHeight(box->font(), text))
+            << "ink rows " << top << " to " << bottom << " inside " << inside.top() << " to "
+            << inside.bottom();
+    }
 }
 
 TEST_F(Form1Test, LoadShowsTheSettingsAndTheModelLists) {
@@ -234,14 +286,21 @@ TEST_F(Form1Test, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
     EXPECT_TRUE(messages.errors.empty());
 }
 
-TEST_F(Form1Test, NameOutsideGbkIsRefusedAndTheWindowStaysOpen) {
-    Form1& w = Open();
-    Control<QLineEdit>(w, "Text2")->setText(QString::fromUtf8("Player\xF0\x9F\x98\x80"));
-    Control<QPushButton>(w, "Command1")->click();
-    EXPECT_EQ(messages.errors, QStringList{"战斗ID中含有无法保存的字符！"});
-    EXPECT_TRUE(messages.questions.empty());
-    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
-    EXPECT_TRUE(w.isVisible());
+TEST_F(Form1Test, ANameTheGameCannotHoldIsRefusedAndTheWindowStaysOpen) {
+    // Outside GBK; a quote, which would end the name; a last byte 0x5C, a backslash or the
+    // second byte of 乗, which Xash3D reads as an escaped quote.
+    for (const char* name : {"Player\xF0\x9F\x98\x80", "my \"best\"", "Player\\", "玩家乗"}) {
+        SCOPED_TRACE(name);
+        Form1& w = Open();
+        messages.errors.clear();
+        Control<QLineEdit>(w, "Text2")->setText(QString::fromUtf8(name));
+        Control<QPushButton>(w, "Command1")->click();
+        EXPECT_EQ(messages.errors, QStringList{"战斗ID中含有无法保存的字符！"});
+        EXPECT_TRUE(messages.questions.empty());
+        EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+        EXPECT_TRUE(w.isVisible());
+        window.reset();
+    }
 }
 
 TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {

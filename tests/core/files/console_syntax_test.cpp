@@ -150,5 +150,19 @@ TEST(ConsoleSyntaxTest, BlanksAndNames) {
     EXPECT_EQ(TrimBlanks(" \t"), "");
 }
 
+TEST(ConsoleSyntaxTest, CvarNumbersReadAsTheEngineReadsThem) {
+    struct Case {
+        std::string_view text;
+        double number;
+    };
+    const Case cases[] = {
+        {"1", 1},    {"0", 0},     {"1.000000", 1}, {"0.0", 0}, {"2", 2},
+        {"-1", -1},  {"0.5", 0.5}, {".5", 0.5},     {"", 0},    {"abc", 0},
+        {"1abc", 1}, {"0x10", 16}, {"0X1f", 31},    {"'a", 97}, {"3.5.1", 3.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CvarNumber(c.text), c.number) << c.text;
+}
+
 }  // namespace
 }  // namespace tavrik::console

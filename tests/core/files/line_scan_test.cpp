@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,24 +17,47 @@ constexpr KeyLineFilter kKeys{"hud_fastswitch", "hud_centerid", "setinfo lefthan
 constexpr KeyLineFilter kOneKey{"name"};
 // Six pairs, the most a filter holds, two of them with the same first byte.
 constexpr KeyLineFilter kFullKeys{"aaaa", "aaab", "bbbc", "cccd", "ddde", "~~~~"};
+// The keys of console commands, in any case.
+constexpr KeyLineFilter kCaselessKeys({"hud_fastswitch", "setinfo", "cl_righthand", "sensitivity",
+                                       "name", "exec"},
+                                      true);
+
+bool Passes(char byte, char key, char mask) {
+    return (byte | mask) == (key | mask);
+}
 
 // What ForEachKeyLineMark must find, worked out line by line: a line start with the first byte
 // of a pair and its fourth byte three bytes on, and with oddEnds every CR without its LF and LF
 // without its CR.
-std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds) {
+// With Marks::Anywhere, every position of a pair, at a line start or not.
+std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
+                             line_scan::Marks marks) {
     std::vector<size_t> found;
+    const char mask = filter.caseMask();
+    auto pairAt = [&](size_t at) {
+        for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
+            if (at + 3 < bytes.size() && Passes(bytes[at], filter.firsts()[k], mask) &&
+                Passes(bytes[at + 3], filter.fourths()[k], mask))
+                return true;
+        return false;
+    };
     size_t start = 0;
     ForEachLine(bytes, [&](std::string_view line, std::string_view ending) {
-        for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-            if (start + 3 < bytes.size() && bytes[start] == filter.firsts()[k] &&
-                bytes[start + 3] == filter.fourths()[k]) {
-                found.push_back(start);
-                break;
-            }
-        if (oddEnds && (ending == "\r" || ending == "\n"))
-            found.push_back(start + line.size());
+        if (marks == line_scan::Marks::Anywhere) {
+            for (size_t at = start; at < start + line.size() + ending.size(); ++at)
+                if (pairAt(at))
+                    found.push_back(at);
+        } else if (pairAt(start)) {
+            found.push_back(start);
+        }
+        if (oddEnds && (ending == "\r" || ending == "\n")) {
+            const size_t end = start + line.size();
+            if (found.empty() || found.back() != end)
+                found.push_back(end);
+        }
         start += line.size() + ending.size();
     });
+    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -52,7 +76,7 @@ std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, b
 
 struct NamedFinder {
     const char* name;
-    Finder (*make)(bool oddEnds);
+    Finder (*make)(bool oddEnds, line_scan::Marks marks);
 };
 
 // Every finder this machine runs, so that each is held against the same expectations.
@@ -68,13 +92,19 @@ std::vector<NamedFinder> Finders() {
 }
 
 void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
-    for (bool oddEnds : {false, true}) {
-        const std::vector<size_t> expected = Expected(bytes, filter, oddEnds);
-        for (const NamedFinder& finder : Finders())
-            ASSERT_EQ(Found(bytes, filter, oddEnds, finder.make(oddEnds)), expected)
-                << finder.name << (oddEnds ? ", odd ends" : "") << ", " << bytes.size() << " bytes";
-        ASSERT_EQ(Found(bytes, filter, oddEnds, nullptr), expected) << "best finder";
-    }
+    using line_scan::Marks;
+    for (Marks marks : {Marks::LineStarts, Marks::Anywhere})
+        for (bool oddEnds : {false, true}) {
+            const std::vector<size_t> expected = Expected(bytes, filter, oddEnds, marks);
+            const char* where = marks == Marks::Anywhere ? ", anywhere" : "";
+            for (const NamedFinder& finder : Finders())
+                ASSERT_EQ(Found(bytes, filter, oddEnds, finder.make(oddEnds, marks)), expected)
+                    << finder.name << (oddEnds ? ", odd ends" : "") << where << ", " << bytes.size()
+                    << " bytes";
+            ASSERT_EQ(Found(bytes, filter, oddEnds, line_scan::BestFinder(oddEnds, marks)),
+                      expected)
+                << "best finder" << where;
+        }
 }
 
 TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
@@ -83,15 +113,16 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
     const std::string cases[] = {
         "name \"x\"\r\n",
         "hud_fastswitch \"1\"\r\nsensitivity \"3\"\n",
-        "\r\n\r\rnam",      // a line of three bytes cannot begin with a key
-        "nam\r\n",          // nor a line that ends before its fourth byte
-        "\r\nname",         // a key at the very end, without a line end
-        "x\rname\r\n",      // after a lone CR
-        "x\n\rcl_r\n",      // LF then CR is two line ends
-        "\r",               // a CR at the end may be followed by nothing
-        "  name\r\nhud",    // not at a line start
-        "h\r\n_",           // a fourth byte on the next line still passes the coarse test
-        "\xcd\xe6name\r\n"  // GBK bytes before a key on the same line
+        "\r\n\r\rnam",              // a line of three bytes cannot begin with a key
+        "nam\r\n",                  // nor a line that ends before its fourth byte
+        "\r\nname",                 // a key at the very end, without a line end
+        "x\rname\r\n",              // after a lone CR
+        "x\n\rcl_r\n",              // LF then CR is two line ends
+        "\r",                       // a CR at the end may be followed by nothing
+        "  name\r\nhud",            // not at a line start
+        "h\r\n_",                   // a fourth byte on the next line still passes the coarse test
+        "\xcd\xe6name\r\n",         // GBK bytes before a key on the same line
+        "  NaMe \"x\"; Exec a\r\n"  // any case, after blanks and a semicolon
     };
     for (const std::string& c : cases)
         for (size_t at :
@@ -99,20 +130,22 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
             std::string bytes(at, 'x');
             bytes += c;
             ExpectAllFindersAgree(bytes, kKeys);
+            ExpectAllFindersAgree(bytes, kCaselessKeys);
             bytes += std::string(70, 'y');
             ExpectAllFindersAgree(bytes, kKeys);
+            ExpectAllFindersAgree(bytes, kCaselessKeys);
         }
 }
 
 TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
     // Bytes drawn mostly from line ends and the bytes of the keys, with GBK bytes among them.
-    const std::string alphabet = "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abd";
+    const std::string alphabet = "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f";
     std::mt19937 random(20261222);
     for (int round = 0; round < 300; ++round) {
         std::string bytes(random() % 9000, '\0');
         for (char& c : bytes)
             c = alphabet[random() % alphabet.size()];
-        for (const KeyLineFilter* filter : {&kKeys, &kOneKey, &kFullKeys})
+        for (const KeyLineFilter* filter : {&kKeys, &kOneKey, &kFullKeys, &kCaselessKeys})
             ExpectAllFindersAgree(bytes, *filter);
     }
 }
@@ -132,7 +165,7 @@ TEST(ForEachKeyLineMark, SkipsWhatFoundTakes) {
                     return at + 1;
                 return bytes.find_first_of("\r\n", at) + 1;  // its own odd end is taken too
             },
-            finder.make(true));
+            finder.make(true, line_scan::Marks::LineStarts));
         const size_t longStart = 18, nextName = longStart + longLine.size();
         EXPECT_EQ(found, (std::vector<size_t>{0, 9, longStart, nextName, nextName + 7}))
             << finder.name;

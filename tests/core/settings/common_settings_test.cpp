@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "file_error_expect.h"
+#include "files/console_syntax.h"
 #include "files/file_error.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
@@ -25,53 +27,73 @@ CommonSettings Parse(std::initializer_list<std::u16string_view> lines) {
     return read.settings;
 }
 
-TEST(ParseConfigLine, TicksOnlyOnAOneAtTheValuePosition) {
+TEST(ParseConfigLine, OwnedSettingsAreFoundAsTheConsoleRunsThemAndTheLastOneDecides) {
     struct Case {
-        std::u16string_view line;
+        std::vector<std::u16string_view> lines;
         int fastSwitch, centerId, leftHand;
     } cases[] = {
-        {u"hud_fastswitch \"1\"", 1, 0, 0},
-        {u"hud_fastswitch \"1.000000\"", 1, 0, 0},  // only the first character counts
-        {u"hud_fastswitch 1", 0, 0, 0},             // no quotes: position 17 is past the end
-        {u"hud_fastswitch \"0\"", 0, 0, 0},
-        {u"Hud_fastswitch \"1\"", 0, 0, 0},   // case matters
-        {u" hud_fastswitch \"1\"", 0, 0, 0},  // so does a leading blank
-        {u"hud_centerid \"1\"", 0, 1, 0},
-        {u"setinfo lefthand \"1\"", 0, 0, 1},
-        {u"setinfo lefthand \"2\"", 0, 0, 0},
+        {{u"hud_fastswitch \"1\""}, 1, 0, 0},
+        {{u"hud_fastswitch 1"}, 1, 0, 0},
+        {{u"hud_fastswitch  \"1\""}, 1, 0, 0},
+        {{u"Hud_FastSwitch \"1\""}, 1, 0, 0},
+        {{u" \thud_fastswitch\t\"1\"  "}, 1, 0, 0},
+        {{u"\"hud_fastswitch\" \"1\""}, 1, 0, 0},
+        {{u"hud_fastswitch \"1.000000\""}, 1, 0, 0},
+        // The game tests the number the cvar holds: anything but 0 is on.
+        {{u"hud_fastswitch \"2\""}, 1, 0, 0},
+        {{u"hud_centerid \"0.5\""}, 0, 1, 0},
+        {{u"hud_fastswitch \"0.0\""}, 0, 0, 0},
+        {{u"hud_fastswitch \"on\""}, 0, 0, 0},
+        {{u"hud_fastswitch \"1\"", u"hud_fastswitch 0"}, 0, 0, 0},
+        {{u"hud_fastswitch \"1\"", u"hud_fastswitch"}, 1, 0, 0},  // the name alone sets nothing
+        {{u"rate 25000; hud_centerid 1; cl_cmdrate 101"}, 0, 1, 0},
+        {{u"hud_centerid 1;hud_centerid 0"}, 0, 0, 0},
+        {{u"hud_centerid 1 // centre"}, 0, 1, 0},
+        {{u"// hud_fastswitch 1"}, 0, 0, 0},
+        {{u"echo \"hud_fastswitch 1\""}, 0, 0, 0},
+        {{u"hud_fastswitchx 1"}, 0, 0, 0},
+        {{u"bind \"q\" \"hud_fastswitch 1\""}, 0, 0, 0},
+        {{u"setinfo lefthand \"1\""}, 0, 0, 1},
+        {{u"setinfo  \"lefthand\" \"1\""}, 0, 0, 1},
+        {{u"SetInfo lefthand 1"}, 0, 0, 1},
+        {{u"setinfo lefthand 1 x"}, 0, 0, 0},  // more than a key and a value: not set
+        {{u"setinfo LeftHand 1"}, 0, 0, 0},    // another key to the game
+        {{u"Cl_RightHand 0"}, 0, 0, 1},
+        {{u"setinfo lefthand 1; cl_righthand 1"}, 0, 0, 0},
+        {{u"cl_righthand \"1\"", u" cl_righthand \"0\""}, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        CommonSettings s = Parse({c.line});
-        EXPECT_EQ(s.fastSwitch, c.fastSwitch) << test::Utf8(c.line);
-        EXPECT_EQ(s.centerId, c.centerId);
-        EXPECT_EQ(s.leftHand, c.leftHand);
+        ConfigRead read;
+        for (auto line : c.lines)
+            ParseConfigLine(EncodeGbkStrict(line), read);
+        EXPECT_EQ(read.settings.fastSwitch, c.fastSwitch) << test::Utf8(c.lines.back());
+        EXPECT_EQ(read.settings.centerId, c.centerId) << test::Utf8(c.lines.back());
+        EXPECT_EQ(read.settings.leftHand, c.leftHand) << test::Utf8(c.lines.back());
     }
-    CommonSettings mixed = Parse({u"hud_fastswitch \"1\"", u"hud_centerid \"0\"",
-                                  u"setinfo lefthand \"1\"", u"hud_fastswitch \"0\""});
-    EXPECT_EQ(mixed.fastSwitch, 1);  // a later "0" never unticks
-    EXPECT_EQ(mixed.centerId, 0);
-    EXPECT_EQ(mixed.leftHand, 1);
 }
 
-TEST(ParseConfigLine, TextsAreTakenBetweenTheOpeningQuoteAndTheLastCharacter) {
+TEST(ParseConfigLine, TextsAreTheValueTheConsoleSets) {
     // Each line follows one that set both texts, so a line that sets nothing keeps them.
     struct Case {
         std::u16string_view line;
         std::u16string sensitivity, name;
     } cases[] = {
         {u"sensitivity \"3.5\"", u"3.5", u"Bob"},
-        {u"sensitivity  \"3\"", u"\"3", u"Bob"},  // two blanks
-        {u"sensitivity \"3\" ", u"3\"", u"Bob"},  // a blank after the closing quote
-        {u"sensitivity \"\"", u"", u"Bob"},       // 15 characters: an empty value
-        {u"sensitivity \"x", u"", u"Bob"},        // 14 characters: an empty text
-        {u"sensitivity \"", u"9", u"Bob"},        // 13 characters: too short, sets nothing
-        {u"sensitivity", u"9", u"Bob"},
-        {u"name \"\"", u"9", u""},   // 7 characters: an empty text
-        {u"name \"", u"9", u"Bob"},  // 6 characters: too short, sets nothing
+        {u"sensitivity 2.5", u"2.5", u"Bob"},
+        {u"sensitivity  \"3\"", u"3", u"Bob"},
+        {u"sensitivity \"3\" ", u"3", u"Bob"},
+        {u"Sensitivity\t\"4\"", u"4", u"Bob"},
+        {u"sensitivity \"\"", u"", u"Bob"},
+        {u"sensitivity \"x", u"x", u"Bob"},  // the line's end closes the quote
+        {u"sensitivity", u"9", u"Bob"},      // the name alone sets nothing
+        {u"name \"\"", u"9", u""},
         {u"name", u"9", u"Bob"},
-        {u"name \"a\"b\"", u"9", u"a\"b"},
+        {u"name \"a\"b\"", u"9", u"a"},  // the game cuts the name at the quote
+        {u"name \"a b\"; sensitivity 4 // mine", u"4", u"a b"},
+        {u"NAME Player", u"9", u"Player"},
         {u"name \"玩家\"", u"9", u"玩家"},
-        {u"nameplate \"x\"", u"9", u"ate \"x"},  // a key is a prefix, not a word
+        {u"nameplate \"x\"", u"9", u"Bob"},
+        {u"// name \"x\"", u"9", u"Bob"},
     };
     for (const auto& c : cases) {
         CommonSettings s = Parse({u"sensitivity \"9\"", u"name \"Bob\"", c.line});
@@ -157,28 +179,28 @@ TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
 TEST(RewriteConfig, EmptyFileGetsExactlyTheFiveLinesAndASecondRewriteChangesNothing) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "");
-    ReadAndRewrite(folder, Chosen(0, 1, 1, u" 7 ", u"玩家 \"x\""));
+    ReadAndRewrite(folder, Chosen(0, 1, 1, u" 7 ", u"玩家 x"));
     const std::string expected =
         "hud_fastswitch \"0\"\r\nhud_centerid \"1\"\r\nsetinfo lefthand \"1\"\r\n"
-        "sensitivity \" 7 \"\r\nname \"\xcd\xe6\xbc\xd2 \"x\"\"\r\n";
+        "sensitivity \" 7 \"\r\nname \"\xcd\xe6\xbc\xd2 x\"\r\n";
     EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
-    ReadAndRewrite(folder, Chosen(0, 1, 1, u" 7 ", u"玩家 \"x\""));
+    ReadAndRewrite(folder, Chosen(0, 1, 1, u" 7 ", u"玩家 x"));
     EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
 }
 
 TEST(RewriteConfig, CarriesLinesThatAreNotGbkOverByteForByte) {
     TempFolder folder;
-    // A UTF-8 name bind from another tool, stray binary bytes, an unquoted fast switch, a key
-    // with a leading blank: none is the tool's, so each keeps its exact bytes.
+    // A UTF-8 name bind from another tool and stray binary bytes are not the tool's, so each
+    // keeps its exact bytes.
     const std::string foreign =
         "bind \"k\" \"say \xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\x80\x01 junk\r\n"
-        "hud_fastswitch 1\r\n Hud_fastswitch \"1\"\r\n";
+        "\xcd\xe6 name \"x\"\r\n";
     folder.Write(u"/config.cfg", foreign);
     ReadAndRewrite(folder, Chosen(0, 0, 0, u"3", u"p"));
     EXPECT_EQ(folder.Read(u"/config.cfg"),
-              "bind \"k\" \"say \xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\x80\x01 junk\r\n"
-              " Hud_fastswitch \"1\"\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
-              "setinfo lefthand \"0\"\r\nsensitivity \"3\"\r\nname \"p\"\r\n");
+              foreign +
+                  "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
+                  "setinfo lefthand \"0\"\r\nsensitivity \"3\"\r\nname \"p\"\r\n");
 }
 
 TEST(RewriteConfig, LfOnlyFileFromLinuxLosesItsOldSettingLines) {
@@ -257,7 +279,8 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
         EXPECT_EQ(read.settings.leftHand, c.shown);
         RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
         const std::string expected = kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" +
-                                     c.written + "sensitivity \"3\"\r\nname \"\"\r\n";
+                                     c.written +
+                                     "sensitivity \"3\"\r\n";  // no name line read, none typed
         EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
         // What the rewrite wrote reads back as the box was.
         EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
@@ -289,7 +312,7 @@ TEST(LeftHand, AGameThatReadsClRighthandGetsItsLineEvenWhenTheFileHadNone) {
         RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.written +
-                      "sensitivity \"3\"\r\nname \"\"\r\n");
+                      "sensitivity \"3\"\r\n");
         EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
     }
 }
@@ -415,13 +438,18 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
         {"a real value below the window's range", "sensitivity \"0.89\"\r\n", u"0.89", u"0.89",
          "sensitivity \"0.89\"\r\n"},
         {"changed", "sensitivity \"0.89\"\r\n", u"0.89", u"4", "sensitivity \"4\"\r\n"},
-        {"two blanks: the line as it was, not a new one with a stray quote",
-         "sensitivity  \"3\"\r\n", u"\"3", u"\"3", "sensitivity  \"3\"\r\n"},
+        {"two blanks: the command as it was", "sensitivity  \"3\"\r\n", u"3", u"3",
+         "sensitivity  \"3\"\r\n"},
+        {"unquoted", "sensitivity 2.5\r\n", u"2.5", u"2.5", "sensitivity 2.5\r\n"},
+        {"one of several commands", "rate 25000; sensitivity 2.5 // mine\r\n", u"2.5", u"2.5",
+         "sensitivity 2.5\r\n"},
         {"the last line gave the text", "sensitivity \"2\"\r\nsensitivity \"0.89\"\r\n", u"0.89",
          u"0.89", "sensitivity \"0.89\"\r\n"},
         {"no line and the box left empty: no line at all", "", u"", u"", ""},
         {"no line and a value typed", "", u"", u" 7 ", "sensitivity \" 7 \"\r\n"},
         {"an empty value read stays", "sensitivity \"\"\r\n", u"", u"", "sensitivity \"\"\r\n"},
+        {"a quote the line's end closes keeps its blanks", "sensitivity \"3 \r\n", u"3 ", u"3 ",
+         "sensitivity \"3 \r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,7 +458,9 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
         ConfigRead read = ReadConfig(folder.path());
         EXPECT_EQ(read.settings.sensitivity, c.shown);
         RewriteConfig(folder.path(), read, Chosen(1, 0, 0, c.chosen, u"p"));
-        EXPECT_EQ(folder.Read(u"/config.cfg"), kGameLines +
+        const std::string kept =
+            c.sensitivityLines.starts_with("rate") ? "rate 25000 // mine\r\n" : "";
+        EXPECT_EQ(folder.Read(u"/config.cfg"), kGameLines + kept +
                                                    "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
                                                    "setinfo lefthand \"0\"\r\n" +
                                                    c.written + "name \"p\"\r\n");
@@ -463,8 +493,11 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
         "name \"\xcd",
         "name\xcd\xe6\"",
         "name\xcd\xe6\"x\"",
-        "nameplate \"x\"",
-        "name \"\xe7\x8e\xa9\xcd\""};
+        "name \"\xe7\x8e\xa9\xcd\"",
+        "Hud_FastSwitch 0",
+        "\tsensitivity  \"2\" ",
+        "NAME \"u\"",
+        "setinfo lefthand 1"};
     const std::string other[] = {"bind \"a\" \"say \xc4\xe3\"",
                                  "hud_draw \"1\"",
                                  "cl_cmdrate \"30\"",
@@ -478,10 +511,17 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
                                  "hud",
                                  "setinfo \"_ah\" \"1\""};
     const char* endings[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+    // Each line holds one command at most: a line is the tool's when that command is an owned
+    // setting, in any case.
     auto ownsLine = [](std::string_view line) {
-        for (std::string_view key : {"hud_fastswitch", "hud_centerid", "setinfo lefthand",
-                                     "setinfo \"lefthand\"", "cl_righthand", "sensitivity", "name"})
-            if (line.starts_with(key))
+        const std::vector<console::Token> tokens = console::Tokenize(line);
+        if (tokens.empty())
+            return false;
+        if (console::SameName(tokens[0].text, "setinfo"))
+            return tokens.size() == 3 && tokens[1].text == "lefthand";
+        for (std::string_view key :
+             {"hud_fastswitch", "hud_centerid", "cl_righthand", "sensitivity", "name"})
+            if (console::SameName(tokens[0].text, key))
                 return true;
         return false;
     };
@@ -501,7 +541,7 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
         bool rightHand = false;
         for (const std::string& line : SplitLines(file)) {
             ParseConfigLine(line, expected);
-            rightHand = rightHand || line.starts_with("cl_righthand");
+            rightHand = rightHand || (ownsLine(line) && line.starts_with("cl_righthand"));
             if (!ownsLine(line))
                 kept += line + "\r\n";
         }
