@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -170,7 +171,8 @@ TEST_F(Form4Test, AButtonDoesNotLookAgainAndReportsAnExecutableThatWentAway) {
     fs::remove(root / "cstrike.exe");
     Control<QPushButton>("Command2")->click();
     ASSERT_EQ(messages.errors.size(), 1);
-    const QString head = QStringLiteral("无法启动游戏：") + FromText(Exe(kCstrikeExe)) + u'\n';
+    const QString head = QStringLiteral("无法启动游戏：") +
+                         QDir::toNativeSeparators(FromText(Exe(kCstrikeExe))) + u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
     test::DeleteClosedWindows();
