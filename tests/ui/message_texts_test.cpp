@@ -66,7 +66,7 @@ TEST(FailureText, AFileThatIsNoRegularFileIsToldInChinese) {
     if (!IsNotARegularFile(refusal))
         GTEST_SKIP() << "no device to refuse here";
     EXPECT_EQ(FailureText(FileError(FileAction::Read, u"/dev/null", refusal)),
-              "无法读取文件：/dev/null\n不是普通文件");
+              "无法读取文件：" + Shown("/dev/null") + "\n不是普通文件");
 }
 
 TEST(FailuresText, EveryFailedCopyIsFollowedByItsReason) {

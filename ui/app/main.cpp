@@ -8,6 +8,7 @@
 #include "files/game_folder.h"
 #include "form1.h"
 #include "message_boxes.h"
+#include "single_copy.h"
 #include "window_look.h"
 
 namespace {
@@ -26,12 +27,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tavrik::ui::ApplyWindowLook(app);
     tavrik::ui::QtMessageBoxes messages;
+    const std::u16string gameFolder = tavrik::GameFolder();
+    // A copy already open in this game folder has come to the front instead.
+    tavrik::ui::SingleCopy copy(gameFolder);
+    if (copy.AnotherRuns())
+        return 0;
 
     // An owner that is never shown keeps the main window out of the task bar. An owned window is
     // no primary window for Qt, so its close would never end the program by itself: it ends here,
     // unless the chooser is open, which ends the program when it closes in turn.
     QWidget owner;
-    tavrik::ui::Form1 window(tavrik::GameFolder(), messages, &owner);
+    tavrik::ui::Form1 window(gameFolder, messages, &owner);
     QObject::connect(&window, &tavrik::ui::Form1::Closed, &app, [&window] {
         if (!AnotherWindowOpen(window))
             QCoreApplication::quit();
