@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -77,7 +78,8 @@ protected:
     fs::path GameRoot() const { return Cstrike().parent_path(); }
 
     // Wine runs the program from the cstrike folder, as a double click in Explorer does.
-    void Start() {
+    void Start() { Start(tavrik); }
+    void Start(ChildProgram& copy) {
         std::string wine = Variable("TAVRIK_WINE");
         std::string program = (Cstrike() / "tavrik.exe").string();
         std::string cwd = Cstrike().string();
@@ -89,7 +91,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        ::testing::AssertionResult started = tavrik.Start({wine, program}, environ, &actions);
+        ::testing::AssertionResult started = copy.Start({wine, program}, environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_TRUE(started);
     }
@@ -203,6 +205,51 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
         else
             EXPECT_FALSE(fs::exists(GameRoot() / "launch.log"));
     }
+}
+
+// Polls for a state the program reaches by itself, up to the wait.
+bool Eventually(const std::function<bool()>& reached, std::chrono::seconds wait = 30s) {
+    for (auto deadline = std::chrono::steady_clock::now() + wait;;) {
+        if (reached())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// A double click too many: the player has gone on to another program and starts tavrik.exe
+// again in the same folder. The new copy ends; the running one comes to the front with the
+// keyboard focus, its editor when that is open.
+TEST_F(WindowsProgram, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+    Start();
+    Window main = Wait("Tavrik V1.25");
+    auto expectSecondStartBringsForward = [&](Window window) {
+        Window other = Screen().ShowOwnWindow();
+        ASSERT_TRUE(Eventually([&] { return Screen().FocusedTopLevel() == other; }));
+        ChildProgram second;
+        Start(second);
+        EXPECT_TRUE(second.EndsByItself(30s)) << "the second copy did not end";
+        EXPECT_TRUE(Eventually([&] { return Screen().FocusedTopLevel() == window; }))
+            << "the running copy's window has not got the focus";
+        EXPECT_TRUE(Screen().IsAbove(window, other)) << "the running copy's window is not in front";
+        Screen().RemoveOwnWindow(other);
+    };
+    {
+        SCOPED_TRACE("the main window");
+        expectSecondStartBringsForward(main);
+    }
+    Screen().Click(main, kEditX, kEditY);
+    Window editor = Wait("编辑脚本");
+    {
+        SCOPED_TRACE("the editor, modal over the main window");
+        expectSecondStartBringsForward(editor);
+    }
+    Screen().Close(editor);
+    ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(editor); }));
+    Screen().Click(main, kCancelX, kCancelY);
+    ExpectEndsByItself();
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // the running copy listens on a local socket (in the abstract namespace, so a crash leaves
 // nothing behind) and comes forward when a new copy connects.
 
-#include <QtGlobal>
+#include <QString>
 #include <memory>
 #include <string>
 
