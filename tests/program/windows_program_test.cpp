@@ -218,32 +218,56 @@ bool Eventually(const std::function<bool()>& reached, std::chrono::seconds wait 
     }
 }
 
+// The foreground_probe program under Wine, with its output in a file of the test.
+void Probe(ChildProgram& probe, const char* what, const fs::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::testing::AssertionResult started = probe.Start(
+        {Variable("TAVRIK_WINE"), Variable("TAVRIK_FOREGROUND_PROBE"), what}, environ, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(started);
+}
+
+// The title of the window Windows has in front.
+std::string ForegroundTitle(const fs::path& output) {
+    ChildProgram probe;
+    Probe(probe, "title", output);
+    EXPECT_TRUE(probe.EndsByItself(30s));
+    return ReadAll(output);
+}
+
 // A double click too many: the player has gone on to another program and starts tavrik.exe
-// again in the same folder. The new copy ends; the running one comes to the front with the
-// keyboard focus, its editor when that is open.
+// again in the same folder. The new copy ends; the running one comes to the front, its editor
+// when that is open. Which window is in front is asked of Windows itself.
 TEST_F(WindowsProgram, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+    const fs::path output = GameRoot().parent_path() / "foreground.txt";
     Start();
     Window main = Wait("Tavrik V1.25");
-    auto expectSecondStartBringsForward = [&](Window window) {
-        Window other = Screen().ShowOwnWindow();
-        ASSERT_TRUE(Eventually([&] { return Screen().FocusedTopLevel() == other; }));
+    auto expectSecondStartBringsForward = [&](const std::string& title) {
+        ChildProgram other;
+        Probe(other, "show", GameRoot().parent_path() / "other.txt");
+        Window otherWindow = Wait("the other program");
+        ASSERT_TRUE(Eventually([&] { return ForegroundTitle(output) == "the other program"; }));
         ChildProgram second;
         Start(second);
         EXPECT_TRUE(second.EndsByItself(30s)) << "the second copy did not end";
-        EXPECT_TRUE(Eventually([&] { return Screen().FocusedTopLevel() == window; }))
-            << "the running copy's window has not got the focus";
-        EXPECT_TRUE(Screen().IsAbove(window, other)) << "the running copy's window is not in front";
-        Screen().RemoveOwnWindow(other);
+        EXPECT_TRUE(Eventually([&] { return ForegroundTitle(output) == title; }))
+            << "in front: \"" << ForegroundTitle(output) << "\", not \"" << title << "\"";
+        Screen().Close(otherWindow);
+        EXPECT_TRUE(other.EndsByItself(30s));
     };
     {
         SCOPED_TRACE("the main window");
-        expectSecondStartBringsForward(main);
+        expectSecondStartBringsForward("Tavrik V1.25");
     }
     Screen().Click(main, kEditX, kEditY);
     Window editor = Wait("编辑脚本");
     {
         SCOPED_TRACE("the editor, modal over the main window");
-        expectSecondStartBringsForward(editor);
+        expectSecondStartBringsForward("编辑脚本");
     }
     Screen().Close(editor);
     ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(editor); }));
