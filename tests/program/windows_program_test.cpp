@@ -1,9 +1,11 @@
 // The Windows tavrik.exe under Wine, started as a player starts it from a game folder whose
 // names hold Chinese and a space, and clicked on the X server of Wine's desktop: what it writes,
-// how it starts the game, and that it ends by itself.
+// how it starts the game, that it ends by itself, and that a second start in the same folder
+// brings the first copy forward instead.
 //
-// A Linux program: it gets tavrik.exe, the stand-in game fake_game.exe and the Wine loader from
-// TAVRIK_PROGRAM, TAVRIK_FAKE_GAME and TAVRIK_WINE, and the X server from DISPLAY.
+// A Linux program: it gets tavrik.exe, the stand-in game fake_game.exe, foreground_probe.exe and
+// the Wine loader from TAVRIK_PROGRAM, TAVRIK_FAKE_GAME, TAVRIK_FOREGROUND_PROBE and TAVRIK_WINE,
+// and the X server from DISPLAY.
 
 #include <X11/keysym.h>
 #include <fcntl.h>

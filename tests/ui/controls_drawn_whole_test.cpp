@@ -114,6 +114,7 @@ TEST_F(ControlsDrawnWhole, MainWindow) {
     ASSERT_TRUE(window.Load());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RecordProperty("scale", QString::number(window.devicePixelRatioF()).toStdString());
     SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
     ExpectEveryControlWhole(window);
     window.close();
@@ -123,6 +124,7 @@ TEST_F(ControlsDrawnWhole, Editor) {
     Form3 window(folder.path(), messages, nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RecordProperty("scale", QString::number(window.devicePixelRatioF()).toStdString());
     SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
     ExpectEveryControlWhole(window);
     window.close();
