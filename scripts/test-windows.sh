@@ -8,9 +8,9 @@ set -eu
 cd "$(dirname "$0")/.."
 
 # The window tests measure Chinese text with the Noto CJK fonts; the test of tavrik.exe is a
-# Linux program that clicks it on an X server.
+# Linux program that clicks it on an X server; icoutils reads the icon and version of the file.
 sh scripts/install-packages.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine64 \
-    fonts-noto-cjk xvfb libx11-dev libxtst-dev
+    fonts-noto-cjk xvfb libx11-dev libxtst-dev icoutils
 qt=$(sh scripts/qt-windows.sh)
 
 wine=/usr/lib/wine/wine64

@@ -95,7 +95,10 @@ void Form1::CreateControls() {
 }
 
 bool Form1::Load() {
-    if (!FileExists(FilePath(gameFolder_, kConfigFile))) {
+    const std::u16string configFile = FilePath(gameFolder_, kConfigFile);
+    // A config.cfg that is there but cannot be opened (held locked by another program, not
+    // readable by this user) is no missing file: the read below names it and the reason.
+    if (!FileExists(configFile) && !FilePresent(configFile)) {
         messages_.ShowError(nullptr, MessageText(Message::NoConfig));
         return false;
     }

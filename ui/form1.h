@@ -26,8 +26,9 @@ public:
     // owner, when given, keeps the window out of the task bar (an owned window has no button).
     Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner = nullptr);
 
-    // Form_Load: false when this is no game folder (the message has been shown and the window
-    // must never appear); otherwise the settings and model lists are filled.
+    // Form_Load: false when this is no game folder or its config.cfg cannot be read (the
+    // message has been shown and the window must never appear); otherwise the settings and
+    // model lists are filled.
     bool Load();
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "message_texts.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include "qt_text.h"
@@ -28,6 +29,12 @@ QString MessageText(Message message) {
 
 namespace {
 
+// A path as the player knows it: the system's separators throughout. The file was found with
+// the path as the game forms it, "\" in the game folder and "/" after it.
+QString ShownPath(std::u16string_view path) {
+    return QDir::toNativeSeparators(FromText(path));
+}
+
 // The system's words for the reason; the core's own refusal in ours.
 QString Reason(std::error_code code) {
     if (IsNotARegularFile(code))
@@ -41,20 +48,20 @@ QString FailureText(const FileError& error) {
     QString what;
     switch (error.action()) {
         case FileAction::Read:
-            what = QStringLiteral("无法读取文件：") + FromText(error.path());
+            what = QStringLiteral("无法读取文件：") + ShownPath(error.path());
             break;
         case FileAction::Write:
-            what = QStringLiteral("无法写入文件：") + FromText(error.path());
+            what = QStringLiteral("无法写入文件：") + ShownPath(error.path());
             break;
         case FileAction::Delete:
-            what = QStringLiteral("无法删除文件：") + FromText(error.path());
+            what = QStringLiteral("无法删除文件：") + ShownPath(error.path());
             break;
         case FileAction::Copy:
-            what = QStringLiteral("无法复制文件：") + FromText(error.source()) +
-                   QStringLiteral(" -> ") + FromText(error.path());
+            what = QStringLiteral("无法复制文件：") + ShownPath(error.source()) +
+                   QStringLiteral(" -> ") + ShownPath(error.path());
             break;
         case FileAction::Start:
-            what = QStringLiteral("无法启动游戏：") + FromText(error.path());
+            what = QStringLiteral("无法启动游戏：") + ShownPath(error.path());
             break;
     }
     return what + QLatin1Char('\n') + Reason(error.code());

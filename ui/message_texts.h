@@ -23,7 +23,7 @@ QString MessageText(Message message);
 
 // What failed, on which file, and on the next line the operating system's reason:
 // "无法读取文件：", "无法写入文件：", "无法删除文件：" or "无法启动游戏：" and the path, or
-// "无法复制文件：" source " -> " target.
+// "无法复制文件：" source " -> " target. Paths are shown with the system's separators.
 QString FailureText(const FileError& error);
 
 // One failure after the other, for one message box.

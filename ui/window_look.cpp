@@ -2,17 +2,51 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QWidget>
+#include <algorithm>
 
 #include "window_setup.h"
 
 namespace tavrik::ui {
+namespace {
+
+// The windows keep their controls at their places and sizes in twips, and some check boxes are
+// 180 twips (12 pixels) high: less than the style's box of 13 pixels, which grows with the scale
+// as the control does. At 150 % the box would then stand out of its control by two pixels and
+// lose its bottom edge. Here a check box's (and a radio button's) box is made no taller than
+// its control, at every scale.
+class FittingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+            case PM_IndicatorWidth:
+            case PM_IndicatorHeight:
+            case PM_ExclusiveIndicatorWidth:
+            case PM_ExclusiveIndicatorHeight:
+                if (widget && widget->height() > 0)
+                    return std::min(value, widget->height());
+                return value;
+            default:
+                return value;
+        }
+    }
+};
+
+}  // namespace
 
 void ApplyWindowLook(QApplication& app) {
-#ifndef Q_OS_WIN
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
-        app.setStyle(style);
+#ifdef Q_OS_WIN
+    const QString base = app.style()->name();
+#else
+    const QString base = QStringLiteral("Windows");
 #endif
+    app.setStyle(new FittingStyle(QStyleFactory::create(base)));
     // The windows were laid out for "宋体" 9 point, whose Latin letters are half as wide as its
     // Chinese ones. Where it is missing, a font with the same widths keeps the longest texts
     // ("Auto Shotgun", "Magnum(AWP)") inside their controls.

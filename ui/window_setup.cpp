@@ -44,7 +44,12 @@ private:
 }  // namespace
 
 QIcon ProgramIcon() {
-    return QIcon(QStringLiteral(":/tavrik/tavrik.png"));
+    // The sizes of tavrik.ico in the program file, so that the title bar, the task bar and
+    // Explorer show one picture, each size drawn for itself.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/tavrik/tavrik-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 void SetUpWindow(QWidget& window, const WindowSetup& setup) {

@@ -1,9 +1,11 @@
 // The Windows tavrik.exe under Wine, started as a player starts it from a game folder whose
 // names hold Chinese and a space, and clicked on the X server of Wine's desktop: what it writes,
-// how it starts the game, and that it ends by itself.
+// how it starts the game, that it ends by itself, and that a second start in the same folder
+// brings the first copy forward instead.
 //
-// A Linux program: it gets tavrik.exe, the stand-in game fake_game.exe and the Wine loader from
-// TAVRIK_PROGRAM, TAVRIK_FAKE_GAME and TAVRIK_WINE, and the X server from DISPLAY.
+// A Linux program: it gets tavrik.exe, the stand-in game fake_game.exe, foreground_probe.exe and
+// the Wine loader from TAVRIK_PROGRAM, TAVRIK_FAKE_GAME, TAVRIK_FOREGROUND_PROBE and TAVRIK_WINE,
+// and the X server from DISPLAY.
 
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -77,7 +80,8 @@ protected:
     fs::path GameRoot() const { return Cstrike().parent_path(); }
 
     // Wine runs the program from the cstrike folder, as a double click in Explorer does.
-    void Start() {
+    void Start() { Start(tavrik); }
+    void Start(ChildProgram& copy) {
         std::string wine = Variable("TAVRIK_WINE");
         std::string program = (Cstrike() / "tavrik.exe").string();
         std::string cwd = Cstrike().string();
@@ -89,7 +93,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        ::testing::AssertionResult started = tavrik.Start({wine, program}, environ, &actions);
+        ::testing::AssertionResult started = copy.Start({wine, program}, environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_TRUE(started);
     }
@@ -207,6 +211,75 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
         } else
             EXPECT_FALSE(fs::exists(GameRoot() / "launch.log"));
     }
+}
+
+// Polls for a state the program reaches by itself, up to the wait.
+bool Eventually(const std::function<bool()>& reached, std::chrono::seconds wait = 30s) {
+    for (auto deadline = std::chrono::steady_clock::now() + wait;;) {
+        if (reached())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+// The foreground_probe program under Wine, with its output in a file of the test.
+void Probe(ChildProgram& probe, const char* what, const fs::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::testing::AssertionResult started = probe.Start(
+        {Variable("TAVRIK_WINE"), Variable("TAVRIK_FOREGROUND_PROBE"), what}, environ, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(started);
+}
+
+// The title of the window Windows has in front.
+std::string ForegroundTitle(const fs::path& output) {
+    ChildProgram probe;
+    Probe(probe, "title", output);
+    EXPECT_TRUE(probe.EndsByItself(30s));
+    return ReadAll(output);
+}
+
+// A double click too many: the player has gone on to another program and starts tavrik.exe
+// again in the same folder. The new copy ends; the running one comes to the front, its editor
+// when that is open. Which window is in front is asked of Windows itself.
+TEST_F(WindowsProgram, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+    const fs::path output = GameRoot().parent_path() / "foreground.txt";
+    Start();
+    Window main = Wait("Tavrik V1.25");
+    auto expectSecondStartBringsForward = [&](const std::string& title) {
+        ChildProgram other;
+        Probe(other, "show", GameRoot().parent_path() / "other.txt");
+        Window otherWindow = Wait("the other program");
+        ASSERT_TRUE(Eventually([&] { return ForegroundTitle(output) == "the other program"; }));
+        ChildProgram second;
+        Start(second);
+        EXPECT_TRUE(second.EndsByItself(30s)) << "the second copy did not end";
+        EXPECT_TRUE(Eventually([&] { return ForegroundTitle(output) == title; }))
+            << "in front: \"" << ForegroundTitle(output) << "\", not \"" << title << "\"";
+        Screen().Close(otherWindow);
+        EXPECT_TRUE(other.EndsByItself(30s));
+    };
+    {
+        SCOPED_TRACE("the main window");
+        expectSecondStartBringsForward("Tavrik V1.25");
+    }
+    Screen().Click(main, kEditX, kEditY);
+    Window editor = Wait("编辑脚本");
+    {
+        SCOPED_TRACE("the editor, modal over the main window");
+        expectSecondStartBringsForward("编辑脚本");
+    }
+    Screen().Close(editor);
+    ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(editor); }));
+    Screen().Click(main, kCancelX, kCancelY);
+    ExpectEndsByItself();
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
 }
 
 }  // namespace

@@ -201,4 +201,70 @@ std::vector<unsigned long> X11Session::Icon(Window window) {
     return icon;
 }
 
+Window X11Session::ShowOwnWindow() {
+    Window root = DefaultRootWindow(display_);
+    Window window = XCreateSimpleWindow(display_, root, 0, 0, 1024, 768, 0, 0, 0);
+    XStoreName(display_, window, "the other program");
+    XMapRaised(display_, window);
+    XSync(display_, False);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return window;
+}
+
+void X11Session::RemoveOwnWindow(Window window) {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
+Window X11Session::TopLevelOf(Window window) {
+    Window root = DefaultRootWindow(display_);
+    while (window != None && window != PointerRoot && window != root) {
+        Window rootOut, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, window, &rootOut, &parent, &children, &count))
+            return None;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return None;
+}
+
+Window X11Session::FocusedTopLevel() {
+    XSync(display_, False);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return TopLevelOf(focus);
+}
+
+bool X11Session::IsShown(Window window) {
+    XSync(display_, False);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+bool X11Session::IsAbove(Window upper, Window lower) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    XSync(display_, False);
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return false;
+    // Bottom to top.
+    int upperAt = -1, lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == upper)
+            upperAt = static_cast<int>(i);
+        if (children[i] == lower)
+            lowerAt = static_cast<int>(i);
+    }
+    if (children)
+        XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
 }  // namespace tavrik::test

@@ -43,9 +43,22 @@ public:
     // The window's _NET_WM_ICON: width, height, then the ARGB pixels, image after image.
     std::vector<unsigned long> Icon(Window window);
 
+    // A window of the test's own, mapped on top of the others and given the keyboard focus: the
+    // other program the player went on to.
+    Window ShowOwnWindow();
+    // Takes a window of ShowOwnWindow away again.
+    void RemoveOwnWindow(Window window);
+    // The top-level window that holds the keyboard focus (None when none does).
+    Window FocusedTopLevel();
+    // True while the window is mapped and shown.
+    bool IsShown(Window window);
+    // True when upper lies above lower in the stacking order of the top-level windows.
+    bool IsAbove(Window upper, Window lower);
+
 private:
     std::optional<Window> FindWindow(Window parent, std::string_view title, Window previous);
     std::string Title(Window window);
+    Window TopLevelOf(Window window);
 
     pid_t server_ = -1;
     std::string name_;

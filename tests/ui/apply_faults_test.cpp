@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -58,8 +59,9 @@ struct Step {
 };
 
 QString CopyMessage(const QString& game, const char* from) {
-    return "无法复制文件：" + game + QString::fromLatin1(from) + " -> " + game +
-           "/models/player/leet/leet.mdl\n" + FromText(ReasonText(FolderAsFile()));
+    return "无法复制文件：" + QDir::toNativeSeparators(game + QString::fromLatin1(from)) + " -> " +
+           QDir::toNativeSeparators(game + "/models/player/leet/leet.mdl") + "\n" +
+           FromText(ReasonText(FolderAsFile()));
 }
 
 const Step kSteps[] = {
@@ -67,7 +69,8 @@ const Step kSteps[] = {
      u"/config.cfg",
      "4",
      [](const QString& game) {
-         return "无法读取文件：" + game + "/config.cfg\n" + FromText(ReasonText(FolderAsFile()));
+         return "无法读取文件：" + QDir::toNativeSeparators(game + "/config.cfg") + "\n" +
+                FromText(ReasonText(FolderAsFile()));
      },
      {Model(u"arctic", u".mdl"), u"/autoexec.cfg"}},
     {"terrorist swap",

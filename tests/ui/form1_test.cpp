@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,14 @@
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include "child_process.h"
+#endif
 
 namespace tavrik::ui {
 namespace {
@@ -117,6 +126,52 @@ TEST_F(Form1Test, NameAndSensitivityBoxesDrawTheirWholeText) {
             << "ink rows " << top << " to " << bottom << " inside " << inside.top() << " to "
             << inside.bottom();
     }
+}
+
+// A config.cfg that is there but cannot be opened is no missing file: the start names it and
+// the system's reason, and ends as without one.
+TEST_F(Form1Test, ConfigThatIsThereButCannotBeOpenedIsReportedWithItsReason) {
+    const std::u16string config = folder.File(u"/config.cfg");
+    window = std::make_unique<Form1>(folder.path(), messages);
+    auto expected = [&](std::error_code reason) {
+        return QStringList{"无法读取文件：" + QDir::toNativeSeparators(FromText(config)) + "\n" +
+                           FromText(ReasonText(reason))};
+    };
+#ifdef _WIN32
+    // Held open by another program that shares it with nobody, as an editor or the game may.
+    HANDLE held = ::CreateFileW(reinterpret_cast<const wchar_t*>(config.c_str()), GENERIC_READ, 0,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(window->Load());
+    ::CloseHandle(held);
+    EXPECT_EQ(messages.errors,
+              expected(std::error_code(ERROR_SHARING_VIOLATION, std::system_category())));
+#else
+    // Not readable by the player who starts the tool (root reads anything: the load then runs
+    // as nobody, in a child of its own).
+    fs::permissions(folder.Native(u"/config.cfg"), fs::perms::none, fs::perm_options::replace);
+    const QStringList denied = expected(std::make_error_code(std::errc::permission_denied));
+    if (tavrik::test::RunningAsRoot()) {
+        fs::permissions(folder.Native(u"").parent_path(), fs::perms::all, fs::perm_options::add);
+        fs::permissions(folder.Native(u""), fs::perms::all, fs::perm_options::add);
+        constexpr uid_t kNobody = 65534;
+        tavrik::test::ChildEnd end = tavrik::test::RunInChild([&] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                return 10;
+            if (window->Load())
+                return 20;
+            return messages.errors == denied ? 0 : 30;
+        });
+        EXPECT_TRUE(end.exited && end.code == 0)
+            << "exit " << end.code << ", signal " << end.signal;
+    } else {
+        EXPECT_FALSE(window->Load());
+        EXPECT_EQ(messages.errors, denied);
+    }
+#endif
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
 }
 
 TEST_F(Form1Test, LoadShowsTheSettingsAndTheModelLists) {
@@ -417,7 +472,9 @@ TEST_F(Form1Test, FailedRewriteNamesThePathAndTheReasonAndKeepsTheWindowOpen) {
     fs::remove(folder.Native(u"/config.cfg"));  // gone between start and apply
     Control<QPushButton>(w, "Command1")->click();
     ASSERT_EQ(messages.errors.size(), 1);
-    const QString path = QString::fromStdU16String(folder.File(u"/config.cfg"));
+    // The path as the system writes it.
+    const QString path =
+        QDir::toNativeSeparators(QString::fromStdU16String(folder.File(u"/config.cfg")));
     EXPECT_TRUE(messages.errors[0].startsWith("无法读取文件：" + path + "\n"));
     EXPECT_GT(messages.errors[0].size(), ("无法读取文件：" + path + "\n").size());
     EXPECT_TRUE(messages.questions.empty());
@@ -490,8 +547,10 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
     const QStringList lines = messages.errors[0].split('\n');
     EXPECT_EQ(lines.size(), 14);  // the backups of the seven missing models, each with a reason
     const QString game = QString::fromStdU16String(folder.path());
-    EXPECT_EQ(lines[0], "无法复制文件：" + game + "/models/player/guerilla/guerilla.mdl -> " +
-                            game + "/models/player/guerilla/guerilla.bak");
+    EXPECT_EQ(lines[0],
+              "无法复制文件：" +
+                  QDir::toNativeSeparators(game + "/models/player/guerilla/guerilla.mdl") + " -> " +
+                  QDir::toNativeSeparators(game + "/models/player/guerilla/guerilla.bak"));
 #ifdef _WIN32
     // Windows says the path is not found: the missing model's folder is missing too.
     constexpr int kErrorPathNotFound = 3;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,8 +175,8 @@ TEST_F(Form4Test, AButtonDoesNotLookAgainAndReportsAnExecutableThatWentAway) {
     fs::remove(root / "cstrike.exe");
     Control<QPushButton>("Command2")->click();
     ASSERT_EQ(messages.errors.size(), 1);
-    const QString head =
-        QStringLiteral("无法启动游戏：") + FromText(Exe(WindowsGame::Cstrike)) + u'\n';
+    const QString head = QStringLiteral("无法启动游戏：") +
+                         QDir::toNativeSeparators(FromText(Exe(WindowsGame::Cstrike))) + u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
     test::DeleteClosedWindows();

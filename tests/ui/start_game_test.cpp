@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <filesystem>
 #include <fstream>
 
@@ -121,8 +122,9 @@ TEST_F(StartGameTest, AFileThatIsNoProgramGivesTheSystemsReason) {
     fs::permissions(root / tavrik::test::kOneGame, fs::perms::owner_all, fs::perm_options::add);
     StartGame(folder.path(), messages, nullptr);
     ASSERT_EQ(messages.errors.size(), 1);
-    const QString head =
-        QStringLiteral("无法启动游戏：") + FromText(Program(tavrik::test::kOneGame)) + u'\n';
+    const QString head = QStringLiteral("无法启动游戏：") +
+                         QDir::toNativeSeparators(FromText(Program(tavrik::test::kOneGame))) +
+                         u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
 }

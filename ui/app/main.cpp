@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "form1.h"
 #include "message_boxes.h"
+#include "single_copy.h"
 #include "window_look.h"
 
 namespace {
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
         return 2;
     tavrik::ui::ApplyWindowLook(app);
     tavrik::ui::QtMessageBoxes messages;
+    // A copy already open in this game folder has come to the front instead.
+    tavrik::ui::SingleCopy copy(*gameFolder);
+    if (copy.AnotherRuns())
+        return 0;
 
     // An owner that is never shown keeps the main window out of the task bar. An owned window is
     // no primary window for Qt, so its close would never end the program by itself: it ends here,
