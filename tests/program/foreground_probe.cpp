@@ -17,8 +17,17 @@ int ShowWindowInFront() {
     windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
         if (message == WM_DESTROY)
             ::PostQuitMessage(0);
+        // A face of its own, as any program draws: the test waits for a window to be drawn.
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(window, &paint);
+            ::TextOutW(dc, 20, 20, L"the other program", 17);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
         return ::DefWindowProcW(window, message, w, l);
     };
+    windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"TavrikForegroundProbe";
     ::RegisterClassW(&windowClass);
