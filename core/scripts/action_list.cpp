@@ -1,10 +1,14 @@
 #include "scripts/action_list.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "files/console_stream.h"
+#include "files/file_pieces.h"
+#include "files/game_folder.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
 #include "scripts/buy_catalogue.h"
@@ -100,27 +104,6 @@ bool SameCommand(std::string_view bytes, std::u16string_view command) {
     return true;
 }
 
-bool IsBlank(char byte) {
-    return static_cast<unsigned char>(byte) <= ' ';
-}
-
-// The first field of a line as the menu reads it: quoted, or up to the next blank. Nothing for
-// a line of blanks alone.
-std::optional<std::string_view> CommandOfLine(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    if (line.empty())
-        return std::nullopt;
-    if (line.front() == '"') {
-        line.remove_prefix(1);
-        return line.substr(0, line.find('"'));
-    }
-    size_t end = 0;
-    while (end < line.size() && !IsBlank(line[end]))
-        ++end;
-    return line.substr(0, end);
-}
-
 void AppendEntry(std::u16string& text, std::u16string_view command, int gap,
                  std::u16string_view description) {
     text += u'"';
@@ -136,6 +119,252 @@ void AppendTitleBlock(std::u16string& text, std::u16string_view stars, std::u16s
     AppendEntry(text, u"blank", 14, stars);
     AppendEntry(text, u"blank", 14, title);
     AppendEntry(text, u"blank", 14, stars);
+}
+
+// The titles of the tool's own title blocks, in the list's encoding.
+bool IsToolTitle(std::string_view label) {
+    static const std::string titles[] = {EncodeGbkStrict(u"一键买枪键位设置"),
+                                         EncodeGbkStrict(u"其他键位设置"),
+                                         EncodeGbkStrict(u"标准的CS命令")};
+    for (const std::string& title : titles)
+        if (label == title)
+            return true;
+    return false;
+}
+
+std::string_view Unquoted(std::string_view token) {
+    if (!token.empty() && token.front() == '"') {
+        token.remove_prefix(1);
+        if (!token.empty() && token.back() == '"')
+            token.remove_suffix(1);
+    }
+    return token;
+}
+
+// Picks out of a list, streaming through token by token as the menu reads it, the entries a save
+// carries over, handing each on as pieces (piece) and its end (end). Holds no more than the start
+// of an entry and one title block of the player's.
+class ActionCarrier : public TokenReader {
+public:
+    using Piece = std::function<void(std::string_view)>;
+    using End = std::function<void()>;
+    ActionCarrier(Piece piece, End end) : piece_(std::move(piece)), end_(std::move(end)) {}
+
+    void Token(std::string_view bytes) override {
+        EndComment();
+        if (!inToken_) {
+            inToken_ = true;
+            if (!inEntry_) {
+                inEntry_ = true;
+                kind_ = Kind::Undecided;
+                entry_ = lead_;  // the blanks before it on its line stay with it
+                lead_.clear();
+                command_.clear();
+                label_.clear();
+            }
+        }
+        switch (kind_) {
+            case Kind::Undecided:
+                entry_ += bytes;
+                command_ += bytes;
+                // Longer than any of the tool's commands: the player's own.
+                if (command_.size() > kLongestToolCommand)
+                    Carry();
+                break;
+            case Kind::Carried:
+                piece_(bytes);
+                break;
+            case Kind::Title:
+                entry_ += bytes;
+                if (label_.size() <= kLongestTitle)
+                    label_ += bytes;
+                break;
+            case Kind::Tool:
+                break;
+        }
+    }
+
+    void TokenEnd() override {
+        inToken_ = false;
+        if (kind_ == Kind::Undecided) {
+            std::string_view command = Unquoted(command_);
+            if (SameName(command, "blank"))
+                StartTitle();
+            else if (IsToolCommand(command))
+                kind_ = Kind::Tool, runHasEntries_ = true;
+            else
+                Carry();
+            return;
+        }
+        // The label ends the entry.
+        inEntry_ = false;
+        if (kind_ == Kind::Carried) {
+            end_();
+        } else if (kind_ == Kind::Title) {
+            runIsTools_ = runIsTools_ || IsToolTitle(Unquoted(label_));
+            HoldInRun(entry_);
+        }
+    }
+
+    void Gap(std::string_view bytes) override {
+        EndComment();
+        if (inEntry_) {
+            InEntry(bytes);
+            return;
+        }
+        const size_t end = bytes.find_last_of("\r\n");
+        if (end != std::string_view::npos) {
+            lead_.clear();
+            bytes.remove_prefix(end + 1);
+        }
+        if (lead_.size() + bytes.size() <= kLongestLead)
+            lead_ += bytes;
+    }
+
+    void Comment(std::string_view bytes) override {
+        if (inEntry_) {
+            InEntry(bytes);
+            return;
+        }
+        // A comment line between entries is the player's own: it stays where it stands.
+        if (!inComment_) {
+            inComment_ = true;
+            comment_ = lead_;
+            lead_.clear();
+        }
+        if (comment_.size() + bytes.size() <= kHeld) {
+            comment_ += bytes;
+        } else {
+            if (!comment_.empty())
+                Out(comment_);
+            comment_.clear();
+            Out(bytes);
+        }
+    }
+
+    // The end of the list.
+    void Finish() {
+        EndComment();
+        if (inEntry_ && kind_ == Kind::Carried)
+            end_();
+        inEntry_ = false;
+    }
+
+private:
+    enum class Kind { Undecided, Carried, Title, Tool };
+    static constexpr size_t kLongestToolCommand = 16;  // quotes included
+    static constexpr size_t kLongestTitle = 32;
+    static constexpr size_t kHeld = size_t{1} << 16;
+    static constexpr size_t kLongestLead = 256;
+
+    void InEntry(std::string_view bytes) {
+        if (!inEntry_)
+            return;
+        if (kind_ == Kind::Carried)
+            piece_(bytes);
+        else if (kind_ != Kind::Tool)
+            entry_ += bytes;
+    }
+
+    // A comment goes on a line of its own, with the title block it stands in or else alone.
+    void EndComment() {
+        if (!inComment_)
+            return;
+        inComment_ = false;
+        if (runOpen_ && !runHasEntries_) {
+            HoldInRun(comment_);
+        } else {
+            Out(comment_);
+            end_();
+        }
+        comment_.clear();
+    }
+
+    void Out(std::string_view bytes) {
+        if (!bytes.empty())
+            piece_(bytes);
+    }
+
+    void StartTitle() {
+        kind_ = Kind::Title;
+        // A title after entries starts a new block; the last one had nothing of its own kept.
+        if (!runOpen_ || runHasEntries_) {
+            run_.clear();
+            runHeldBytes_ = 0;
+            runOpen_ = true;
+            runHasEntries_ = false;
+            runIsTools_ = false;
+            runOut_ = false;
+        }
+    }
+
+    void HoldInRun(const std::string& item) {
+        if (runOut_) {
+            Out(item);
+            end_();
+            return;
+        }
+        run_.push_back(item);
+        runHeldBytes_ += item.size();
+        // Too long to hold: the player's, whatever follows.
+        if (runHeldBytes_ > kHeld && !runIsTools_)
+            FlushRun();
+    }
+
+    void FlushRun() {
+        if (!runIsTools_ && !runOut_) {
+            for (const std::string& item : run_) {
+                Out(item);
+                end_();
+            }
+        }
+        run_.clear();
+        runHeldBytes_ = 0;
+        runOut_ = !runIsTools_;
+    }
+
+    // The entry is kept: its title block goes first, when that is the player's.
+    void Carry() {
+        if (runOpen_) {
+            if (!runOut_)
+                FlushRun();
+            runHasEntries_ = true;
+        }
+        kind_ = Kind::Carried;
+        piece_(entry_);
+        entry_.clear();
+    }
+
+    Piece piece_;
+    End end_;
+    bool inToken_ = false;
+    bool inEntry_ = false;
+    Kind kind_ = Kind::Undecided;
+    std::string lead_;   // the blanks since the last line end
+    std::string entry_;  // held while it is not yet known whether it is kept
+    std::string command_;
+    std::string label_;
+    bool inComment_ = false;
+    std::string comment_;
+    // The title block of the player's being read, held until an entry of its own is kept.
+    bool runOpen_ = false;
+    bool runHasEntries_ = false;
+    bool runIsTools_ = false;
+    bool runOut_ = false;  // written already
+    std::vector<std::string> run_;
+    size_t runHeldBytes_ = 0;
+};
+
+// Carries the entries of the list file at path, as ActionCarrier does, a block at a time.
+void CarryEntries(const std::u16string& path, const ActionCarrier::Piece& piece,
+                  const ActionCarrier::End& end) {
+    ReadingFile(path, [&] {
+        ActionCarrier carrier(piece, end);
+        TokenSplitter splitter(carrier);
+        ReadFileBlocks(path, [&](std::string_view block) { splitter.Feed(block); });
+        splitter.Finish();
+        carrier.Finish();
+    });
 }
 
 }  // namespace
@@ -197,23 +426,57 @@ bool IsToolCommand(std::string_view command) {
     return false;
 }
 
+std::string EncodedActionList(const ScriptChoices& choices) {
+    return EncodeGbkStrict(ActionListText(choices));
+}
+
 std::vector<std::string> CarriedActionEntries(std::string_view existing) {
-    std::vector<std::string> carried;
-    for (std::string& line : SplitLines(existing)) {
-        std::optional<std::string_view> command = CommandOfLine(line);
-        if (command && !IsToolCommand(*command))
-            carried.push_back(std::move(line));
-    }
+    std::vector<std::string> carried(1);
+    ActionCarrier carrier([&](std::string_view piece) { carried.back() += piece; },
+                          [&] { carried.emplace_back(); });
+    TokenSplitter splitter(carrier);
+    splitter.Feed(existing);
+    splitter.Finish();
+    carrier.Finish();
+    carried.pop_back();
     return carried;
 }
 
 std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing) {
-    std::string bytes = EncodeGbkStrict(ActionListText(choices));
-    for (const std::string& line : CarriedActionEntries(existing)) {
-        bytes += line;
+    std::string bytes = EncodedActionList(choices);
+    for (const std::string& entry : CarriedActionEntries(existing)) {
+        bytes += entry;
         bytes += "\r\n";
     }
     return bytes;
+}
+
+ActionListWrite ActionListWrite::Plan(const std::u16string& gameFolder,
+                                      const ScriptChoices& choices) {
+    ActionListWrite write;
+    write.folder_ = FilePath(gameFolder, kActionListFolder);
+    write.path_ = FilePath(gameFolder, kActionListFile);
+    write.list_ = EncodedActionList(choices);
+    write.present_ = FilePresent(write.path_);
+    // Read through once, so that a list that cannot be read stops the save before it writes.
+    if (write.present_)
+        CarryEntries(
+            write.path_, [](std::string_view) {}, [] {});
+    return write;
+}
+
+void ActionListWrite::Write() const {
+    // A stripped-down install may lack gfx/shell; the game reads the list from there anyway.
+    MakeFoldersFor(folder_, path_);
+    if (FileExists(path_))
+        ResetAttributes(path_);
+    WriteWholeFileByPieces(path_, [&](PieceWriter& writer) {
+        writer.Write(list_);
+        if (present_)
+            CarryEntries(
+                path_, [&](std::string_view piece) { writer.Write(piece); },
+                [&] { writer.Write("\r\n"); });
+    });
 }
 
 }  // namespace tavrik

@@ -23,13 +23,34 @@ std::u16string ActionListText(const ScriptChoices& choices);
 // without case, as the console compares commands.
 bool IsToolCommand(std::string_view command);
 
-// The lines of an existing list that a save keeps, as their bytes and in their order: all but
-// blank lines and the entries of the tool's own commands. These are the game's entries the
-// tool does not know (+voicerecord, autobuy, ...) and the player's own.
+// The entries of an existing list that a save keeps, as their bytes and in their order: every
+// entry the menu shows but the tool does not write (+voicerecord, autobuy, the player's own),
+// read token by token as the menu reads them, so an entry may stand on two lines and two may
+// share one; the player's title lines ("blank" entries) with the entries under them, when one of
+// those is kept; comments. The tool's own title lines and entries are left out.
 std::vector<std::string> CarriedActionEntries(std::string_view existing);
 
-// The bytes of the list a save writes over the existing one: the tool's list in GBK, then the
-// carried entries, each ended by CR LF; the whole-file write adds the final empty line.
+// The tool's list in the file's encoding: every label of the list goes through here.
+std::string EncodedActionList(const ScriptChoices& choices);
+
+// The bytes of the list a save writes over the existing one: the tool's list, then the carried
+// entries, each ended by CR LF; the whole-file write adds the final empty line.
 std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing);
+
+// The action list of the game folder, read and rewritten a block at a time, so that it may be
+// of any size: Plan reads it through before anything of a save is written, Write replaces it.
+class ActionListWrite {
+public:
+    // Throws FileError when the list stands there but cannot be read.
+    static ActionListWrite Plan(const std::u16string& gameFolder, const ScriptChoices& choices);
+    // Makes gfx/shell when it is missing, makes the list writable, writes it. Throws FileError.
+    void Write() const;
+
+private:
+    std::u16string folder_;
+    std::u16string path_;
+    std::string list_;
+    bool present_ = false;
+};
 
 }  // namespace tavrik

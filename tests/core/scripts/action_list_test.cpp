@@ -143,7 +143,8 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
              "\r\n\"blank\"\t\t\"Combat\"\r\n\"+attack\"\t\t\"Fire\"\r\n\"buy\"\t\t\"Buy "
              "menu\"\r\n" +
              autobuy + "\r\n" + rebuy + "\r\n" + cheer + "\r\n\"drop\"\t\t\"Drop weapon\"\r\n",
-         {voice, commandMenu, autobuy, rebuy, cheer}},
+         {"\"blank\"\t\t\"Communication\"", voice, commandMenu, "\"blank\"\t\t\"Combat\"", autobuy,
+          rebuy, cheer}},
         {"older stock list: only standard commands",
          "\"+forward\"\t\t\"Move forward\"\r\n\"+reload\"\t\t\"Reload weapon\"\r\n\r\n",
          {}},

@@ -1,0 +1,114 @@
+#pragma once
+// The game's console text cut as the console cuts it, fed a block at a time, so that a file of any
+// size is read in little memory: into commands (for autoexec.cfg and tavrik.cfg) and into tokens
+// (for the menu's kb_act.lst).
+//
+// A line ends at LF; a CR just before the LF belongs to the line end. A lone CR is a blank to
+// GoldSrc and a line end to Xash3D: it ends a command here too, so that nothing is ever read as
+// joined across one. Outside quotes, ';' separates commands and "//" starts a comment that runs to
+// the line end. A quote opens a quoted text up to the next quote or the line end.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrik {
+
+// How a command ended.
+enum class CommandEnd {
+    Semicolon,  // bytes ";": another command follows on the line
+    LoneCr,     // bytes "\r": another command follows, on the next line to Xash3D
+    Comment,    // no bytes: the comment's bytes follow, then an empty command up to the line end
+    LineEnd,    // bytes "\n", "\r\n", or none at the end of the text
+};
+
+class CommandReader {
+public:
+    virtual ~CommandReader() = default;
+    // Bytes of the current command, in order; a command may come in many pieces or none.
+    virtual void Text(std::string_view bytes) = 0;
+    // The current command has ended; a new one starts after bytes.
+    virtual void End(CommandEnd how, std::string_view bytes) = 0;
+    // Bytes of a comment, from its "//" up to the line end.
+    virtual void Comment(std::string_view bytes) = 0;
+};
+
+// Feeds text to a CommandReader, piece by piece: every byte goes to exactly one call, in order.
+class CommandSplitter {
+public:
+    explicit CommandSplitter(CommandReader& reader) : reader_(reader) {}
+    void Feed(std::string_view bytes);
+    // The end of the text: ends the last line when it has no line end.
+    void Finish();
+
+private:
+    enum class State { Command, Quoted, Comment };
+    void End(CommandEnd how, std::string_view bytes);
+
+    CommandReader& reader_;
+    State state_ = State::Command;
+    bool crPending_ = false;     // the last byte fed was a CR
+    bool slashPending_ = false;  // the last byte fed was a '/' of a command
+    bool lineOpen_ = false;      // bytes were fed since the last line end
+};
+
+// The words of one command as the console's tokenizer takes them: each a quoted text (without
+// its quotes) or a run of bytes above the space.
+std::vector<std::string_view> CommandWords(std::string_view command);
+
+// True when the two names are the same to the console, which compares them without case.
+bool SameName(std::string_view a, std::string_view b);
+
+// The console runs no more of a command than this many bytes.
+inline constexpr size_t kLongestCommand = 1023;
+
+// Collects the start of each command, as far as the console runs it, for readers that only look
+// at what a command is.
+class CommandCollector : public CommandReader {
+public:
+    // With crIsBlank, a lone CR is read as GoldSrc reads it, as a blank inside the command.
+    explicit CommandCollector(bool crIsBlank = false) : crIsBlank_(crIsBlank) {}
+    void Text(std::string_view bytes) override;
+    void End(CommandEnd how, std::string_view bytes) override;
+    void Comment(std::string_view) override {}
+
+protected:
+    // Called at the end of each command with its text (no more than kLongestCommand bytes) and
+    // whether the console runs it as written (false for one longer than that).
+    virtual void Command(std::string_view text, bool whole, CommandEnd how) = 0;
+
+private:
+    bool crIsBlank_;
+    std::string text_;
+    bool whole_ = true;
+};
+
+class TokenReader {
+public:
+    virtual ~TokenReader() = default;
+    // Bytes of the current token, its quotes included: the first call starts a token.
+    virtual void Token(std::string_view bytes) = 0;
+    // The current token has ended.
+    virtual void TokenEnd() = 0;
+    // Bytes between tokens: blanks and line ends.
+    virtual void Gap(std::string_view bytes) = 0;
+    // Bytes of a comment, from its "//" up to the line end.
+    virtual void Comment(std::string_view bytes) = 0;
+};
+
+// Feeds text to a TokenReader as the menu reads a list file: token after token whatever the
+// lines, a quoted token running to the next quote, comments skipped.
+class TokenSplitter {
+public:
+    explicit TokenSplitter(TokenReader& reader) : reader_(reader) {}
+    void Feed(std::string_view bytes);
+    void Finish();
+
+private:
+    enum class State { Gap, Word, Quoted, Comment };
+    TokenReader& reader_;
+    State state_ = State::Gap;
+    bool slashPending_ = false;  // the last byte fed was a '/' that may start a comment
+};
+
+}  // namespace tavrik
