@@ -186,6 +186,7 @@ public:
 
     void TokenEnd() override {
         inToken_ = false;
+        atLineStart_ = false;
         if (kind_ == Kind::Undecided) {
             std::string_view command = Unquoted(command_);
             if (SameName(command, "blank"))
@@ -215,9 +216,10 @@ public:
         const size_t end = bytes.find_last_of("\r\n");
         if (end != std::string_view::npos) {
             lead_.clear();
+            atLineStart_ = true;
             bytes.remove_prefix(end + 1);
         }
-        if (lead_.size() + bytes.size() <= kLongestLead)
+        if (atLineStart_ && lead_.size() + bytes.size() <= kLongestLead)
             lead_ += bytes;
     }
 
@@ -340,6 +342,7 @@ private:
     bool inToken_ = false;
     bool inEntry_ = false;
     Kind kind_ = Kind::Undecided;
+    bool atLineStart_ = true;
     std::string lead_;   // the blanks since the last line end
     std::string entry_;  // held while it is not yet known whether it is kept
     std::string command_;

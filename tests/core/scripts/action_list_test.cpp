@@ -177,6 +177,80 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
     }
 }
 
+// The menu reads the list token by token, a command and then its label, whatever the lines.
+TEST(ActionList, EntriesAreReadAsTheMenuReadsThemWhateverTheLines) {
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::vector<std::string> carried;
+    } cases[] = {
+        {"a label on the line after its command",
+         "\"cheer\"\r\n\t\t\"Cheer\"\r\n",
+         {"\"cheer\"\r\n\t\t\"Cheer\""}},
+        {"the tool's entry on two lines leaves nothing behind",
+         "\"+kb1\"\r\n\"Night Hawk\"\r\n\"cheer\"  \"Cheer\"\r\n",
+         {"\"cheer\"  \"Cheer\""}},
+        {"two entries on one line, one of them the tool's",
+         "\"+forward\" \"Move forward\" \"+voicerecord\" \"Voice\"\r\n"
+         "  \"autobuy\" \"Auto\" \"fps\" \"FPS\"\r\n",
+         {"\"+voicerecord\" \"Voice\"", "  \"autobuy\" \"Auto\""}},
+        {"unquoted words and a quoted '//'",
+         "+voicerecord Voice\r\n\"say_team\" \"Team // chat\"\r\n",
+         {"+voicerecord Voice", "\"say_team\" \"Team // chat\""}},
+        {"a comment between command and label stays in the entry",
+         "\"cheer\" // cheer up\r\n \"Cheer\"\r\n",
+         {"\"cheer\" // cheer up\r\n \"Cheer\""}},
+        {"a command without label at the end",
+         "\"cheer\" \"Cheer\"\r\n\"kill\"",
+         {"\"cheer\" \"Cheer\"", "\"kill\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CarriedActionEntries(c.existing), c.carried);
+    }
+}
+
+// Title lines are "blank" entries. The player's stay with the entries under them, when any of
+// those is kept; the tool's own title blocks never come back.
+TEST(ActionList, ThePlayersTitlesStayWithTheirEntries) {
+    const std::string mine = "\"blank\"  \"=== My scripts ===\"";
+    const std::string frame = "\"blank\"  \"---------\"";
+    const std::string jump = "\"+myjump\"  \"Jump throw\"";
+    const std::string toolTitle = "\"blank\" \"" + EncodeGbkStrict(u"其他键位设置") + "\"";
+    const std::string stars = "\"blank\" \"*****************************\"";
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::vector<std::string> carried;
+    } cases[] = {
+        {"a heading over the player's entries", mine + "\r\n" + jump + "\r\n", {mine, jump}},
+        {"a framed heading, whole",
+         frame + "\r\n" + mine + "\r\n" + frame + "\r\n" + jump,
+         {frame, mine, frame, jump}},
+        {"a heading whose entries are all the tool's goes",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n\"+duck\" \"Duck\"\r\n",
+         {}},
+        {"the tool's entries under it do not matter",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n" + jump + "\r\n",
+         {mine, jump}},
+        {"a heading with nothing under it goes", jump + "\r\n" + mine + "\r\n", {jump}},
+        {"the tool's own block goes, even with the player's entries under it",
+         stars + "\r\n" + toolTitle + "\r\n" + stars + "\r\n" + jump + "\r\n",
+         {jump}},
+        {"each heading with its own entries",
+         mine + "\r\n" + jump + "\r\n\"blank\" \"Movement\"\r\n\"+back\" \"Back\"\r\n" + frame +
+             "\r\n\"cheer\" \"Cheer\"\r\n",
+         {mine, jump, frame, "\"cheer\" \"Cheer\""}},
+        {"a comment line stays where it stands",
+         "// voice\r\n\"+voicerecord\" \"Voice\"\r\n",
+         {"// voice", "\"+voicerecord\" \"Voice\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CarriedActionEntries(c.existing), c.carried);
+    }
+}
+
 TEST(ActionList, EveryCommandTheToolWritesIsItsOwn) {
     ScriptChoices everything;
     everything.slots = DefaultSlots();
