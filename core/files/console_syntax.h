@@ -1,0 +1,93 @@
+#pragma once
+// The syntax of the game's console, by which the engine runs config.cfg, autoexec.cfg,
+// userconfig.cfg, tavrik.cfg and every other .cfg file: one set of rules for every reader of
+// those files, so that what a reader finds is what the game runs. Works on raw bytes (GBK, UTF-8
+// or anything else: every byte the rules look at is ASCII, and no GBK trail byte is one of them).
+//
+// The rules, as both engines a player may run apply them (GoldSrc and Xash3D):
+// - A line ends at LF; a CR right before the LF belongs to the line end. A CR elsewhere is a
+//   blank to GoldSrc and a line end to Xash3D: text after it is a command of its own to one and
+//   more arguments of the command before to the other, so no reader may take it as either
+//   without looking (Command::afterLoneCr), and no writer may put a command after one.
+// - Outside quotes, ";" ends a command, and "//" at the start of a command or after a blank
+//   starts a comment that runs to the line end. A "\"" opens a quoted string that runs to the
+//   next "\"" or the line end.
+// - A token is a quoted string (without its quotes) or a run of non-blank bytes.
+// - A blank is any byte from 0x01 to 0x20 (tab and CR among them).
+// - Command and cvar names compare without regard to ASCII case.
+//
+// Two finer points where the engines differ are left out: GoldSrc splits at a ";" inside a
+// comment, and Xash3D reads "\"" inside quotes as a quote that does not close them. Neither
+// appears in files the game writes.
+
+#include <string_view>
+#include <vector>
+
+namespace tavrik::console {
+
+constexpr bool IsBlank(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value != 0 && value <= 0x20;
+}
+
+constexpr char AsciiLower(char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+// Two command or cvar names are the same name to the console.
+constexpr bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// text with its blanks at both ends taken off.
+std::string_view TrimBlanks(std::string_view text);
+
+// One line of a file: its text, then its end ("\n", "\r\n", or empty for a last line without
+// one). offset is where the text begins in the file.
+struct Line {
+    std::string_view text;
+    std::string_view end;
+    size_t offset = 0;
+};
+
+// The lines of a file in order. An empty file has none; a final line end adds no empty line.
+std::vector<Line> SplitLines(std::string_view bytes);
+
+// One command of a line. text runs from offset up to what ended it (";", a lone CR, a comment
+// or the line's end), blanks included; next is the offset just after its ";" or CR, or the
+// line's size. comment is the "//" comment that ended the line, on the last command alone.
+struct Command {
+    std::string_view text;
+    size_t offset = 0;
+    size_t next = 0;
+    bool afterLoneCr = false;  // the command before ended at a lone CR: see above
+    std::string_view comment;
+};
+
+// The commands of one line (without its end), in order, empty ones included: "a;;b" has three,
+// an empty line one. A line may hold commands only before a comment.
+std::vector<Command> SplitCommands(std::string_view line);
+
+// One token of a command. text is what the console passes on (a quoted string without its
+// quotes); offset and size give the bytes it was read from in the command, quotes included.
+struct Token {
+    std::string_view text;
+    size_t offset = 0;
+    size_t size = 0;
+    bool quoted = false;
+    bool closed = true;  // false for a quoted string that the line ended before its quote
+};
+
+// The tokens of one command as SplitCommands gives it. A "//" where a token would begin (after
+// a closing quote, say) ends them.
+std::vector<Token> Tokenize(std::string_view command);
+
+// The tokens of every command of a line, in order: what the console runs of that line.
+std::vector<std::vector<Token>> LineCommands(std::string_view line);
+
+}  // namespace tavrik::console
