@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace tavrik {
+namespace tavrik::console {
 namespace {
 
 using ByteSet = std::array<bool, 256>;
@@ -18,20 +18,13 @@ constexpr ByteSet kCommandStops = Bytes("\";/\r\n");
 constexpr ByteSet kQuotedStops = Bytes("\"\r\n");
 constexpr ByteSet kCommentStops = Bytes("\r\n");
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 void CommandSplitter::End(CommandEnd how, std::string_view bytes) {
     reader_.End(how, bytes);
     state_ = how == CommandEnd::Comment ? State::Comment : State::Command;
     lineOpen_ = how != CommandEnd::LineEnd;
+    commandText_ = false;
 }
 
 void CommandSplitter::Feed(std::string_view bytes) {
@@ -55,6 +48,7 @@ void CommandSplitter::Feed(std::string_view bytes) {
             i = 1;
         } else {
             reader_.Text("/");
+            commandText_ = true;
         }
     }
     size_t run = i;  // start of the bytes not yet handed on
@@ -67,6 +61,7 @@ void CommandSplitter::Feed(std::string_view bytes) {
         else
             reader_.Text(piece);
         lineOpen_ = true;
+        commandText_ = commandText_ || state_ != State::Comment;
     };
     while (i < size) {
         const ByteSet& stops = state_ == State::Command  ? kCommandStops
@@ -85,7 +80,12 @@ void CommandSplitter::Feed(std::string_view bytes) {
             End(CommandEnd::Semicolon, bytes.substr(i, 1));
             run = ++i;
         } else if (c == '/') {
-            if (i + 1 == size) {
+            // A comment starts at the start of a command or after a blank.
+            const bool opens =
+                (run == i && !commandText_) || IsBlank(i > 0 ? bytes[i - 1] : lastByte_);
+            if (!opens) {
+                ++i;
+            } else if (i + 1 == size) {
                 flush(i);
                 slashPending_ = true;
                 lineOpen_ = true;
@@ -118,6 +118,7 @@ void CommandSplitter::Feed(std::string_view bytes) {
         }
     }
     flush(size);
+    lastByte_ = bytes.back();
 }
 
 void CommandSplitter::Finish() {
@@ -132,40 +133,15 @@ void CommandSplitter::Finish() {
         End(CommandEnd::LineEnd, {});
 }
 
-std::vector<std::string_view> CommandWords(std::string_view command) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    for (;;) {
-        while (i < command.size() && IsBlank(command[i]))
-            ++i;
-        if (i == command.size())
-            return words;
-        if (command[i] == '"') {
-            size_t close = command.find('"', i + 1);
-            if (close == std::string_view::npos)
-                close = command.size();
-            words.push_back(command.substr(i + 1, close - i - 1));
-            i = close == command.size() ? close : close + 1;
-            continue;
-        }
-        size_t start = i;
-        while (i < command.size() && !IsBlank(command[i]))
-            ++i;
-        words.push_back(command.substr(start, i - start));
-    }
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
+std::vector<std::string_view> TokenTexts(std::string_view command) {
+    std::vector<std::string_view> texts;
+    for (const Token& token : Tokenize(command))
+        texts.push_back(token.text);
+    return texts;
 }
 
 void CommandCollector::Text(std::string_view bytes) {
-    if (!whole_)
+    if (!whole_ || inComment_)
         return;
     if (text_.size() + bytes.size() > kLongestCommand) {
         whole_ = false;
@@ -180,6 +156,11 @@ void CommandCollector::End(CommandEnd how, std::string_view bytes) {
         Text(bytes);
         return;
     }
+    if (inComment_) {
+        inComment_ = how != CommandEnd::LineEnd;
+        return;
+    }
+    inComment_ = how == CommandEnd::Comment && crIsBlank_;
     Command(text_, whole_, how);
     text_.clear();
     whole_ = true;
@@ -283,4 +264,4 @@ void TokenSplitter::Finish() {
     state_ = State::Gap;
 }
 
-}  // namespace tavrik
+}  // namespace tavrik::console

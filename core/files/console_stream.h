@@ -1,24 +1,21 @@
 #pragma once
-// The game's console text cut as the console cuts it, fed a block at a time, so that a file of any
-// size is read in little memory: into commands (for autoexec.cfg and tavrik.cfg) and into tokens
-// (for the menu's kb_act.lst).
-//
-// A line ends at LF; a CR just before the LF belongs to the line end. A lone CR is a blank to
-// GoldSrc and a line end to Xash3D: it ends a command here too, so that nothing is ever read as
-// joined across one. Outside quotes, ';' separates commands and "//" starts a comment that runs to
-// the line end. A quote opens a quoted text up to the next quote or the line end.
+// The console's syntax (files/console_syntax.h) for text fed a block at a time, so that a file of
+// any size is read in little memory whatever its lines: cut into commands as SplitCommands cuts
+// a line (for autoexec.cfg and tavrik.cfg), or into tokens as the menu reads its list files,
+// token after token whatever the lines (for kb_act.lst).
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace tavrik {
+#include "files/console_syntax.h"
+
+namespace tavrik::console {
 
 // How a command ended.
 enum class CommandEnd {
     Semicolon,  // bytes ";": another command follows on the line
-    LoneCr,     // bytes "\r": another command follows, on the next line to Xash3D
-    Comment,    // no bytes: the comment's bytes follow, then an empty command up to the line end
+    LoneCr,     // bytes "\r": another command follows, after a lone CR (Command::afterLoneCr)
+    Comment,    // no bytes: the comment's bytes follow, then an empty command up to its end
     LineEnd,    // bytes "\n", "\r\n", or none at the end of the text
 };
 
@@ -48,16 +45,14 @@ private:
     CommandReader& reader_;
     State state_ = State::Command;
     bool crPending_ = false;     // the last byte fed was a CR
-    bool slashPending_ = false;  // the last byte fed was a '/' of a command
+    bool slashPending_ = false;  // the last byte fed was a '/' that starts a comment if '/' follows
     bool lineOpen_ = false;      // bytes were fed since the last line end
+    bool commandText_ = false;   // the current command has bytes
+    char lastByte_ = '\n';
 };
 
-// The words of one command as the console's tokenizer takes them: each a quoted text (without
-// its quotes) or a run of bytes above the space.
-std::vector<std::string_view> CommandWords(std::string_view command);
-
-// True when the two names are the same to the console, which compares them without case.
-bool SameName(std::string_view a, std::string_view b);
+// The texts of the command's tokens, as Tokenize gives them.
+std::vector<std::string_view> TokenTexts(std::string_view command);
 
 // The console runs no more of a command than this many bytes.
 inline constexpr size_t kLongestCommand = 1023;
@@ -66,7 +61,8 @@ inline constexpr size_t kLongestCommand = 1023;
 // at what a command is.
 class CommandCollector : public CommandReader {
 public:
-    // With crIsBlank, a lone CR is read as GoldSrc reads it, as a blank inside the command.
+    // With crIsBlank, a lone CR is read as GoldSrc reads it: a blank inside the command, and
+    // inside a comment, which then runs on to the LF.
     explicit CommandCollector(bool crIsBlank = false) : crIsBlank_(crIsBlank) {}
     void Text(std::string_view bytes) override;
     void End(CommandEnd how, std::string_view bytes) override;
@@ -79,6 +75,7 @@ protected:
 
 private:
     bool crIsBlank_;
+    bool inComment_ = false;
     std::string text_;
     bool whole_ = true;
 };
@@ -111,4 +108,4 @@ private:
     bool slashPending_ = false;  // the last byte fed was a '/' that may start a comment
 };
 
-}  // namespace tavrik
+}  // namespace tavrik::console

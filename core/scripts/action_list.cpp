@@ -144,7 +144,7 @@ std::string_view Unquoted(std::string_view token) {
 // Picks out of a list, streaming through token by token as the menu reads it, the entries a save
 // carries over, handing each on as pieces (piece) and its end (end). Holds no more than the start
 // of an entry and one title block of the player's.
-class ActionCarrier : public TokenReader {
+class ActionCarrier : public console::TokenReader {
 public:
     using Piece = std::function<void(std::string_view)>;
     using End = std::function<void()>;
@@ -189,7 +189,7 @@ public:
         atLineStart_ = false;
         if (kind_ == Kind::Undecided) {
             std::string_view command = Unquoted(command_);
-            if (SameName(command, "blank"))
+            if (console::SameName(command, "blank"))
                 StartTitle();
             else if (IsToolCommand(command))
                 kind_ = Kind::Tool, runHasEntries_ = true;
@@ -363,7 +363,7 @@ void CarryEntries(const std::u16string& path, const ActionCarrier::Piece& piece,
                   const ActionCarrier::End& end) {
     ReadingFile(path, [&] {
         ActionCarrier carrier(piece, end);
-        TokenSplitter splitter(carrier);
+        console::TokenSplitter splitter(carrier);
         ReadFileBlocks(path, [&](std::string_view block) { splitter.Feed(block); });
         splitter.Finish();
         carrier.Finish();
@@ -437,7 +437,7 @@ std::vector<std::string> CarriedActionEntries(std::string_view existing) {
     std::vector<std::string> carried(1);
     ActionCarrier carrier([&](std::string_view piece) { carried.back() += piece; },
                           [&] { carried.emplace_back(); });
-    TokenSplitter splitter(carrier);
+    console::TokenSplitter splitter(carrier);
     splitter.Feed(existing);
     splitter.Finish();
     carrier.Finish();

@@ -13,24 +13,24 @@ namespace {
 constexpr std::string_view kExecCommand = "exec tavrik.cfg\r\n";
 
 // Finds commands that run the script file, as each build cuts the text.
-class ExecFinder : public CommandCollector {
+class ExecFinder : public console::CommandCollector {
 public:
-    explicit ExecFinder(bool crIsBlank) : CommandCollector(crIsBlank) {}
+    explicit ExecFinder(bool crIsBlank) : console::CommandCollector(crIsBlank) {}
     bool found = false;
 
 protected:
-    void Command(std::string_view text, bool whole, CommandEnd) override {
+    void Command(std::string_view text, bool whole, console::CommandEnd) override {
         found = found || (whole && IsScriptFileExec(text));
     }
 };
 
-class BothBuilds : public CommandReader {
+class BothBuilds : public console::CommandReader {
 public:
     void Text(std::string_view bytes) override {
         goldSrc_.Text(bytes);
         xash3d_.Text(bytes);
     }
-    void End(CommandEnd how, std::string_view bytes) override {
+    void End(console::CommandEnd how, std::string_view bytes) override {
         goldSrc_.End(how, bytes);
         xash3d_.End(how, bytes);
     }
@@ -50,7 +50,7 @@ std::string_view GapBeforeExec(bool empty, char lastByte) {
 }
 
 bool IsEmptyByte(char c) {
-    return static_cast<unsigned char>(c) <= ' ' || c == ';';
+    return console::IsBlank(c) || c == ';';
 }
 
 bool AllEmpty(std::string_view bytes) {
@@ -63,7 +63,7 @@ bool AllEmpty(std::string_view bytes) {
 // Takes the commands that run the script file out of the text as it streams through, the way
 // Xash3D cuts it (a lone CR ends a command), handing what is left to out (when given). Holds
 // no more than one command's start and a line's leading blanks.
-class Unhooker : public CommandReader {
+class Unhooker : public console::CommandReader {
 public:
     using Out = std::function<void(std::string_view)>;
     explicit Unhooker(Out out) : out_(std::move(out)) {}
@@ -74,7 +74,7 @@ public:
     void Text(std::string_view bytes) override {
         if (!whole_) {
             Emit(bytes);
-        } else if (command_.size() + bytes.size() > kLongestCommand) {
+        } else if (command_.size() + bytes.size() > console::kLongestCommand) {
             // Longer than the console runs: not the exec command, whatever follows.
             whole_ = false;
             Emit(separator_);
@@ -87,14 +87,15 @@ public:
         }
     }
 
-    void End(CommandEnd how, std::string_view bytes) override {
-        const bool inLine = how == CommandEnd::Semicolon || how == CommandEnd::LoneCr;
+    void End(console::CommandEnd how, std::string_view bytes) override {
+        const bool inLine =
+            how == console::CommandEnd::Semicolon || how == console::CommandEnd::LoneCr;
         if (whole_ && IsScriptFileExec(command_)) {
             removed = lineRemoved_ = true;
             // Taken out with the separator after it, or else with the one before it.
             if (!inLine)
                 separator_.clear();
-            if (how == CommandEnd::Comment)
+            if (how == console::CommandEnd::Comment)
                 Emit(TrailingBlanks(command_));
         } else {
             if (whole_) {
@@ -107,7 +108,7 @@ public:
         }
         command_.clear();
         whole_ = true;
-        if (how == CommandEnd::LineEnd)
+        if (how == console::CommandEnd::LineEnd)
             EndLine(bytes);
     }
 
@@ -118,7 +119,7 @@ private:
 
     static std::string_view TrailingBlanks(std::string_view text) {
         size_t end = text.size();
-        while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        while (end > 0 && console::IsBlank(text[end - 1]))
             --end;
         return text.substr(end);
     }
@@ -166,10 +167,10 @@ private:
 
 // Runs work on the file's blocks through the splitter. Running out of memory is a failure to
 // read the file.
-void SplitFile(const std::u16string& path, CommandReader& reader,
+void SplitFile(const std::u16string& path, console::CommandReader& reader,
                const std::function<void(std::string_view)>& also = {}) {
     ReadingFile(path, [&] {
-        CommandSplitter splitter(reader);
+        console::CommandSplitter splitter(reader);
         ReadFileBlocks(path, [&](std::string_view block) {
             if (also)
                 also(block);
@@ -182,13 +183,14 @@ void SplitFile(const std::u16string& path, CommandReader& reader,
 }  // namespace
 
 bool IsScriptFileExec(std::string_view command) {
-    const std::vector<std::string_view> words = CommandWords(command);
-    return words.size() == 2 && SameName(words[0], "exec") && SameName(words[1], "tavrik.cfg");
+    const std::vector<std::string_view> words = console::TokenTexts(command);
+    return words.size() == 2 && console::SameName(words[0], "exec") &&
+           console::SameName(words[1], "tavrik.cfg");
 }
 
 ScriptRuns ScriptFileRuns(std::string_view text) {
     BothBuilds finder;
-    CommandSplitter splitter(finder);
+    console::CommandSplitter splitter(finder);
     splitter.Feed(text);
     splitter.Finish();
     return finder.runs();
@@ -207,7 +209,7 @@ std::optional<std::string> HookedAutoexec(const std::optional<std::string>& curr
 UnhookedAutoexec UnhookAutoexec(std::string_view current) {
     UnhookedAutoexec result;
     Unhooker unhooker([&](std::string_view bytes) { result.bytes += bytes; });
-    CommandSplitter splitter(unhooker);
+    console::CommandSplitter splitter(unhooker);
     splitter.Feed(current);
     splitter.Finish();
     if (!unhooker.removed)

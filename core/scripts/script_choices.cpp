@@ -16,17 +16,18 @@ namespace {
 constexpr std::string_view kToggleAliases[] = {"+cjump", "fps", "walk_t", "cross"};
 
 bool IsAlias(std::string_view command, std::string_view name) {
-    const std::vector<std::string_view> words = CommandWords(command);
-    return words.size() >= 2 && SameName(words[0], "alias") && SameName(words[1], name);
+    const std::vector<std::string_view> words = console::TokenTexts(command);
+    return words.size() >= 2 && console::SameName(words[0], "alias") &&
+           console::SameName(words[1], name);
 }
 
 // Which of the toggles' aliases the console defines from the text.
-class AliasFinder : public CommandCollector {
+class AliasFinder : public console::CommandCollector {
 public:
     bool defined[std::size(kToggleAliases)] = {};
 
 protected:
-    void Command(std::string_view text, bool whole, CommandEnd) override {
+    void Command(std::string_view text, bool whole, console::CommandEnd) override {
         if (!whole)
             return;
         for (size_t k = 0; k < std::size(kToggleAliases); ++k)
@@ -90,7 +91,7 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder) {
     AliasFinder aliases;
     FirstLines state;
     try {
-        CommandSplitter splitter(aliases);
+        console::CommandSplitter splitter(aliases);
         ReadFileBlocks(path, [&](std::string_view block) {
             state.Feed(block);
             splitter.Feed(block);
