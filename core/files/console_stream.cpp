@@ -18,7 +18,28 @@ constexpr ByteSet kCommandStops = Bytes("\";/\r\n");
 constexpr ByteSet kQuotedStops = Bytes("\"\r\n");
 constexpr ByteSet kCommentStops = Bytes("\r\n");
 
+// The length of the run of empty lines at the start of bytes: LFs and CR LFs.
+size_t EmptyLinesAt(std::string_view bytes) {
+    size_t i = 0;
+    for (;;) {
+        if (i < bytes.size() && bytes[i] == '\n')
+            ++i;
+        else if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n')
+            i += 2;
+        else
+            return i;
+    }
+}
+
 }  // namespace
+
+void CommandReader::EmptyLines(std::string_view ends) {
+    while (!ends.empty()) {
+        const size_t size = ends.front() == '\r' ? 2 : 1;
+        End(CommandEnd::LineEnd, ends.substr(0, size));
+        ends.remove_prefix(size);
+    }
+}
 
 void CommandSplitter::End(CommandEnd how, std::string_view bytes) {
     reader_.End(how, bytes);
@@ -98,6 +119,12 @@ void CommandSplitter::Feed(std::string_view bytes) {
             } else {
                 ++i;
             }
+        } else if (run == i && !lineOpen_ && state_ == State::Command &&
+                   EmptyLinesAt(bytes.substr(i)) > 0) {
+            // Empty lines: as many as there are in one call, for files of nothing else.
+            const size_t ends = EmptyLinesAt(bytes.substr(i));
+            reader_.EmptyLines(bytes.substr(i, ends));
+            run = i += ends;
         } else if (c == '\n') {
             flush(i);
             End(CommandEnd::LineEnd, bytes.substr(i, 1));
@@ -161,7 +188,8 @@ void CommandCollector::End(CommandEnd how, std::string_view bytes) {
         return;
     }
     inComment_ = how == CommandEnd::Comment && crIsBlank_;
-    Command(text_, whole_, how);
+    if (!text_.empty() || !whole_)
+        Command(text_, whole_, how);
     text_.clear();
     whole_ = true;
 }

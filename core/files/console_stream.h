@@ -28,6 +28,9 @@ public:
     virtual void End(CommandEnd how, std::string_view bytes) = 0;
     // Bytes of a comment, from its "//" up to the line end.
     virtual void Comment(std::string_view bytes) = 0;
+    // Empty lines, nothing but their line ends ("\n" or "\r\n" each), at the start of a line: as
+    // many calls of End(CommandEnd::LineEnd, end) unless a reader has a faster way.
+    virtual void EmptyLines(std::string_view ends);
 };
 
 // Feeds text to a CommandReader, piece by piece: every byte goes to exactly one call, in order.
@@ -67,10 +70,11 @@ public:
     void Text(std::string_view bytes) override;
     void End(CommandEnd how, std::string_view bytes) override;
     void Comment(std::string_view) override {}
+    void EmptyLines(std::string_view) override {}  // no commands there
 
 protected:
-    // Called at the end of each command with its text (no more than kLongestCommand bytes) and
-    // whether the console runs it as written (false for one longer than that).
+    // Called at the end of each command that has bytes, with its text (no more than kLongestCommand
+    // bytes) and whether the console runs it as written (false for one longer than that).
     virtual void Command(std::string_view text, bool whole, CommandEnd how) = 0;
 
 private:

@@ -1,5 +1,6 @@
 #include "scripts/action_list.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -88,21 +89,27 @@ constexpr std::array<std::u16string_view, 12> kOwnCommands = {
     u"blank", u"+kb1", u"+kb2",   u"+kb3", u"+kb4",   u"+kb5",
     u"+kb6",  u"+kb7", u"+cjump", u"fps",  u"walk_t", u"cross"};
 
-bool SameCommand(std::string_view bytes, std::u16string_view command) {
-    if (bytes.size() != command.size())
-        return false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char16_t a = static_cast<unsigned char>(bytes[i]);
-        char16_t b = command[i];
-        if (a >= u'A' && a <= u'Z')
-            a = static_cast<char16_t>(a - u'A' + u'a');
-        if (b >= u'A' && b <= u'Z')
-            b = static_cast<char16_t>(b - u'A' + u'a');
-        if (a != b)
-            return false;
-    }
-    return true;
+// Every command the tool writes, folded to lower case as the console compares them, sorted.
+const std::vector<std::string>& ToolCommands() {
+    static const std::vector<std::string> commands = [] {
+        std::vector<std::string> all;
+        auto add = [&](std::u16string_view command) {
+            std::string folded;
+            for (char16_t c : command)
+                folded += console::AsciiLower(static_cast<char>(c));
+            all.push_back(folded);
+        };
+        for (std::u16string_view own : kOwnCommands)
+            add(own);
+        for (const ActionEntry& entry : kStandardEntries)
+            add(entry.command);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return commands;
 }
+
+constexpr size_t kLongestToolCommand = 16;
 
 void AppendEntry(std::u16string& text, std::u16string_view command, int gap,
                  std::u16string_view description) {
@@ -167,8 +174,8 @@ public:
             case Kind::Undecided:
                 entry_ += bytes;
                 command_ += bytes;
-                // Longer than any of the tool's commands: the player's own.
-                if (command_.size() > kLongestToolCommand)
+                // Longer than any of the tool's commands, quotes and all: the player's own.
+                if (command_.size() > kLongestToolCommand + 2)
                     Carry();
                 break;
             case Kind::Carried:
@@ -254,7 +261,6 @@ public:
 
 private:
     enum class Kind { Undecided, Carried, Title, Tool };
-    static constexpr size_t kLongestToolCommand = 16;  // quotes included
     static constexpr size_t kLongestTitle = 32;
     static constexpr size_t kHeld = size_t{1} << 16;
     static constexpr size_t kLongestLead = 256;
@@ -420,13 +426,14 @@ std::u16string ActionListText(const ScriptChoices& choices) {
 }
 
 bool IsToolCommand(std::string_view command) {
-    for (std::u16string_view own : kOwnCommands)
-        if (SameCommand(command, own))
-            return true;
-    for (const ActionEntry& entry : kStandardEntries)
-        if (SameCommand(command, entry.command))
-            return true;
-    return false;
+    if (command.size() > kLongestToolCommand)
+        return false;
+    char folded[kLongestToolCommand];
+    for (size_t i = 0; i < command.size(); ++i)
+        folded[i] = console::AsciiLower(command[i]);
+    const std::vector<std::string>& commands = ToolCommands();
+    return std::binary_search(commands.begin(), commands.end(),
+                              std::string_view(folded, command.size()));
 }
 
 std::string EncodedActionList(const ScriptChoices& choices) {

@@ -35,6 +35,7 @@ public:
         xash3d_.End(how, bytes);
     }
     void Comment(std::string_view) override {}
+    void EmptyLines(std::string_view) override {}  // no command to run
     ScriptRuns runs() const { return {goldSrc_.found, xash3d_.found}; }
 
 private:
@@ -114,6 +115,9 @@ public:
 
     void Comment(std::string_view bytes) override { Emit(bytes); }
 
+    // Nothing on them to take out: they stay as they are.
+    void EmptyLines(std::string_view ends) override { Put(ends); }
+
 private:
     static constexpr size_t kHeldBlanks = size_t{1} << 16;
 
@@ -183,6 +187,8 @@ void SplitFile(const std::u16string& path, console::CommandReader& reader,
 }  // namespace
 
 bool IsScriptFileExec(std::string_view command) {
+    if (command.size() < std::string_view("exec tavrik.cfg").size())
+        return false;  // most commands, and every empty line
     const std::vector<std::string_view> words = console::TokenTexts(command);
     return words.size() == 2 && console::SameName(words[0], "exec") &&
            console::SameName(words[1], "tavrik.cfg");
