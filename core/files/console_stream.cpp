@@ -257,8 +257,10 @@ void TokenSplitter::Feed(std::string_view bytes) {
                 }
                 break;
             case State::Quoted: {
-                size_t close = bytes.find('"', i);
-                if (close == std::string_view::npos) {
+                size_t close = i;  // labels are short: no call for them
+                while (close < size && bytes[close] != '"')
+                    ++close;
+                if (close == size) {
                     i = size;
                 } else {
                     i = close + 1;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -89,15 +92,34 @@ constexpr std::array<std::u16string_view, 12> kOwnCommands = {
     u"blank", u"+kb1", u"+kb2",   u"+kb3", u"+kb4",   u"+kb5",
     u"+kb6",  u"+kb7", u"+cjump", u"fps",  u"walk_t", u"cross"};
 
-// Every command the tool writes, folded to lower case as the console compares them, sorted.
-const std::vector<std::string>& ToolCommands() {
-    static const std::vector<std::string> commands = [] {
-        std::vector<std::string> all;
+constexpr size_t kLongestToolCommand = 16;
+
+// A command of up to 16 bytes folded to lower case as the console compares commands, packed into
+// numbers: a list file has millions of commands to look up.
+struct FoldedCommand {
+    std::uint64_t low = 0, high = 0;
+    size_t size = 0;
+    auto operator<=>(const FoldedCommand&) const = default;
+};
+
+FoldedCommand Folded(std::string_view command) {
+    char bytes[kLongestToolCommand] = {};
+    for (size_t i = 0; i < command.size(); ++i)
+        bytes[i] = console::AsciiLower(command[i]);
+    FoldedCommand folded;
+    std::memcpy(&folded.low, bytes, 8);
+    std::memcpy(&folded.high, bytes + 8, 8);
+    folded.size = command.size();
+    return folded;
+}
+
+// Every command the tool writes, sorted.
+const std::vector<FoldedCommand>& ToolCommands() {
+    static const std::vector<FoldedCommand> commands = [] {
+        std::vector<FoldedCommand> all;
         auto add = [&](std::u16string_view command) {
-            std::string folded;
-            for (char16_t c : command)
-                folded += console::AsciiLower(static_cast<char>(c));
-            all.push_back(folded);
+            std::string bytes(command.begin(), command.end());  // ASCII
+            all.push_back(Folded(bytes));
         };
         for (std::u16string_view own : kOwnCommands)
             add(own);
@@ -108,8 +130,6 @@ const std::vector<std::string>& ToolCommands() {
     }();
     return commands;
 }
-
-constexpr size_t kLongestToolCommand = 16;
 
 void AppendEntry(std::u16string& text, std::u16string_view command, int gap,
                  std::u16string_view description) {
@@ -220,11 +240,13 @@ public:
             InEntry(bytes);
             return;
         }
-        const size_t end = bytes.find_last_of("\r\n");
-        if (end != std::string_view::npos) {
+        size_t end = bytes.size();
+        while (end > 0 && bytes[end - 1] != '\n' && bytes[end - 1] != '\r')
+            --end;
+        if (end > 0) {
             lead_.clear();
             atLineStart_ = true;
-            bytes.remove_prefix(end + 1);
+            bytes.remove_prefix(end);
         }
         if (atLineStart_ && lead_.size() + bytes.size() <= kLongestLead)
             lead_ += bytes;
@@ -428,12 +450,8 @@ std::u16string ActionListText(const ScriptChoices& choices) {
 bool IsToolCommand(std::string_view command) {
     if (command.size() > kLongestToolCommand)
         return false;
-    char folded[kLongestToolCommand];
-    for (size_t i = 0; i < command.size(); ++i)
-        folded[i] = console::AsciiLower(command[i]);
-    const std::vector<std::string>& commands = ToolCommands();
-    return std::binary_search(commands.begin(), commands.end(),
-                              std::string_view(folded, command.size()));
+    const std::vector<FoldedCommand>& commands = ToolCommands();
+    return std::binary_search(commands.begin(), commands.end(), Folded(command));
 }
 
 std::string EncodedActionList(const ScriptChoices& choices) {

@@ -91,6 +91,30 @@ TEST(CommandSplitter, CutsAsSplitCommandsDoesInBlocksOfAnySize) {
             EXPECT_EQ(Streamed(line, block), ByLine(line)) << line << " in blocks of " << block;
 }
 
+// Whole texts, empty lines among them, against SplitLines and SplitCommands line by line.
+TEST(CommandSplitter, CutsWholeTextsLineByLineInBlocksOfAnySize) {
+    const std::string_view texts[] = {
+        "\n\n\r\n\nexec tavrik.cfg\r\n\r\n\n",
+        "rate 1\r\n\r\n\r\n// note\r\n\r\nexec tavrik.cfg",
+        "a;\n\nb\r\r\n\n\rc\n",
+    };
+    for (std::string_view text : texts) {
+        std::vector<Cut> expected;
+        for (const Line& line : SplitLines(text))
+            for (const Command& command : SplitCommands(line.text))
+                expected.push_back({std::string(command.text), command.afterLoneCr,
+                                    std::string(command.comment)});
+        for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{1000}}) {
+            Recorder recorder;
+            CommandSplitter splitter(recorder);
+            for (size_t at = 0; at < text.size(); at += block)
+                splitter.Feed(text.substr(at, block));
+            splitter.Finish();
+            EXPECT_EQ(recorder.cuts, expected) << text << " in blocks of " << block;
+        }
+    }
+}
+
 TEST(CommandSplitter, ALineEndsAtLfWithItsCrAndALastLineWithoutOne) {
     struct Piece {
         CommandEnd how;
