@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "files/file_error.h"
@@ -58,12 +60,27 @@ void WarmUp() {
     LoadScriptChoices(warm.path());
 }
 
-// Runs work in a child whose address space cannot grow by more than a few pages: the reason it
-// fails must be not enough memory to read the file at path.
+// Runs work in a child whose memory cannot grow by a block: the reason it fails must be not
+// enough memory to read the file at path.
 int FailsToRead(const std::u16string& path, const std::function<void()>& work) {
     WarmUp();
-    if (!LimitAddressSpace(AddressSpaceInUse() + 64 * 1024))
+    std::vector<void*> taken;
+    taken.reserve(size_t{1} << 16);
+    // Pieces of 128 KiB from the heap, not from pages of their own.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    if (!LimitAddressSpace(AddressSpaceInUse() + 192 * 1024))
         return 10;
+    // Everything the heap has free (earlier tests left some) or can still get is taken in pieces
+    // too small for a block; every other one of the first is given back for the small things a
+    // save needs, never two side by side.
+    while (taken.size() < taken.capacity()) {
+        void* piece = std::malloc(128 * 1024 - 64);
+        if (piece == nullptr)
+            break;
+        taken.push_back(piece);
+    }
+    for (size_t i = 0; i < taken.size() && i < 16; i += 2)
+        std::free(taken[i]);
     try {
         work();
         return 20;
@@ -82,9 +99,6 @@ std::string EmptyLines(size_t bytes) {
 TEST(ScriptsOutOfMemoryPosix, TheHookTheUnhookAndTheMergeReportAReadFailureAndWriteNothing) {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
-    // Large pieces of memory always come fresh from the system and go back to it when freed, in
-    // this process and so in the child: no free piece of the heap can hold a block.
-    ::mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     const std::string large = "rate 25000\r\n" + EmptyLines(4 * kMiB) + "exec tavrik.cfg\r\n";
     struct Case {
         const char* what;
