@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "files/console_syntax.h"
 #include "fuzz_check.h"
 #include "scripts/autoexec_hook.h"
 
@@ -17,7 +18,7 @@ using tavrik::fuzz::Require;
 
 bool Blank(std::string_view text) {
     for (char c : text)
-        if (static_cast<unsigned char>(c) > ' ' && c != ';')
+        if (!tavrik::console::IsBlank(c) && c != ';')
             return false;
     return true;
 }

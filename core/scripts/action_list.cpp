@@ -148,11 +148,17 @@ void AppendTitleBlock(std::u16string& text, std::u16string_view stars, std::u16s
     AppendEntry(text, u"blank", 14, stars);
 }
 
+// The list's text in the list's encoding: every label the tool writes or looks for goes through
+// here.
+std::string EncodedLabels(std::u16string_view text) {
+    return EncodeGbkStrict(text);
+}
+
 // The titles of the tool's own title blocks, in the list's encoding.
 bool IsToolTitle(std::string_view label) {
-    static const std::string titles[] = {EncodeGbkStrict(u"一键买枪键位设置"),
-                                         EncodeGbkStrict(u"其他键位设置"),
-                                         EncodeGbkStrict(u"标准的CS命令")};
+    static const std::string titles[] = {EncodedLabels(u"一键买枪键位设置"),
+                                         EncodedLabels(u"其他键位设置"),
+                                         EncodedLabels(u"标准的CS命令")};
     for (const std::string& title : titles)
         if (label == title)
             return true;
@@ -180,7 +186,8 @@ public:
     void Token(std::string_view bytes) override {
         EndComment();
         if (!inToken_) {
-            inToken_ = true;
+            tokenQuoted_ = bytes.front() == '"';
+            tokenSize_ = 0;
             if (!inEntry_) {
                 inEntry_ = true;
                 kind_ = Kind::Undecided;
@@ -189,7 +196,10 @@ public:
                 command_.clear();
                 label_.clear();
             }
+            inToken_ = true;
         }
+        tokenSize_ += bytes.size();
+        tokenClosed_ = tokenQuoted_ && tokenSize_ >= 2 && bytes.back() == '"';
         switch (kind_) {
             case Kind::Undecided:
                 entry_ += bytes;
@@ -199,6 +209,10 @@ public:
                     Carry();
                 break;
             case Kind::Carried:
+                if (!gap_.empty()) {
+                    piece_(gap_);
+                    gap_.clear();
+                }
                 piece_(bytes);
                 break;
             case Kind::Title:
@@ -214,6 +228,9 @@ public:
     void TokenEnd() override {
         inToken_ = false;
         atLineStart_ = false;
+        // A quoted token the list ended in: the menu reads it to the end, so it gets its closing
+        // quote, or the entries carried after it would run into it.
+        const bool unclosed = tokenQuoted_ && !tokenClosed_;
         if (kind_ == Kind::Undecided) {
             std::string_view command = Unquoted(command_);
             if (console::SameName(command, "blank"))
@@ -222,11 +239,15 @@ public:
                 kind_ = Kind::Tool, runHasEntries_ = true;
             else
                 Carry();
+            if (kind_ == Kind::Carried && unclosed)
+                piece_("\"");
             return;
         }
         // The label ends the entry.
         inEntry_ = false;
         if (kind_ == Kind::Carried) {
+            if (unclosed)
+                piece_("\"");
             end_();
         } else if (kind_ == Kind::Title) {
             runIsTools_ = runIsTools_ || IsToolTitle(Unquoted(label_));
@@ -279,6 +300,9 @@ public:
         if (inEntry_ && kind_ == Kind::Carried)
             end_();
         inEntry_ = false;
+        gap_.clear();
+        if (!runOut_)
+            DropRun();
     }
 
 private:
@@ -290,10 +314,17 @@ private:
     void InEntry(std::string_view bytes) {
         if (!inEntry_)
             return;
-        if (kind_ == Kind::Carried)
-            piece_(bytes);
-        else if (kind_ != Kind::Tool)
+        if (kind_ == Kind::Carried) {
+            // What stands between a kept command and its label goes with the label: a list that
+            // ends without one does not end in blanks.
+            gap_ += bytes;
+            if (gap_.size() > kHeld) {
+                piece_(gap_);
+                gap_.clear();
+            }
+        } else if (kind_ != Kind::Tool) {
             entry_ += bytes;
+        }
     }
 
     // A comment goes on a line of its own, with the title block it stands in or else alone.
@@ -301,8 +332,8 @@ private:
         if (!inComment_)
             return;
         inComment_ = false;
-        if (runOpen_ && !runHasEntries_) {
-            HoldInRun(comment_);
+        if (runOpen_ && !runOut_) {
+            HoldInRun(comment_, true);  // keeps its place among what the block holds
         } else {
             Out(comment_);
             end_();
@@ -319,8 +350,7 @@ private:
         kind_ = Kind::Title;
         // A title after entries starts a new block; the last one had nothing of its own kept.
         if (!runOpen_ || runHasEntries_) {
-            run_.clear();
-            runHeldBytes_ = 0;
+            DropRun();
             runOpen_ = true;
             runHasEntries_ = false;
             runIsTools_ = false;
@@ -328,28 +358,46 @@ private:
         }
     }
 
-    void HoldInRun(const std::string& item) {
+    void HoldInRun(const std::string& item, bool comment = false) {
         if (runOut_) {
             Out(item);
             end_();
             return;
         }
-        run_.push_back(item);
+        run_.push_back({item, comment});
         runHeldBytes_ += item.size();
-        // Too long to hold: the player's, whatever follows.
-        if (runHeldBytes_ > kHeld && !runIsTools_)
-            FlushRun();
+        // Too long to hold: the player's, whatever follows; of the tool's, the comments.
+        if (runHeldBytes_ > kHeld) {
+            if (runIsTools_)
+                DropRun();
+            else
+                FlushRun();
+        }
     }
 
-    void FlushRun() {
-        if (!runIsTools_ && !runOut_) {
-            for (const std::string& item : run_) {
-                Out(item);
+    // The block is left out (no entry of its own kept, or the tool's): its comments stay.
+    void DropRun() {
+        for (const RunItem& item : run_) {
+            if (item.comment) {
+                Out(item.bytes);
                 end_();
             }
         }
         run_.clear();
         runHeldBytes_ = 0;
+    }
+
+    void FlushRun() {
+        if (runIsTools_ || runOut_) {
+            DropRun();
+        } else {
+            for (const RunItem& item : run_) {
+                Out(item.bytes);
+                end_();
+            }
+            run_.clear();
+            runHeldBytes_ = 0;
+        }
         runOut_ = !runIsTools_;
     }
 
@@ -368,11 +416,15 @@ private:
     Piece piece_;
     End end_;
     bool inToken_ = false;
+    bool tokenQuoted_ = false;
+    bool tokenClosed_ = false;
+    size_t tokenSize_ = 0;
     bool inEntry_ = false;
     Kind kind_ = Kind::Undecided;
     bool atLineStart_ = true;
     std::string lead_;   // the blanks since the last line end
     std::string entry_;  // held while it is not yet known whether it is kept
+    std::string gap_;    // after a kept command, until its label comes
     std::string command_;
     std::string label_;
     bool inComment_ = false;
@@ -382,7 +434,11 @@ private:
     bool runHasEntries_ = false;
     bool runIsTools_ = false;
     bool runOut_ = false;  // written already
-    std::vector<std::string> run_;
+    struct RunItem {
+        std::string bytes;
+        bool comment = false;
+    };
+    std::vector<RunItem> run_;
     size_t runHeldBytes_ = 0;
 };
 
@@ -455,7 +511,7 @@ bool IsToolCommand(std::string_view command) {
 }
 
 std::string EncodedActionList(const ScriptChoices& choices) {
-    return EncodeGbkStrict(ActionListText(choices));
+    return EncodedLabels(ActionListText(choices));
 }
 
 std::vector<std::string> CarriedActionEntries(std::string_view existing) {

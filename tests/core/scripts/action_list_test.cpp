@@ -200,9 +200,12 @@ TEST(ActionList, EntriesAreReadAsTheMenuReadsThemWhateverTheLines) {
         {"a comment between command and label stays in the entry",
          "\"cheer\" // cheer up\r\n \"Cheer\"\r\n",
          {"\"cheer\" // cheer up\r\n \"Cheer\""}},
-        {"a command without label at the end",
-         "\"cheer\" \"Cheer\"\r\n\"kill\"",
+        {"a command without label at the end, blanks after it left out",
+         "\"cheer\" \"Cheer\"\r\n\"kill\"\r\n\r\n",
          {"\"cheer\" \"Cheer\"", "\"kill\""}},
+        {"a label the list ends in gets its closing quote",
+         "\"cheer\" \"Cheer",
+         {"\"cheer\" \"Cheer\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +244,12 @@ TEST(ActionList, ThePlayersTitlesStayWithTheirEntries) {
          mine + "\r\n" + jump + "\r\n\"blank\" \"Movement\"\r\n\"+back\" \"Back\"\r\n" + frame +
              "\r\n\"cheer\" \"Cheer\"\r\n",
          {mine, jump, frame, "\"cheer\" \"Cheer\""}},
+        {"a comment under a heading stays in its place",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n// my note\r\n" + jump + "\r\n",
+         {mine, "// my note", jump}},
+        {"and stays when the heading goes",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n// my note\r\n" + frame + "\r\n",
+         {"// my note"}},
         {"a comment line stays where it stands",
          "// voice\r\n\"+voicerecord\" \"Voice\"\r\n",
          {"// voice", "\"+voicerecord\" \"Voice\""}},
