@@ -1,5 +1,6 @@
 #include "script_figures.h"
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,10 @@ double PeakGrowth(const std::function<void()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
+        // Every large piece comes as fresh pages, and the heap's free pages are given back, so
+        // that what the work touches counts, not what the parent left resident.
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        ::malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         const size_t before = StatusKilobytes("VmRSS:");
         work();
