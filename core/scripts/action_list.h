@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scripts/action_list_merge.h"
 #include "scripts/script_choices.h"
 
 namespace tavrik {
@@ -22,15 +23,13 @@ std::u16string ActionListText(const ScriptChoices& choices);
 // "+kb7"), a toggle ("+cjump", "fps", "walk_t", "cross") or "blank" of a title line. Compared
 // without case, as the console compares commands.
 bool IsToolCommand(std::string_view command);
+inline constexpr size_t kLongestToolCommand = 16;  // "showbriefing", "messagemode2", ...
 
-// The entries of an existing list that a save keeps, as their bytes and in their order: every
-// entry the menu shows but the tool does not write (+voicerecord, autobuy, the player's own),
-// read token by token as the menu reads them, so an entry may stand on two lines and two may
-// share one; the player's title lines ("blank" entries) with the entries under them, when one of
-// those is kept; comments. The tool's own title lines and entries are left out.
-std::vector<std::string> CarriedActionEntries(std::string_view existing);
+// Text of the list in the file's encoding: every label the tool writes or looks for in a list
+// goes through here.
+std::string EncodedLabels(std::u16string_view text);
 
-// The tool's list in the file's encoding: every label of the list goes through here.
+// The tool's list in the file's encoding.
 std::string EncodedActionList(const ScriptChoices& choices);
 
 // The bytes of the list a save writes over the existing one: the tool's list, then the carried
