@@ -16,6 +16,7 @@
 #include "models/player_models.h"
 #include "paired.h"
 #include "raw_io.h"
+#include "script_figures.h"
 #include "scripts/slot_table.h"
 #include "settings/common_settings.h"
 
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
     Register("LoadSlots", LoadSlotsFigure);
     Register("ChangeSkinSwap", SwapFigure);
     Register("ChangeSkinRestore", RestoreFigure);
+    RegisterScriptFigures();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -71,7 +71,7 @@ void RunPairs(benchmark::State& state, const Figure& figure, const std::function
     state.counters["baseline_s"] = Median(baselineTimes);
     state.SetLabel(figure.name);
 
-    const char* unit = figure.programUnits > 1 ? " per line" : "";
+    const std::string unit = figure.programUnits > 1 ? " per " + figure.unit : "";
     g_rows += figure.name + '\t' + figure.program + ": " + Duration(Median(programTimes)) + unit +
               '\t' + figure.baseline + ": " + Duration(Median(baselineTimes)) + unit + '\t' +
               Format("%.2f", ratio) + '\t' +
@@ -79,6 +79,16 @@ void RunPairs(benchmark::State& state, const Figure& figure, const std::function
               (figure.target <= 0       ? "(no target)"
                : ratio <= figure.target ? "met"
                                         : "missed") +
+              '\n';
+}
+
+void KeepRow(const std::string& name, const std::string& program, const std::string& baseline,
+             double ratio, double target) {
+    g_rows += name + '\t' + program + '\t' + baseline + '\t' + Format("%.3f", ratio) + '\t' +
+              (target > 0 ? Format("%.2f", target) : "-") + '\t' +
+              (target <= 0       ? "(no target)"
+               : ratio <= target ? "met"
+                                 : "missed") +
               '\n';
 }
 

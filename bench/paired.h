@@ -19,6 +19,7 @@ struct Figure {
     // (baseline / baselineUnits).
     double programUnits = 1;
     double baselineUnits = 1;
+    std::string unit = "line";  // what the units count
 };
 
 // Runs the pairs (one per iteration of state), reports the program's time to Google Benchmark
@@ -26,6 +27,10 @@ struct Figure {
 // run and is not timed.
 void RunPairs(benchmark::State& state, const Figure& figure, const std::function<void()>& program,
               const std::function<void()>& baseline, const std::function<void()>& prepare = {});
+
+// Keeps a row measured otherwise than by RunPairs (a peak of memory, say), in the same form.
+void KeepRow(const std::string& name, const std::string& program, const std::string& baseline,
+             double ratio, double target);
 
 // Rows kept by RunPairs, one per line, tab-separated: figure, program, baseline, ratio, target,
 // met or missed.

@@ -1,14 +1,14 @@
 // gfx/shell/kb_act.lst as a save writes it over the one it finds. The first input byte picks the
 // toggles and a slot, the rest is the existing list. Invariants: the tool's own list comes first,
-// then every line of the existing list that is neither blank nor one of the tool's commands, byte
-// for byte and in order; a second save over the written file changes nothing.
+// then entries of the existing list, each its own bytes (a closing quote added to one the list
+// ended in) and in their order, none of them one of the tool's commands; a second save over the
+// written file changes nothing.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "files/gbk_text.h"
-#include "files/text_file.h"
+#include "files/console_syntax.h"
 #include "fuzz_check.h"
 #include "scripts/action_list.h"
 
@@ -16,29 +16,18 @@ namespace {
 
 using tavrik::fuzz::Require;
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-// The command of an entry: the first word, or the text between the first pair of quotes.
-std::string_view Command(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    if (!line.empty() && line.front() == '"') {
-        line.remove_prefix(1);
-        return line.substr(0, line.find('"'));
+// The first token of an entry, without its quotes.
+std::string_view Command(std::string_view entry) {
+    while (!entry.empty() && tavrik::console::IsBlank(entry.front()))
+        entry.remove_prefix(1);
+    if (!entry.empty() && entry.front() == '"') {
+        entry.remove_prefix(1);
+        return entry.substr(0, entry.find('"'));
     }
     size_t end = 0;
-    while (end < line.size() && !IsBlank(line[end]))
+    while (end < entry.size() && !tavrik::console::IsBlank(entry[end]))
         ++end;
-    return line.substr(0, end);
-}
-
-bool BlankLine(std::string_view line) {
-    for (char c : line)
-        if (!IsBlank(c))
-            return false;
-    return true;
+    return entry.substr(0, end);
 }
 
 }  // namespace
@@ -56,20 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string existing(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const std::string list = tavrik::ActionListBytes(choices, existing);
-    const std::string own = tavrik::EncodeGbkStrict(tavrik::ActionListText(choices));
+    const std::string own = tavrik::EncodedActionList(choices, tavrik::TextEncoding::Gbk);
     Require(list.substr(0, own.size()) == own, "the tool's list comes first");
 
     std::string carried;
-    for (const std::string& line : tavrik::SplitLines(existing)) {
-        if (BlankLine(line))
-            continue;
-        std::string_view command = Command(line);
-        if (!command.empty() && tavrik::IsToolCommand(command))
-            continue;
-        carried += line + "\r\n";
+    size_t from = 0;
+    for (const std::string& entry : tavrik::CarriedActionEntries(existing)) {
+        size_t at = existing.find(entry, from);
+        if (at == std::string::npos && !entry.empty() && entry.back() == '"')
+            at = existing.find(std::string_view(entry).substr(0, entry.size() - 1), from);
+        Require(at != std::string::npos, "every entry kept is the list's own bytes, in order");
+        from = at + 1;
+        const std::string_view command = Command(entry);
+        Require(command.starts_with("//") || tavrik::console::SameName(command, "blank") ||
+                    !tavrik::IsToolCommand(command),
+                "no entry of the tool's commands is carried");
+        carried += entry + "\r\n";
     }
-    Require(list.substr(own.size()) == carried,
-            "every line of the player's or the game's that the tool does not write is kept");
+    Require(list.substr(own.size()) == carried, "the kept entries follow the tool's list");
 
     // The file holds the list and the whole-file write's CR LF.
     Require(tavrik::ActionListBytes(choices, list + "\r\n") == list,

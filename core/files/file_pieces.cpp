@@ -89,8 +89,29 @@ std::error_code PieceWriter::Finish() {
     return error_;
 }
 
-void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,
-                            const std::function<void(PieceWriter&)>& make) {
+void ReadFileBlocks(const std::u16string& path,
+                    const std::function<void(std::string_view)>& block) {
+    platform::FileReader file;
+    if (std::error_code error = file.Open(path))
+        throw FileError(FileAction::Read, path, error);
+    std::string buffer;
+    try {
+        buffer.resize(static_cast<size_t>(std::min<std::uint64_t>(kBlock, file.size() + 1)));
+    } catch (const std::bad_alloc&) {
+        throw FileError(FileAction::Read, path, std::make_error_code(std::errc::not_enough_memory));
+    }
+    for (;;) {
+        size_t got = 0;
+        if (std::error_code error = file.Read(buffer.data(), buffer.size(), got))
+            throw FileError(FileAction::Read, path, error);
+        if (got == 0)
+            return;
+        block(std::string_view(buffer.data(), got));
+    }
+}
+
+void ReplaceFileByPieces(const std::u16string& path, Attributes attributes,
+                         const std::function<void(PieceWriter&)>& make) {
     std::exception_ptr failure;
     std::error_code error = platform::ReplaceFileByPieces(
         path,
@@ -102,7 +123,6 @@ void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,
                 failure = std::current_exception();
                 return std::make_error_code(std::errc::operation_canceled);
             }
-            writer.Write("\r\n");
             return writer.Finish();
         },
         PlatformReset(attributes));
@@ -110,6 +130,14 @@ void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,
         std::rethrow_exception(failure);
     if (error)
         throw FileError(FileAction::Write, path, error);
+}
+
+void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,
+                            const std::function<void(PieceWriter&)>& make) {
+    ReplaceFileByPieces(path, attributes, [&](PieceWriter& writer) {
+        make(writer);
+        writer.Write("\r\n");
+    });
 }
 
 }  // namespace tavrik

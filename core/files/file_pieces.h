@@ -52,6 +52,17 @@ private:
     std::error_code error_;
 };
 
+// Hands the file to block, in order, a block of at most 256 KiB at a time through one buffer, so
+// that a file of any size, however long its lines, is read in little memory. Throws FileError
+// when the file cannot be opened or read, or when not even the buffer can be had.
+void ReadFileBlocks(const std::u16string& path, const std::function<void(std::string_view)>& block);
+
+// Replaces the file, atomically, by exactly what make writes, its attributes reset first when
+// asked (see Attributes). An exception from make leaves the file untouched and goes on to the
+// caller.
+void ReplaceFileByPieces(const std::u16string& path, Attributes attributes,
+                         const std::function<void(PieceWriter&)>& make);
+
 // Replaces the file, atomically, by what make writes followed by one CR LF. An exception from
 // make leaves the file untouched and goes on to the caller.
 void WriteWholeFileByPieces(const std::u16string& path, Attributes attributes,

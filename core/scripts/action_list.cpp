@@ -1,13 +1,22 @@
 #include "scripts/action_list.h"
 
+#include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "files/console_syntax.h"
+#include "files/file_pieces.h"
+#include "files/game_folder.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
 #include "files/utf8_text.h"
+#include "scripts/action_list_merge.h"
 #include "scripts/buy_catalogue.h"
 
 namespace tavrik {
@@ -85,41 +94,41 @@ constexpr std::array<std::u16string_view, 12> kOwnCommands = {
     u"blank", u"+kb1", u"+kb2",   u"+kb3", u"+kb4",   u"+kb5",
     u"+kb6",  u"+kb7", u"+cjump", u"fps",  u"walk_t", u"cross"};
 
-bool SameCommand(std::string_view bytes, std::u16string_view command) {
-    if (bytes.size() != command.size())
-        return false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char16_t a = static_cast<unsigned char>(bytes[i]);
-        char16_t b = command[i];
-        if (a >= u'A' && a <= u'Z')
-            a = static_cast<char16_t>(a - u'A' + u'a');
-        if (b >= u'A' && b <= u'Z')
-            b = static_cast<char16_t>(b - u'A' + u'a');
-        if (a != b)
-            return false;
-    }
-    return true;
+// A command of up to 16 bytes folded to lower case as the console compares commands, packed into
+// numbers: a list file has millions of commands to look up.
+struct FoldedCommand {
+    std::uint64_t low = 0, high = 0;
+    size_t size = 0;
+    auto operator<=>(const FoldedCommand&) const = default;
+};
+
+FoldedCommand Folded(std::string_view command) {
+    char bytes[kLongestToolCommand] = {};
+    for (size_t i = 0; i < command.size(); ++i)
+        bytes[i] = console::AsciiLower(command[i]);
+    FoldedCommand folded;
+    std::memcpy(&folded.low, bytes, 8);
+    std::memcpy(&folded.high, bytes + 8, 8);
+    folded.size = command.size();
+    return folded;
 }
 
-bool IsBlank(char byte) {
-    return static_cast<unsigned char>(byte) <= ' ';
-}
-
-// The first field of a line as the menu reads it: quoted, or up to the next blank. Nothing for
-// a line of blanks alone.
-std::optional<std::string_view> CommandOfLine(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    if (line.empty())
-        return std::nullopt;
-    if (line.front() == '"') {
-        line.remove_prefix(1);
-        return line.substr(0, line.find('"'));
-    }
-    size_t end = 0;
-    while (end < line.size() && !IsBlank(line[end]))
-        ++end;
-    return line.substr(0, end);
+// Every command the tool writes, sorted.
+const std::vector<FoldedCommand>& ToolCommands() {
+    static const std::vector<FoldedCommand> commands = [] {
+        std::vector<FoldedCommand> all;
+        auto add = [&](std::u16string_view command) {
+            std::string bytes(command.begin(), command.end());  // ASCII
+            all.push_back(Folded(bytes));
+        };
+        for (std::u16string_view own : kOwnCommands)
+            add(own);
+        for (const ActionEntry& entry : kStandardEntries)
+            add(entry.command);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return commands;
 }
 
 void AppendEntry(std::u16string& text, std::u16string_view command, int gap,
@@ -189,35 +198,54 @@ std::u16string ActionListText(const ScriptChoices& choices) {
 }
 
 bool IsToolCommand(std::string_view command) {
-    for (std::u16string_view own : kOwnCommands)
-        if (SameCommand(command, own))
-            return true;
-    for (const ActionEntry& entry : kStandardEntries)
-        if (SameCommand(command, entry.command))
-            return true;
-    return false;
+    if (command.size() > kLongestToolCommand)
+        return false;
+    const std::vector<FoldedCommand>& commands = ToolCommands();
+    return std::binary_search(commands.begin(), commands.end(), Folded(command));
 }
 
-std::vector<std::string> CarriedActionEntries(std::string_view existing) {
-    std::vector<std::string> carried;
-    for (std::string& line : SplitLines(existing)) {
-        std::optional<std::string_view> command = CommandOfLine(line);
-        if (command && !IsToolCommand(*command))
-            carried.push_back(std::move(line));
-    }
-    return carried;
+std::string EncodedLabels(std::u16string_view text, TextEncoding labels) {
+    return labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
+}
+
+std::string EncodedActionList(const ScriptChoices& choices, TextEncoding labels) {
+    return EncodedLabels(ActionListText(choices), labels);
 }
 
 std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
                             TextEncoding labels) {
-    const std::u16string text = ActionListText(choices);
-    std::string bytes =
-        labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
-    for (const std::string& line : CarriedActionEntries(existing)) {
-        bytes += line;
+    std::string bytes = EncodedActionList(choices, labels);
+    for (const std::string& entry : CarriedActionEntries(existing)) {
+        bytes += entry;
         bytes += "\r\n";
     }
     return bytes;
+}
+
+ActionListWrite ActionListWrite::Plan(const std::u16string& gameFolder,
+                                      const ScriptChoices& choices, TextEncoding labels) {
+    ActionListWrite write;
+    write.folder_ = FilePath(gameFolder, kActionListFolder);
+    write.path_ = FilePath(gameFolder, kActionListFile);
+    write.list_ = EncodedActionList(choices, labels);
+    write.present_ = FilePresent(write.path_);
+    // Read through once, so that a list that cannot be read stops the save before it writes.
+    if (write.present_)
+        CarryEntries(
+            write.path_, [](std::string_view) {}, [] {});
+    return write;
+}
+
+void ActionListWrite::Write() const {
+    // A stripped-down install may lack gfx/shell; the game reads the list from there anyway.
+    MakeFoldersFor(folder_, path_);
+    WriteWholeFileByPieces(path_, Attributes::ResetToNormal, [&](PieceWriter& writer) {
+        writer.Write(list_);
+        if (present_)
+            CarryEntries(
+                path_, [&](std::string_view piece) { writer.Write(piece); },
+                [&] { writer.Write("\r\n"); });
+    });
 }
 
 }  // namespace tavrik

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/game_build.h"
+#include "scripts/action_list_merge.h"
 #include "scripts/script_choices.h"
 
 namespace tavrik {
@@ -23,16 +24,35 @@ std::u16string ActionListText(const ScriptChoices& choices);
 // "+kb7"), a toggle ("+cjump", "fps", "walk_t", "cross") or "blank" of a title line. Compared
 // without case, as the console compares commands.
 bool IsToolCommand(std::string_view command);
+inline constexpr size_t kLongestToolCommand = 16;  // "showbriefing", "messagemode2", ...
 
-// The lines of an existing list that a save keeps, as their bytes and in their order: all but
-// blank lines and the entries of the tool's own commands. These are the game's entries the
-// tool does not know (+voicerecord, autobuy, ...) and the player's own.
-std::vector<std::string> CarriedActionEntries(std::string_view existing);
+// Text of the list in the encoding the game build's menu reads labels in (GBK, or UTF-8 for
+// Xash3D): every label the tool writes or looks for in a list goes through here.
+std::string EncodedLabels(std::u16string_view text, TextEncoding labels);
 
-// The bytes of the list a save writes over the existing one: the tool's list in the encoding
-// the game build's menu reads (GBK, or UTF-8 for Xash3D), then the carried entries as their
-// bytes, each ended by CR LF; the whole-file write adds the final empty line.
+// The tool's list in that encoding.
+std::string EncodedActionList(const ScriptChoices& choices, TextEncoding labels);
+
+// The bytes of the list a save writes over the existing one: the tool's list, then the carried
+// entries as their bytes, each ended by CR LF; the whole-file write adds the final empty line.
 std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
                             TextEncoding labels = TextEncoding::Gbk);
+
+// The action list of the game folder, read and rewritten a block at a time, so that it may be
+// of any size: Plan reads it through before anything of a save is written, Write replaces it.
+class ActionListWrite {
+public:
+    // Throws FileError when the list stands there but cannot be read.
+    static ActionListWrite Plan(const std::u16string& gameFolder, const ScriptChoices& choices,
+                                TextEncoding labels);
+    // Makes gfx/shell when it is missing, makes the list writable, writes it. Throws FileError.
+    void Write() const;
+
+private:
+    std::u16string folder_;
+    std::u16string path_;
+    std::string list_;
+    bool present_ = false;
+};
 
 }  // namespace tavrik

@@ -1,108 +1,280 @@
 #include "scripts/autoexec_hook.h"
 
-#include <vector>
+#include <functional>
 
+#include "files/console_stream.h"
+#include "files/file_pieces.h"
 #include "files/game_folder.h"
-#include "files/line_scan.h"
 #include "files/text_file.h"
 
 namespace tavrik {
 namespace {
 
-constexpr std::string_view kExecLine = "exec tavrik.cfg";
+constexpr std::string_view kExecCommand = "exec tavrik.cfg\r\n";
 
-// The console takes every byte up to the space as a blank.
-bool IsBlank(char byte) {
-    return static_cast<unsigned char>(byte) <= ' ';
-}
+// Finds commands that run the script file, as each build cuts the text.
+class ExecFinder : public console::CommandCollector {
+public:
+    explicit ExecFinder(bool crIsBlank) : console::CommandCollector(crIsBlank) {}
+    bool found = false;
 
-std::string_view Trimmed(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
-
-char AsciiLower(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
-// One line of a file: its text, and the text with the line end that follows it (CR LF, CR or
-// LF, as the lines are read everywhere else).
-struct LineSpan {
-    std::string_view text;
-    std::string_view withEnd;
+protected:
+    void Command(std::string_view text, bool whole, console::CommandEnd) override {
+        found = found || (whole && IsScriptFileExec(text));
+    }
 };
 
-std::vector<LineSpan> LineSpans(std::string_view bytes) {
-    std::vector<LineSpan> lines;
-    ForEachLine(bytes, [&](std::string_view text, std::string_view end) {
-        lines.push_back({text, std::string_view(text.data(), text.size() + end.size())});
-    });
-    return lines;
+class BothBuilds : public console::CommandReader {
+public:
+    void Text(std::string_view bytes) override {
+        goldSrc_.Text(bytes);
+        xash3d_.Text(bytes);
+    }
+    void End(console::CommandEnd how, std::string_view bytes) override {
+        goldSrc_.End(how, bytes);
+        xash3d_.End(how, bytes);
+    }
+    void Comment(std::string_view) override {}
+    void EmptyLines(std::string_view) override {}  // no command to run
+    ScriptRuns runs() const { return {goldSrc_.found, xash3d_.found}; }
+
+private:
+    ExecFinder goldSrc_{true};
+    ExecFinder xash3d_{false};
+};
+
+// What goes between the old bytes and the exec line: a line end when the last line has none.
+std::string_view GapBeforeExec(bool empty, char lastByte) {
+    if (empty || lastByte == '\n')
+        return {};
+    return lastByte == '\r' ? "\n" : "\r\n";
 }
 
-}  // namespace
+bool IsEmptyByte(char c) {
+    return console::IsBlank(c) || c == ';';
+}
 
-bool RunsScriptFile(std::string_view line) {
-    line = Trimmed(line);
-    if (line.size() != kExecLine.size())
-        return false;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (AsciiLower(line[i]) != kExecLine[i])
+bool AllEmpty(std::string_view bytes) {
+    for (char c : bytes)
+        if (!IsEmptyByte(c))
             return false;
     return true;
 }
 
+// Takes the commands that run the script file out of the text as it streams through, the way
+// Xash3D cuts it (a lone CR ends a command), handing what is left to out (when given). Holds
+// no more than one command's start and a line's leading blanks.
+class Unhooker : public console::CommandReader {
+public:
+    using Out = std::function<void(std::string_view)>;
+    explicit Unhooker(Out out) : out_(std::move(out)) {}
+
+    bool removed = false;
+    bool othersLeft = false;
+
+    void Text(std::string_view bytes) override {
+        if (!whole_) {
+            Emit(bytes);
+        } else if (command_.size() + bytes.size() > console::kLongestCommand) {
+            // Longer than the console runs: not the exec command, whatever follows.
+            whole_ = false;
+            Emit(separator_);
+            separator_.clear();
+            Emit(command_);
+            command_.clear();
+            Emit(bytes);
+        } else {
+            command_ += bytes;
+        }
+    }
+
+    void End(console::CommandEnd how, std::string_view bytes) override {
+        const bool inLine =
+            how == console::CommandEnd::Semicolon || how == console::CommandEnd::LoneCr;
+        if (whole_ && IsScriptFileExec(command_)) {
+            removed = lineRemoved_ = true;
+            // Taken out with the separator after it, or else with the one before it.
+            if (!inLine)
+                separator_.clear();
+            if (how == console::CommandEnd::Comment)
+                Emit(TrailingBlanks(command_));
+        } else {
+            if (whole_) {
+                Emit(separator_);
+                Emit(command_);
+            }
+            separator_.clear();
+            if (inLine)
+                separator_ = bytes;
+        }
+        command_.clear();
+        whole_ = true;
+        if (how == console::CommandEnd::LineEnd)
+            EndLine(bytes);
+    }
+
+    void Comment(std::string_view bytes) override { Emit(bytes); }
+
+    // Nothing on them to take out: they stay as they are.
+    void EmptyLines(std::string_view ends) override { Put(ends); }
+
+private:
+    static constexpr size_t kHeldBlanks = size_t{1} << 16;
+
+    static std::string_view TrailingBlanks(std::string_view text) {
+        size_t end = text.size();
+        while (end > 0 && console::IsBlank(text[end - 1]))
+            --end;
+        return text.substr(end);
+    }
+
+    void Put(std::string_view bytes) {
+        if (out_ && !bytes.empty())
+            out_(bytes);
+    }
+
+    // Until the line shows more than blanks, they are held: a line left with nothing else goes.
+    void Emit(std::string_view bytes) {
+        if (bytes.empty())
+            return;
+        const bool empty = AllEmpty(bytes);
+        if (!lineShown_ && empty && held_.size() + bytes.size() <= kHeldBlanks) {
+            held_ += bytes;
+            return;
+        }
+        if (!lineShown_) {
+            lineShown_ = true;
+            Put(held_);
+            held_.clear();
+        }
+        Put(bytes);
+        othersLeft = othersLeft || !empty;
+    }
+
+    void EndLine(std::string_view end) {
+        if (!lineRemoved_ || lineShown_) {
+            Put(held_);
+            Put(end);
+        }
+        held_.clear();
+        lineShown_ = lineRemoved_ = false;
+    }
+
+    Out out_;
+    std::string command_;
+    bool whole_ = true;
+    std::string separator_;  // the ';' or lone CR before the command, until its fate is known
+    std::string held_;
+    bool lineShown_ = false;
+    bool lineRemoved_ = false;
+};
+
+// Runs work on the file's blocks through the splitter. Running out of memory is a failure to
+// read the file.
+void SplitFile(const std::u16string& path, console::CommandReader& reader,
+               const std::function<void(std::string_view)>& also = {}) {
+    ReadingFile(path, [&] {
+        console::CommandSplitter splitter(reader);
+        ReadFileBlocks(path, [&](std::string_view block) {
+            if (also)
+                also(block);
+            splitter.Feed(block);
+        });
+        splitter.Finish();
+    });
+}
+
+}  // namespace
+
+bool IsScriptFileExec(std::string_view command) {
+    if (command.size() < std::string_view("exec tavrik.cfg").size())
+        return false;  // most commands, and every empty line
+    const std::vector<std::string_view> words = console::TokenTexts(command);
+    return words.size() == 2 && console::SameName(words[0], "exec") &&
+           console::SameName(words[1], "tavrik.cfg");
+}
+
+ScriptRuns ScriptFileRuns(std::string_view text) {
+    BothBuilds finder;
+    console::CommandSplitter splitter(finder);
+    splitter.Feed(text);
+    splitter.Finish();
+    return finder.runs();
+}
+
 std::optional<std::string> HookedAutoexec(const std::optional<std::string>& current) {
-    std::string bytes = current.value_or("");
-    for (const LineSpan& line : LineSpans(bytes))
-        if (RunsScriptFile(line.text))
-            return std::nullopt;
-    // A last line without its line end would run on into ours.
-    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
-        bytes += "\r\n";
-    bytes += kExecLine;
-    bytes += "\r\n";
-    return bytes;
+    const std::string bytes = current.value_or("");
+    if (ScriptFileRuns(bytes).everywhere())
+        return std::nullopt;
+    std::string hooked = bytes;
+    hooked += GapBeforeExec(bytes.empty(), bytes.empty() ? '\0' : bytes.back());
+    hooked += kExecCommand;
+    return hooked;
 }
 
 UnhookedAutoexec UnhookAutoexec(std::string_view current) {
     UnhookedAutoexec result;
-    bool removed = false;
-    bool othersLeft = false;
-    for (const LineSpan& line : LineSpans(current)) {
-        if (RunsScriptFile(line.text)) {
-            removed = true;
-            continue;
-        }
-        result.bytes += line.withEnd;
-        othersLeft = othersLeft || !Trimmed(line.text).empty();
-    }
-    if (!removed)
+    Unhooker unhooker([&](std::string_view bytes) { result.bytes += bytes; });
+    console::CommandSplitter splitter(unhooker);
+    splitter.Feed(current);
+    splitter.Finish();
+    if (!unhooker.removed)
         return {UnhookedAutoexec::Action::Keep, {}};
-    if (!othersLeft)
+    if (!unhooker.othersLeft)
         return {UnhookedAutoexec::Action::Delete, {}};
     result.action = UnhookedAutoexec::Action::Rewrite;
     return result;
+}
+
+AutoexecHook AutoexecHook::Plan(const std::u16string& gameFolder) {
+    AutoexecHook hook;
+    hook.path_ = FilePath(gameFolder, kAutoexecFile);
+    hook.present_ = FilePresent(hook.path_);
+    hook.needed_ = true;
+    if (hook.present_) {
+        BothBuilds finder;
+        SplitFile(hook.path_, finder);
+        hook.needed_ = !finder.runs().everywhere();
+    }
+    return hook;
+}
+
+void AutoexecHook::Write() const {
+    if (!needed_)
+        return;
+    ReplaceFileByPieces(path_, Attributes::ResetToNormal, [&](PieceWriter& writer) {
+        bool empty = true;
+        char last = '\0';
+        if (present_) {
+            ReadingFile(path_, [&] {
+                ReadFileBlocks(path_, [&](std::string_view block) {
+                    writer.Write(block);
+                    empty = false;
+                    last = block.back();
+                });
+            });
+        }
+        writer.Write(GapBeforeExec(empty, last));
+        writer.Write(kExecCommand);
+    });
 }
 
 void UnhookScriptFile(const std::u16string& gameFolder) {
     const std::u16string path = FilePath(gameFolder, kAutoexecFile);
     if (!FileExists(path))
         return;
-    const UnhookedAutoexec unhooked = UnhookAutoexec(ReadWholeFileBytes(path));
-    switch (unhooked.action) {
-        case UnhookedAutoexec::Action::Keep:
-            return;
-        case UnhookedAutoexec::Action::Delete:
-            RemoveFile(path, Attributes::ResetToNormal);
-            return;
-        case UnhookedAutoexec::Action::Rewrite:
-            ReplaceFileBytes(path, unhooked.bytes, Attributes::ResetToNormal);
-            return;
+    Unhooker scan(nullptr);
+    SplitFile(path, scan);
+    if (!scan.removed)
+        return;
+    if (!scan.othersLeft) {
+        RemoveFile(path, Attributes::ResetToNormal);
+        return;
     }
+    ReplaceFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& writer) {
+        Unhooker unhooker([&](std::string_view bytes) { writer.Write(bytes); });
+        SplitFile(path, unhooker);
+    });
 }
 
 }  // namespace tavrik

@@ -11,25 +11,17 @@ namespace tavrik {
 
 void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
                  TextEncoding labels) {
-    const std::u16string autoexec = FilePath(gameFolder, kAutoexecFile);
-    const std::u16string actionList = FilePath(gameFolder, kActionListFile);
-
-    // Everything is made before any file changes: a bad choice, or an autoexec.cfg or action
-    // list whose lines cannot be read and so could not be kept, stops the save untouched.
+    // Everything is made, and every file read through, before any file changes: a bad choice, or
+    // an autoexec.cfg or action list that cannot be read and so could not be kept, stops the save
+    // untouched. Both are read again, a block at a time, as they are written.
     const std::u16string scriptText = ScriptFileText(choices);
-    const std::optional<std::string> autoexecBytes = HookedAutoexec(ReadFileIfPresent(autoexec));
-    const std::string actionListBytes =
-        ActionListBytes(choices, ReadFileIfPresent(actionList).value_or(std::string()), labels);
+    const AutoexecHook hook = AutoexecHook::Plan(gameFolder);
+    const ActionListWrite actionList = ActionListWrite::Plan(gameFolder, choices, labels);
 
     // Not made writable first: a script file the player locked stays as it is.
     WriteWholeFile(FilePath(gameFolder, kScriptFile), scriptText);
-
-    if (autoexecBytes)
-        ReplaceFileBytes(autoexec, *autoexecBytes, Attributes::ResetToNormal);
-
-    // A stripped-down install may lack gfx/shell; the game reads the list from there anyway.
-    MakeFoldersFor(FilePath(gameFolder, kActionListFolder), actionList);
-    WriteWholeFileBytes(actionList, actionListBytes, Attributes::ResetToNormal);
+    hook.Write();
+    actionList.Write();
 }
 
 }  // namespace tavrik

@@ -1,51 +1,84 @@
 #include "scripts/script_choices.h"
 
+#include <new>
+#include <vector>
+
+#include "files/console_stream.h"
 #include "files/file_error.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
-#include "files/line_scan.h"
+#include "files/gbk_text.h"
 #include "files/text_file.h"
 
 namespace tavrik {
 namespace {
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-void SkipBlanks(std::string_view& text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The text begins with the word, compared without case, followed by a blank, a quote or the end.
-bool TakeWord(std::string_view& text, std::string_view word) {
-    if (text.size() < word.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (AsciiLower(text[i]) != AsciiLower(word[i]))
-            return false;
-    if (text.size() > word.size() && !IsBlank(text[word.size()]) && text[word.size()] != '"')
-        return false;
-    text.remove_prefix(word.size());
-    return true;
-}
-
 constexpr std::string_view kToggleAliases[] = {"+cjump", "fps", "walk_t", "cross"};
 
-}  // namespace
-
-bool DefinesAlias(std::string_view line, std::string_view name) {
-    SkipBlanks(line);
-    if (!TakeWord(line, "alias"))
-        return false;
-    SkipBlanks(line);
-    return TakeWord(line, name);
+bool IsAlias(std::string_view command, std::string_view name) {
+    const std::vector<std::string_view> words = console::TokenTexts(command);
+    return words.size() >= 2 && console::SameName(words[0], "alias") &&
+           console::SameName(words[1], name);
 }
+
+// Which of the toggles' aliases the console defines from the text.
+class AliasFinder : public console::CommandCollector {
+public:
+    bool defined[std::size(kToggleAliases)] = {};
+
+protected:
+    void Command(std::string_view text, bool whole, console::CommandEnd) override {
+        if (!whole)
+            return;
+        for (size_t k = 0; k < std::size(kToggleAliases); ++k)
+            defined[k] = defined[k] || IsAlias(text, kToggleAliases[k]);
+    }
+};
+
+// The first lines of the text as the state lines are read (CR LF, a lone CR or a lone LF ends
+// one). A line longer than any state line can sensibly be is not one: it is not held.
+class FirstLines {
+public:
+    static constexpr size_t kLongest = 4096;
+
+    void Feed(std::string_view bytes) {
+        for (char c : bytes) {
+            if (lines.size() == static_cast<size_t>(kSlotRows))
+                return;
+            if (c == '\n' && crBefore_) {
+                crBefore_ = false;
+                continue;
+            }
+            crBefore_ = c == '\r';
+            if (c == '\r' || c == '\n') {
+                EndLine();
+            } else if (line_.size() <= kLongest) {
+                line_ += c;
+                open_ = true;
+            }
+        }
+    }
+    void Finish() {
+        if (open_ && lines.size() < static_cast<size_t>(kSlotRows))
+            EndLine();
+    }
+
+    std::vector<std::u16string> lines;
+    bool tooLong = false;
+
+private:
+    void EndLine() {
+        tooLong = tooLong || line_.size() > kLongest;
+        lines.push_back(DecodeGbkLossy(line_));
+        line_.clear();
+        open_ = false;
+    }
+    std::string line_;
+    bool crBefore_ = false;
+    bool open_ = false;
+};
+
+}  // namespace
 
 ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion version) {
     ScriptChoices choices;
@@ -54,26 +87,30 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion ve
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))
         return choices;
-    // The aliases are ASCII, so the lines are looked at as bytes, a block at a time: a script
-    // file of any size opens the editor in little memory.
-    bool defined[std::size(kToggleAliases)] = {};
+    // One pass a block at a time, as the console reads the file: a script file of any size opens
+    // the editor in little memory.
+    AliasFinder aliases;
+    FirstLines state;
     try {
-        LineBlockReader reader(path);
-        for (std::string_view block; !(block = reader.Next()).empty();) {
-            ForEachLine(block, [&](std::string_view line, std::string_view) {
-                for (size_t k = 0; k < std::size(kToggleAliases); ++k)
-                    defined[k] = defined[k] || DefinesAlias(line, kToggleAliases[k]);
-            });
-        }
+        console::CommandSplitter splitter(aliases);
+        ReadFileBlocks(path, [&](std::string_view block) {
+            state.Feed(block);
+            splitter.Feed(block);
+        });
+        splitter.Finish();
+        state.Finish();
     } catch (const FileError&) {
         // Gone or locked between the probe and the read: as if it were missing.
         return choices;
+    } catch (const std::bad_alloc&) {
+        return choices;
     }
-    choices.slots = LoadSlots(gameFolder, version);
-    choices.duckJump = defined[0];
-    choices.fps = defined[1];
-    choices.walkRun = defined[2];
-    choices.crosshair = defined[3];
+    if (!state.tooLong)
+        choices.slots = ParseStateLines(state.lines, version).value_or(DefaultSlots());
+    choices.duckJump = aliases.defined[0];
+    choices.fps = aliases.defined[1];
+    choices.walkRun = aliases.defined[2];
+    choices.crosshair = aliases.defined[3];
     return choices;
 }
 

@@ -31,15 +31,11 @@ inline bool IsActiveSlot(const SlotRow& row) {
     return false;
 }
 
-// True when the line (bytes, without its line end) defines the alias: "alias", then the name,
-// compared without case as the console does, with blanks before, between and after.
-bool DefinesAlias(std::string_view line, std::string_view name);
-
-// What the editor opens with, for a game of the version: the slots of the script file's state
-// lines (or the defaults), and each toggle on exactly when the file defines the alias a key is
-// bound to ("+cjump", "fps", "walk_t", "cross"), so a toggle switched off stays off. With no
-// script file, or one that cannot be read, the default slots and all four toggles on. Never
-// reports anything.
+// What the editor opens with, for a game of the version: the slots of the script file's state lines
+// (or the defaults), and each toggle on exactly when the file defines the alias a key is bound to
+// ("+cjump", "fps", "walk_t", "cross"), so a toggle switched off stays off. With no script file, or
+// one that cannot be read, the default slots and all four toggles on. Never reports anything. Read
+// in one pass a block at a time, in little memory whatever the file's size.
 ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion version);
 
 }  // namespace tavrik

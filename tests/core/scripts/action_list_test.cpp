@@ -143,7 +143,8 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
              "\r\n\"blank\"\t\t\"Combat\"\r\n\"+attack\"\t\t\"Fire\"\r\n\"buy\"\t\t\"Buy "
              "menu\"\r\n" +
              autobuy + "\r\n" + rebuy + "\r\n" + cheer + "\r\n\"drop\"\t\t\"Drop weapon\"\r\n",
-         {voice, commandMenu, autobuy, rebuy, cheer}},
+         {"\"blank\"\t\t\"Communication\"", voice, commandMenu, "\"blank\"\t\t\"Combat\"", autobuy,
+          rebuy, cheer}},
         {"older stock list: only standard commands",
          "\"+forward\"\t\t\"Move forward\"\r\n\"+reload\"\t\t\"Reload weapon\"\r\n\r\n",
          {}},
@@ -191,6 +192,93 @@ TEST(ActionList, TheToolsLabelsAreInTheEncodingOfTheMenuAndCarriedEntriesKeepThe
     EXPECT_NE(
         utf8.find("\"blank\"              \"\xe4\xb8\x80\xe9\x94\xae\xe4\xb9\xb0\xe6\x9e\xaa"),
         std::string::npos);
+}
+
+// The menu reads the list token by token, a command and then its label, whatever the lines.
+TEST(ActionList, EntriesAreReadAsTheMenuReadsThemWhateverTheLines) {
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::vector<std::string> carried;
+    } cases[] = {
+        {"a label on the line after its command",
+         "\"cheer\"\r\n\t\t\"Cheer\"\r\n",
+         {"\"cheer\"\r\n\t\t\"Cheer\""}},
+        {"the tool's entry on two lines leaves nothing behind",
+         "\"+kb1\"\r\n\"Night Hawk\"\r\n\"cheer\"  \"Cheer\"\r\n",
+         {"\"cheer\"  \"Cheer\""}},
+        {"two entries on one line, one of them the tool's",
+         "\"+forward\" \"Move forward\" \"+voicerecord\" \"Voice\"\r\n"
+         "  \"autobuy\" \"Auto\" \"fps\" \"FPS\"\r\n",
+         {"\"+voicerecord\" \"Voice\"", "  \"autobuy\" \"Auto\""}},
+        {"unquoted words and a quoted '//'",
+         "+voicerecord Voice\r\n\"say_team\" \"Team // chat\"\r\n",
+         {"+voicerecord Voice", "\"say_team\" \"Team // chat\""}},
+        {"a comment between command and label stays in the entry",
+         "\"cheer\" // cheer up\r\n \"Cheer\"\r\n",
+         {"\"cheer\" // cheer up\r\n \"Cheer\""}},
+        {"a command without label at the end, blanks after it left out",
+         "\"cheer\" \"Cheer\"\r\n\"kill\"\r\n\r\n",
+         {"\"cheer\" \"Cheer\"", "\"kill\""}},
+        {"a label the list ends in gets its closing quote",
+         "\"cheer\" \"Cheer",
+         {"\"cheer\" \"Cheer\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CarriedActionEntries(c.existing), c.carried);
+    }
+}
+
+// Title lines are "blank" entries. The player's stay with the entries under them, when any of
+// those is kept; the tool's own title blocks never come back.
+TEST(ActionList, ThePlayersTitlesStayWithTheirEntries) {
+    const std::string mine = "\"blank\"  \"=== My scripts ===\"";
+    const std::string frame = "\"blank\"  \"---------\"";
+    const std::string jump = "\"+myjump\"  \"Jump throw\"";
+    const std::string toolTitle = "\"blank\" \"" + EncodeGbkStrict(u"其他键位设置") + "\"";
+    const std::string stars = "\"blank\" \"*****************************\"";
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::vector<std::string> carried;
+    } cases[] = {
+        {"a heading over the player's entries", mine + "\r\n" + jump + "\r\n", {mine, jump}},
+        {"a framed heading, whole",
+         frame + "\r\n" + mine + "\r\n" + frame + "\r\n" + jump,
+         {frame, mine, frame, jump}},
+        {"a heading whose entries are all the tool's goes",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n\"+duck\" \"Duck\"\r\n",
+         {}},
+        {"the tool's entries under it do not matter",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n" + jump + "\r\n",
+         {mine, jump}},
+        {"a heading with nothing under it goes", jump + "\r\n" + mine + "\r\n", {jump}},
+        {"the tool's own block goes, even with the player's entries under it",
+         stars + "\r\n" + toolTitle + "\r\n" + stars + "\r\n" + jump + "\r\n",
+         {jump}},
+        {"the tool's own block written for Xash3D, in UTF-8, goes too",
+         stars + "\r\n\"blank\" \"" + test::Utf8(u"其他键位设置") + "\"\r\n" + stars + "\r\n" +
+             jump,
+         {jump}},
+        {"each heading with its own entries",
+         mine + "\r\n" + jump + "\r\n\"blank\" \"Movement\"\r\n\"+back\" \"Back\"\r\n" + frame +
+             "\r\n\"cheer\" \"Cheer\"\r\n",
+         {mine, jump, frame, "\"cheer\" \"Cheer\""}},
+        {"a comment under a heading stays in its place",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n// my note\r\n" + jump + "\r\n",
+         {mine, "// my note", jump}},
+        {"and stays when the heading goes",
+         mine + "\r\n\"+jump\" \"Jump\"\r\n// my note\r\n" + frame + "\r\n",
+         {"// my note"}},
+        {"a comment line stays where it stands",
+         "// voice\r\n\"+voicerecord\" \"Voice\"\r\n",
+         {"// voice", "\"+voicerecord\" \"Voice\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CarriedActionEntries(c.existing), c.carried);
+    }
 }
 
 TEST(ActionList, EveryCommandTheToolWritesIsItsOwn) {

@@ -36,17 +36,47 @@ void MakeReadOnly(const TempFolder& folder, std::u16string_view file) {
     fs::permissions(folder.Native(file), fs::perms::owner_read, fs::perm_options::replace);
 }
 
-TEST(RunsScriptFile, ComparesAsTheConsoleReadsTheLine) {
+// Each build's console: GoldSrc reads a lone CR as a blank, Xash3D as a line end.
+TEST(ScriptFileRuns, EveryFormTheConsoleRunsAndNoneItDoesNot) {
     struct Case {
-        std::string_view line;
-        bool runs;
+        std::string_view text;
+        bool goldSrc;
+        bool xash3d;
     } cases[] = {
-        {"exec tavrik.cfg", true},   {"  EXEC Tavrik.CFG\t", true},  {"exec tavrik.cfg ", true},
-        {"exec  tavrik.cfg", false}, {"// exec tavrik.cfg", false},  {"exec tavrik", false},
-        {"exec tavrik.cfg;", false}, {"exec userconfig.cfg", false}, {"", false},
+        {"exec tavrik.cfg", true, true},
+        {"  EXEC Tavrik.CFG\t", true, true},
+        {"exec  tavrik.cfg ", true, true},
+        {"exec \"tavrik.cfg\"", true, true},
+        {"\"exec\" tavrik.cfg", true, true},
+        {"exec tavrik.cfg // the buy scripts", true, true},
+        {"exec tavrik.cfg;", true, true},
+        {"rate 25000; exec tavrik.cfg", true, true},
+        {"rate 25000;exec tavrik.cfg;fps_max 101", true, true},
+        {"fps_max \"101\"\r\nexec tavrik.cfg\r\n", true, true},
+        {"bind \"k\" \"+kb1\"\nexec tavrik.cfg", true, true},
+        // Not run: commented out, inside a quoted text, other words, too long to run.
+        {"// exec tavrik.cfg", false, false},
+        {"rate 1 // ; exec tavrik.cfg", false, false},
+        {"echo \"; exec tavrik.cfg\"", false, false},
+        {"bind k \"exec tavrik.cfg\"", false, false},
+        {"exec tavrik", false, false},
+        {"exec tavrik.cfg now", false, false},
+        {"exec userconfig.cfg", false, false},
+        {"exectavrik.cfg", false, false},
+        {"", false, false},
+        // A lone CR: one command to GoldSrc, two to Xash3D.
+        {"fps_max \"101\"\rexec tavrik.cfg\r\n", false, true},
+        {"exec tavrik.cfg\rrate 1", false, true},
+        {"exec\rtavrik.cfg", true, false},
+        {"exec tavrik.cfg\r", true, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RunsScriptFile(c.line), c.runs) << c.line;
+    for (const auto& c : cases) {
+        const ScriptRuns runs = ScriptFileRuns(c.text);
+        EXPECT_EQ(runs.goldSrc, c.goldSrc) << c.text;
+        EXPECT_EQ(runs.xash3d, c.xash3d) << c.text;
+    }
+    std::string tooLong = "exec" + std::string(1020, ' ') + "tavrik.cfg";
+    EXPECT_FALSE(ScriptFileRuns(tooLong).goldSrc);
 }
 
 TEST(AutoexecHook, ASaveKeepsEveryLineAndAddsTheExecLineOnlyWhenMissing) {
@@ -68,6 +98,12 @@ TEST(AutoexecHook, ASaveKeepsEveryLineAndAddsTheExecLineOnlyWhenMissing) {
          kRates + "  Exec Tavrik.cfg\r\nbind \"k\" \"+kb1\"\r\n"},
         {"already there as the last line without line end", "rate 25000\r\nexec tavrik.cfg",
          "rate 25000\r\nexec tavrik.cfg"},
+        {"run from among other commands", "rate 25000; exec \"tavrik.cfg\" // scripts\r\n",
+         "rate 25000; exec \"tavrik.cfg\" // scripts\r\n"},
+        {"an LF after a last line that ends in a lone CR", "rate 1\r\nfps_max \"101\"\r",
+         "rate 1\r\nfps_max \"101\"\r\nexec tavrik.cfg\r\n"},
+        {"a lone CR before it: GoldSrc would not run it", "fps_max \"101\"\rexec tavrik.cfg\r\n",
+         "fps_max \"101\"\rexec tavrik.cfg\r\nexec tavrik.cfg\r\n"},
         {"bytes of another encoding", "echo \"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\r\n",
          "echo \"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\r\nexec tavrik.cfg\r\n"},
     };
@@ -101,6 +137,20 @@ TEST(AutoexecUnhook, OnlyTheLinesThatRunTheScriptFileGo) {
          "rate 1\r\n"},
         {"a comment is kept", "// exec tavrik.cfg\r\nexec tavrik.cfg\r\n",
          "// exec tavrik.cfg\r\n"},
+        {"out of a line of several commands, with its ';'", "rate 25000; exec tavrik.cfg\r\n",
+         "rate 25000\r\n"},
+        {"the first of several", "exec tavrik.cfg; rate 25000\r\n", " rate 25000\r\n"},
+        {"one in the middle", "rate 1;exec tavrik.cfg;fps_max 101\r\n", "rate 1;fps_max 101\r\n"},
+        {"quoted, any case and blanks", kRates + "  EXEC   \"Tavrik.cfg\"  \r\n", kRates},
+        {"its comment stays", "rate 1\r\nexec tavrik.cfg // buy scripts\r\n",
+         "rate 1\r\n // buy scripts\r\n"},
+        {"the rest of the line before a comment stays", "rate 1; exec tavrik.cfg // x\n",
+         "rate 1 // x\n"},
+        {"every such command, a line left with ';' alone goes",
+         "exec tavrik.cfg;;exec tavrik.cfg\r\nrate 1\r\n", "rate 1\r\n"},
+        {"after a lone CR", "fps_max 101\rexec tavrik.cfg\r\n", "fps_max 101\r\n"},
+        {"a quoted one is no command", "bind k \"exec tavrik.cfg\"\r\nexec tavrik.cfg\r\n",
+         "bind k \"exec tavrik.cfg\"\r\n"},
         {"nothing runs it: untouched", kRates + "exec userconfig.cfg\r\n",
          kRates + "exec userconfig.cfg\r\n"},
     };

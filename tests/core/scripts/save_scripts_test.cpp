@@ -134,10 +134,12 @@ const std::string kStockList =
     "\"blank\"\t\t\"Combat\"\r\n\"+attack\"\t\t\"Fire\"\r\n\"buy\"\t\t\"Buy menu\"\r\n"
     "\"autobuy\"\t\t\"Automatic buy\"\r\n\"rebuy\"\t\t\"Rebuy previous\"\r\n"
     "\"cheer\"\t\t\"Cheer\"\r\n\"quit\"\t\t\"Quit game\"\r\n";
+// What a save carries over of it: the entries the tool does not write, with the headings over them.
 const std::string kStockExtras =
-    "\"+voicerecord\"\t\t\"Use voice communication\"\r\n\"+commandmenu\"\t\t\"Command menu\"\r\n"
-    "\"autobuy\"\t\t\"Automatic buy\"\r\n\"rebuy\"\t\t\"Rebuy previous\"\r\n"
-    "\"cheer\"\t\t\"Cheer\"\r\n";
+    "\"blank\"\t\t\"Communication\"\r\n\"+voicerecord\"\t\t\"Use voice "
+    "communication\"\r\n\"+commandmenu\"\t\t\"Command menu\"\r\n"
+    "\"blank\"\t\t\"Combat\"\r\n\"autobuy\"\t\t\"Automatic buy\"\r\n"
+    "\"rebuy\"\t\t\"Rebuy previous\"\r\n\"cheer\"\t\t\"Cheer\"\r\n";
 
 // The written list with the given lines before its final empty line.
 std::string WithCarried(std::string list, const std::string& carried) {
