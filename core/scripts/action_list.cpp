@@ -18,6 +18,7 @@
 #include "files/utf8_text.h"
 #include "scripts/action_list_merge.h"
 #include "scripts/buy_catalogue.h"
+#include "scripts/toggles.h"
 
 namespace tavrik {
 namespace {
@@ -89,10 +90,10 @@ constexpr std::array<ActionEntry, 54> kStandardEntries = {{
     {u"quit", 19, u"Quit game"},
 }};
 
-// The commands of the slots and toggles; the toggles' release and helper aliases get no entry.
-constexpr std::array<std::u16string_view, 12> kOwnCommands = {
-    u"blank", u"+kb1", u"+kb2",   u"+kb3", u"+kb4",   u"+kb5",
-    u"+kb6",  u"+kb7", u"+cjump", u"fps",  u"walk_t", u"cross"};
+// The commands of the title lines and the slots; with the toggles' commands, the entries the tool
+// writes besides the standard ones (the toggles' release and helper aliases get no entry).
+constexpr std::array<std::u16string_view, 8> kOwnCommands = {u"blank", u"+kb1", u"+kb2", u"+kb3",
+                                                             u"+kb4",  u"+kb5", u"+kb6", u"+kb7"};
 
 // A command of up to 16 bytes folded to lower case as the console compares commands, packed into
 // numbers: a list file has millions of commands to look up.
@@ -123,6 +124,8 @@ const std::vector<FoldedCommand>& ToolCommands() {
         };
         for (std::u16string_view own : kOwnCommands)
             add(own);
+        for (const Toggle& toggle : kToggles)
+            add(toggle.command);
         for (const ActionEntry& entry : kStandardEntries)
             add(entry.command);
         std::sort(all.begin(), all.end());
@@ -176,18 +179,15 @@ std::u16string ActionListText(const ScriptChoices& choices) {
         command += static_cast<char16_t>(u'1' + row);
         AppendEntry(text, command, 13, SlotDescription(choices.slots[row]));
     }
-    // The other-keys title goes only with the duck-jump entry; the other toggles follow the
-    // slots directly when it is off.
-    if (choices.duckJump) {
-        AppendTitleBlock(text, kBuyStars, u"其他键位设置");
-        AppendEntry(text, u"+cjump", 13, u"跳 蹲");
+    for (const Toggle& toggle : kToggles) {
+        if (!(choices.*toggle.chosen))
+            continue;
+        // The other-keys title goes only with the duck-jump entry; the other toggles follow the
+        // slots directly when it is off.
+        if (&toggle == &kToggles.front())
+            AppendTitleBlock(text, kBuyStars, u"其他键位设置");
+        AppendEntry(text, toggle.command, 13, toggle.label);
     }
-    if (choices.fps)
-        AppendEntry(text, u"fps", 13, u"查看 FPS");
-    if (choices.walkRun)
-        AppendEntry(text, u"walk_t", 13, u"切换走或跑");
-    if (choices.crosshair)
-        AppendEntry(text, u"cross", 13, u"改变准星颜色");
     AppendTitleBlock(text, kStandardStars, u"标准的CS命令");
     for (const ActionEntry& entry : kStandardEntries) {
         AppendEntry(text, entry.command, entry.gap, entry.description);

@@ -1,6 +1,8 @@
 #include "scripts/script_choices.h"
 
+#include <array>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "files/console_stream.h"
@@ -9,11 +11,10 @@
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
+#include "scripts/toggles.h"
 
 namespace tavrik {
 namespace {
-
-constexpr std::string_view kToggleAliases[] = {"+cjump", "fps", "walk_t", "cross"};
 
 bool IsAlias(std::string_view command, std::string_view name) {
     const std::vector<std::string_view> words = console::TokenTexts(command);
@@ -21,18 +22,25 @@ bool IsAlias(std::string_view command, std::string_view name) {
            console::SameName(words[1], name);
 }
 
-// Which of the toggles' aliases the console defines from the text.
+// Which of the toggles' commands the console defines as aliases from the text.
 class AliasFinder : public console::CommandCollector {
 public:
-    bool defined[std::size(kToggleAliases)] = {};
+    AliasFinder() {
+        for (size_t k = 0; k < kToggles.size(); ++k)
+            names_[k].assign(kToggles[k].command.begin(), kToggles[k].command.end());  // ASCII
+    }
+    bool defined[kToggles.size()] = {};
 
 protected:
     void Command(std::string_view text, bool whole, console::CommandEnd) override {
         if (!whole)
             return;
-        for (size_t k = 0; k < std::size(kToggleAliases); ++k)
-            defined[k] = defined[k] || IsAlias(text, kToggleAliases[k]);
+        for (size_t k = 0; k < kToggles.size(); ++k)
+            defined[k] = defined[k] || IsAlias(text, names_[k]);
     }
+
+private:
+    std::array<std::string, kToggles.size()> names_;
 };
 
 // The first lines of the text as the state lines are read (CR LF, a lone CR or a lone LF ends
@@ -107,10 +115,8 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion ve
     }
     if (!state.tooLong)
         choices.slots = ParseStateLines(state.lines, version).value_or(DefaultSlots());
-    choices.duckJump = aliases.defined[0];
-    choices.fps = aliases.defined[1];
-    choices.walkRun = aliases.defined[2];
-    choices.crosshair = aliases.defined[3];
+    for (size_t k = 0; k < kToggles.size(); ++k)
+        choices.*kToggles[k].chosen = aliases.defined[k];
     return choices;
 }
 

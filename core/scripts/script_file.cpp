@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "scripts/buy_catalogue.h"
+#include "scripts/toggles.h"
 
 namespace tavrik {
 namespace {
@@ -46,26 +47,13 @@ std::u16string ScriptFileText(const ScriptChoices& choices) {
         AppendAlias(text, u"+kb" + SlotNumber(row), BuyBody(choices.slots[row], choices.version));
         AppendAlias(text, u"-kb" + SlotNumber(row), u"mcancel;slot10; wait; wait; slot10;");
     }
-    if (choices.duckJump) {
-        AppendAlias(text, u"+cjump", u"+jump;wait;+duck");
-        AppendAlias(text, u"-cjump", u"-jump;wait;-duck");
+    for (const Toggle& toggle : kToggles) {
+        if (!(choices.*toggle.chosen))
+            continue;
+        for (const ScriptAlias& alias : toggle.aliases)
+            if (!alias.name.empty())
+                AppendAlias(text, alias.name, alias.body);
     }
-    if (choices.fps) {
-        AppendAlias(text, u"fps", u"fpson");
-        AppendAlias(text, u"fpson", u"cl_showfps 1; alias fps fpsoff");
-        AppendAlias(text, u"fpsoff", u"cl_showfps 0; alias fps fpson");
-    }
-    if (choices.walkRun) {
-        AppendAlias(text, u"walk_t", u"walk_on");
-        AppendAlias(
-            text, u"walk_on",
-            u"alias walk_t walk_off; +speed; developer 1; echo Walking enabled; developer 0");
-        AppendAlias(
-            text, u"walk_off",
-            u"alias walk_t walk_on; -speed; developer 1; echo Running enabled; developer 0");
-    }
-    if (choices.crosshair)
-        AppendAlias(text, u"cross", u"adjust_crosshair");
     return text;
 }
 

@@ -1,5 +1,13 @@
 #pragma once
-// The script file tavrik.cfg: the state lines, then the console aliases the game runs.
+// The script file tavrik.cfg, GBK with CR LF, in this order:
+//   1. seven state lines, "// e p s a g q", the slot table the editor reopens with
+//      (StateLinesText and ParseStateLines, scripts/slot_table.h);
+//   2. alias mcancel and alias xcancel, which close the buy menus;
+//   3. for each active slot (IsActiveSlot), alias +kbN with its BuyBody and alias -kbN;
+//   4. for each toggle that is on, its aliases (scripts/toggles.h);
+//   5. the empty line the whole-file write adds.
+// Written here; read back, state lines and toggles, by LoadScriptChoices
+// (scripts/script_choices.h).
 
 #include <string>
 
