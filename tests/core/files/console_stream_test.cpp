@@ -102,8 +102,8 @@ TEST(CommandSplitter, CutsWholeTextsLineByLineInBlocksOfAnySize) {
         std::vector<Cut> expected;
         for (const Line& line : SplitLines(text))
             for (const Command& command : SplitCommands(line.text))
-                expected.push_back({std::string(command.text), command.afterLoneCr,
-                                    std::string(command.comment)});
+                expected.push_back(
+                    {std::string(command.text), command.afterLoneCr, std::string(command.comment)});
         for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{1000}}) {
             Recorder recorder;
             CommandSplitter splitter(recorder);
