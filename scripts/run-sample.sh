@@ -21,17 +21,22 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$game/tavrik"
 fi
 
-display=:87
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >build/sample/xvfb.log 2>&1 &
+# Xvfb picks a free display and writes its number once it accepts connections.
+display_file=build/sample/xvfb-display
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$display_file" >build/sample/xvfb.log 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done
+for _ in $(seq 200); do [ -s "$display_file" ] && break || sleep 0.1; done
+if [ ! -s "$display_file" ]; then
+    echo "Xvfb did not start (build/sample/xvfb.log)." >&2
+    exit 1
+fi
+export DISPLAY=":$(cat "$display_file")"
 
 "$game/tavrik" &
 tavrik=$!
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     window=$(xdotool search --name "Tavrik V1.25" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 0.1
 done

@@ -10,11 +10,13 @@ cd "$(dirname "$0")/.."
 # program test drives the built program on its own X server.
 sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev googletest \
     libbenchmark-dev clang-format fonts-noto-cjk xvfb libx11-dev libxtst-dev
-find core ui tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+# File names are passed NUL-separated, so any name (a space, a quote) reaches clang-format whole.
+find core ui tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 -r clang-format --dry-run -Werror
 
 cmake --preset ci
 cmake --build --preset ci
-QT_QPA_PLATFORM=offscreen ctest --preset ci
+QT_QPA_PLATFORM=offscreen ctest --preset ci -j "$(nproc)"
 
 sh scripts/test-asan.sh
 sh scripts/fuzz.sh

@@ -10,4 +10,4 @@ sh scripts/install-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev qt6
 
 cmake --preset asan
 cmake --build --preset asan
-ctest --preset asan
+ctest --preset asan -j "$(nproc)"

@@ -51,7 +51,7 @@ wine_fails() {
 # server it was started on.
 display_file="build/windows/xvfb-display"
 rm -f "$display_file"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 9 -screen 0 1024x768x24 -br -nolisten tcp 9>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break || sleep 0.1; done
 [ -s "$display_file" ] || {
@@ -76,4 +76,4 @@ fi
 # wait on until its timeout.
 "$wine" cmd /c exit 0 >/dev/null 2>&1 || wine_fails
 
-ctest --preset windows --no-tests=error
+ctest --preset windows --no-tests=error -j "$(nproc)"

@@ -111,10 +111,10 @@ bool Form1::Load() {
     Text1->setText(FromText(settings.sensitivity));
     Text2->setText(FromText(settings.name));
 
-    for (size_t k = 0; k < 4; ++k)
-        Combo1->addItem(FromText(PlayerModels[k]));
-    for (size_t k = 4; k < 8; ++k)
-        Combo2->addItem(FromText(PlayerModels[k]));
+    for (int place = 0; place < ModelTeam::kSize; ++place) {
+        Combo1->addItem(FromText(PlayerModels[kTerrorists.Model(place)]));
+        Combo2->addItem(FromText(PlayerModels[kCounterTerrorists.Model(place)]));
+    }
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
     return true;
@@ -181,16 +181,16 @@ bool Form1::RewriteSettings() {
 
 bool Form1::SwapModels() {
     std::vector<FileError> failures;
-    auto change = [&](int index) {
-        auto more = ChangeSkin(gameFolder_, static_cast<std::int16_t>(index));
+    auto change = [&](std::int16_t index) {
+        auto more = ChangeSkin(gameFolder_, index);
         failures.insert(failures.end(), more.begin(), more.end());
     };
     if (Check4->checkState() == Qt::Checked)
-        change(Combo1->currentIndex());
+        change(kTerrorists.Model(Combo1->currentIndex()));
     if (failures.empty() && Check6->checkState() == Qt::Checked)
-        change(Combo2->currentIndex() + 4);
+        change(kCounterTerrorists.Model(Combo2->currentIndex()));
     if (failures.empty() && Check7->checkState() == Qt::Checked)
-        change(8);
+        change(kRestoreModels);
     if (failures.empty())
         return true;
     messages_.ShowError(this, FailuresText(failures));

@@ -61,13 +61,13 @@ std::vector<FileError> ChangeSkin(const std::u16string& gameFolder, std::int16_t
              ModelFile(gameFolder, PlayerModels[target]));
     };
 
-    if (index >= 0 && index <= 3) {
-        for (size_t k = 0; k < 4; ++k)
-            replaceFromBackup(k, static_cast<size_t>(index));
-    } else if (index >= 4 && index <= 7) {
-        for (size_t k = 4; k < 8; ++k)
-            replaceFromBackup(k, static_cast<size_t>(index));
-    } else if (index == kRestoreModels) {
+    for (const ModelTeam& team : {kTerrorists, kCounterTerrorists}) {
+        if (!team.Holds(index))
+            continue;
+        for (int place = 0; place < ModelTeam::kSize; ++place)
+            replaceFromBackup(static_cast<size_t>(team.Model(place)), static_cast<size_t>(index));
+    }
+    if (index == kRestoreModels) {
         for (size_t k = 0; k < PlayerModels.size(); ++k)
             replaceFromBackup(k, k);
     }

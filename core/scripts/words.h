@@ -13,9 +13,6 @@ class Word {
 public:
     // Number of UTF-16 characters of the value.
     int Length() const;
-    // The value with its letters in lower or upper case (ASCII, Latin-1 and full-width Latin).
-    std::u16string LowerCase() const;
-    std::u16string UpperCase() const;
     void Value(std::u16string_view vData);
     const std::u16string& Value() const { return value_; }
 

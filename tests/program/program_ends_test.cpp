@@ -62,7 +62,8 @@ protected:
         return window.value_or(0);
     }
 
-    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(5s)); }
+    // A bound on a program that never ends, far above what a slow, busy machine takes.
+    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(30s)); }
 
     // "确 定", then the answer to "设置已经完成!是否直接进入游戏?"; the question's window.
     Window ApplyAndAnswer(KeySym answer) {

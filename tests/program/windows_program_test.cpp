@@ -101,8 +101,8 @@ protected:
         return window.value_or(0);
     }
 
-    // A Wine program ends more slowly than a native one.
-    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(10s)); }
+    // A bound on a program that never ends, far above what Wine takes on a slow, busy machine.
+    void ExpectEndsByItself() { EXPECT_TRUE(tavrik.EndsByItself(30s)); }
 
     TempFolder folder{u"反恐 精英/Half-Life/cstrike"};
     ChildProgram tavrik;
@@ -124,7 +124,7 @@ TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
 
     // The stand-in records how it was started, once it has run.
     fs::path launchLog = GameRoot() / "launch.log";
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
          !fs::exists(launchLog) && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(50ms);
     // The path with its space quoted ("/hl.exe" joined to the folder as Windows gave it), the
@@ -195,7 +195,7 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
                 Screen().Close(chooser);
         }
         ExpectEndsByItself();
-        for (auto deadline = std::chrono::steady_clock::now() + (c.launched ? 10s : 1s);
+        for (auto deadline = std::chrono::steady_clock::now() + (c.launched ? 30s : 3s);
              !fs::exists(GameRoot() / "launch.log") && std::chrono::steady_clock::now() < deadline;)
             std::this_thread::sleep_for(50ms);
         if (c.launched)

@@ -35,6 +35,27 @@ int IgnoreError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// True once the program has drawn into the window: before that its pixels are the server's
+// plain black (the servers the tests start have a black root, and the program's windows no
+// background of their own), after it a window shows captions on its face. Drawn means the
+// program's event loop runs, so the input sent from then on reaches its controls.
+bool Drawn(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long first = XGetPixel(image, 0, 0);
+    bool twoColours = false;
+    for (int y = 0; y < attributes.height && !twoColours; ++y)
+        for (int x = 0; x < attributes.width && !twoColours; ++x)
+            twoColours = XGetPixel(image, x, y) != first;
+    XDestroyImage(image);
+    return twoColours;
+}
+
 }  // namespace
 
 X11Session::X11Session() {
@@ -43,8 +64,8 @@ X11Session::X11Session() {
     if (pipe(pipeFds) != 0)
         throw std::runtime_error("pipe");
     std::string fd = std::to_string(pipeFds[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                          "1024x768x24", "-nolisten",  "tcp",      nullptr};
+    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(),  "-screen", "0",
+                          "1024x768x24", "-br",        "-nolisten", "tcp",     nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
@@ -121,11 +142,9 @@ std::optional<Window> X11Session::WaitForWindow(std::string_view title, Window p
     auto deadline = std::chrono::steady_clock::now() + wait;
     do {
         XSync(display_, False);
-        if (auto window = FindWindow(DefaultRootWindow(display_), title, previous)) {
-            // Mapped is not yet painted and ready for input: give the program a moment.
-            std::this_thread::sleep_for(300ms);
+        if (auto window = FindWindow(DefaultRootWindow(display_), title, previous);
+            window && Drawn(display_, *window))
             return window;
-        }
         std::this_thread::sleep_for(50ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
@@ -143,9 +162,9 @@ void X11Session::Click(Window window, int x, int y) {
 }
 
 void X11Session::PressKey(Window window, KeySym key) {
+    // The server puts the focus change before the key in what the program receives, so the key
+    // goes to the window whenever the program gets to it.
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
-    std::this_thread::sleep_for(100ms);
     KeyCode code = XKeysymToKeycode(display_, key);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);

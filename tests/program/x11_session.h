@@ -29,9 +29,10 @@ public:
     const std::string& DisplayName() const { return name_; }
 
     // A mapped top-level window with this title (UTF-8) other than `previous` (a window of the
-    // same title that may still be closing), once one is there.
+    // same title that may still be closing), once one is there and drawn. The wait is a bound
+    // on a program that hangs, far above what a slow machine takes.
     std::optional<Window> WaitForWindow(std::string_view title, Window previous = None,
-                                        std::chrono::milliseconds wait = std::chrono::seconds(10));
+                                        std::chrono::milliseconds wait = std::chrono::seconds(30));
 
     // A left click at a point of the window's client area, in pixels.
     void Click(Window window, int x, int y);

@@ -1,10 +1,10 @@
 #include "child_process.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <thread>
 
 namespace tavrik::test {
 namespace {
@@ -38,6 +38,14 @@ void ReportAndWait() {
     (void)!::write(g_stopReport, &stopped, 1);
     for (;;)
         ::pause();
+}
+
+size_t g_sizeLimit = 0;
+
+void LimitFileSize() {
+    const rlimit limit{g_sizeLimit, g_sizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        ::_exit(126);
 }
 
 }  // namespace
@@ -94,9 +102,18 @@ bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()
     return writer.stopped() && writer.Kill();
 }
 
-bool KillAfter(std::chrono::microseconds delay, const std::function<void()>& work) {
+bool KillAtFileSize(std::optional<platform::testing::WriteStage> from, size_t bytes,
+                    const std::function<void()>& work, const std::u16string& path) {
     pid_t child = ::fork();
     if (child == 0) {
+        // The signal's default end, without a core file for every kill.
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::prctl(PR_SET_DUMPABLE, 0);
+        g_sizeLimit = bytes;
+        if (from)
+            platform::testing::StopAt(*from, &LimitFileSize, path);
+        else
+            LimitFileSize();
         RunAndExit([&] {
             work();
             return 0;
@@ -104,9 +121,7 @@ bool KillAfter(std::chrono::microseconds delay, const std::function<void()>& wor
     }
     if (child < 0)
         return false;
-    std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
-    return Wait(child).signal == SIGKILL;
+    return Wait(child).signal == SIGXFSZ;
 }
 
 bool RunningAsRoot() {

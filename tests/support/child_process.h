@@ -5,8 +5,9 @@
 
 #include <sys/types.h>
 
-#include <chrono>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/testing.h"
@@ -48,9 +49,12 @@ private:
 bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work,
                  const std::u16string& path = {});
 
-// Runs work in a forked child and kills it with SIGKILL after the delay. False when work
-// finished before that.
-bool KillAfter(std::chrono::microseconds delay, const std::function<void()>& work);
+// Runs work in a forked child that the system kills (SIGXFSZ) when a write would take any file
+// past the given size: from the start, or, with a stage, from the moment the next replace (of
+// the file at path, when one is given) reaches it. The kill lands on an exact byte of the
+// writer's output, however fast or busy the machine is. True when the child was killed so.
+bool KillAtFileSize(std::optional<platform::testing::WriteStage> from, size_t bytes,
+                    const std::function<void()>& work, const std::u16string& path = {});
 
 // True when this process may act as root (mount, chattr, give files to other users).
 bool RunningAsRoot();

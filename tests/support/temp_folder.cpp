@@ -1,19 +1,19 @@
 #include "temp_folder.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace tavrik::test {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder(std::u16string_view leaf) {
-    static std::atomic<int> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = fs::temp_directory_path() /
-            ("tavrik-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    // Test programs run side by side: a name is taken only by the one that made the folder.
+    static std::mt19937_64 random{std::random_device{}()};
+    do {
+        root_ = fs::temp_directory_path() / ("tavrik-test-" + std::to_string(random()));
+    } while (!fs::create_directory(root_));
     fs::create_directories(root_ / fs::path(std::u16string(leaf)));
     path_ = (root_ / fs::path(std::u16string(leaf))).u16string();
 }

@@ -81,5 +81,40 @@ TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
     EXPECT_GE(kills, 50);
 }
 
+// From the moment its target's temporary file is named, every writer is killed by the system as
+// soon as it writes one more byte to any file. The move into the target writes none, so the
+// target comes out whole with its new bytes; a move that copied them in place would leave it cut
+// short. Every other file holds its old bytes or its new ones.
+TEST(KilledWritersPosix, TheMoveIntoTheTargetWritesNoByteInPlace) {
+    for (const GameWriter& writer : GameWriters()) {
+        if (writer.deletes)
+            continue;
+        const Snapshot& clean = CleanRun(writer);
+        for (bool named : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (named ? ", named" : ", unnamed"));
+            TempFolder folder;
+            writer.setUp(folder);
+            const auto root = folder.Native(u"").parent_path();
+            const Snapshot before = TakeSnapshot(root);
+            KillAtFileSize(
+                WriteStage::Named, 0,
+                [&] {
+                    platform::testing::UseNamedTemporaryFiles(named);
+                    writer.run(folder.path());
+                },
+                folder.File(writer.target));
+            const Snapshot after = TakeSnapshot(root);
+            EXPECT_EQ(after.at(Key(writer.target)), clean.at(Key(writer.target)));
+            for (const auto& [path, bytes] : after) {
+                if (Name(path).find(".tavrik-") != std::string::npos)
+                    continue;  // a temporary file of a later write, for the next run to clear
+                const bool old = before.count(path) && before.at(path) == bytes;
+                const bool fresh = clean.count(path) && clean.at(path) == bytes;
+                EXPECT_TRUE(old || fresh) << Name(path);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrik::test

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "child_process.h"
 #include "files/text_file.h"
@@ -113,14 +113,15 @@ TEST(KilledWriterPosix, ARunningCopysTemporaryFileIsLeftToIt) {
     }
 }
 
-// Kills at arbitrary moments of a large rewrite of config.cfg, spread over the time a whole
-// rewrite takes, in both ways of writing, until 60 writers were killed (a kill that comes after
-// the writer finished counts for nothing).
-TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
-    constexpr int kKills = 60;
-    constexpr int kSteps = 30;  // moments across the span
+// The system kills the writer at an exact byte of a large rewrite of config.cfg (a write that
+// would take a file past that size ends it), byte positions across the whole new file, in both
+// ways of writing: counted from the start, so the kill cuts the temporary file short, and counted
+// from the moment the temporary file is named, where only a move that copied bytes into
+// config.cfg could be cut. Whatever the moment, config.cfg holds its old bytes or all of the new
+// ones, and the next write leaves no temporary file.
+TEST(KilledWriterPosix, KilledAtAnyByteOfALargeRewriteNeverLeavesAHalfFile) {
     std::string config;
-    while (config.size() < (size_t{4} << 20))
+    while (config.size() < (size_t{1} << 20))
         config += "bind \"MOUSE1\" \"+attack\"\r\n";
     TempFolder expectedFolder;
     expectedFolder.Write(u"/config.cfg", config);
@@ -129,66 +130,41 @@ TEST(KilledWriterPosix, KillsAtAnyMomentOfALargeRewriteNeverLeaveAHalfFile) {
     settings.sensitivity = u"7";
     RewriteConfig(expectedFolder.path(), ConfigRead{}, settings);
     const std::string rewritten = expectedFolder.Read(u"/config.cfg");
+    const size_t size = rewritten.size();
+    const size_t cuts[] = {0, 1, 4095, 4096, 65537, size / 3, size / 2, size - 4, size - 1};
 
     TempFolder folder;
-    folder.Write(u"/config.cfg", config);
-    using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point start) {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-    };
-    // How long until the new bytes are being written, and until the whole rewrite is done: the
-    // kills are spread between the two, where a half-written file could be left.
-    auto start = Clock::now();
-    auto writing = since(start);
-    {
-        test::StoppedWriter half(WriteStage::HalfWritten,
-                                 [&] { RewriteConfig(folder.path(), ConfigRead{}, settings); });
-        writing = since(start);
-        ASSERT_TRUE(half.stopped());
-    }
-    start = Clock::now();
-    test::ChildEnd whole = test::RunInChild([&] {
-        RewriteConfig(folder.path(), ConfigRead{}, settings);
-        return 0;
-    });
-    auto done = since(start);
-    ASSERT_TRUE(whole.exited && whole.code == 0);
-    ASSERT_TRUE(folder.Read(u"/config.cfg") == rewritten);
-    const auto from = writing / 2;
-    const auto span = std::max(done - from, std::chrono::microseconds(1000));
-
-    int killed = 0, keptOld = 0, finished = 0;
-    int caughtWriting = 0;  // kills that left a named temporary file, for the next write to clear
-    std::vector<std::string> left;
-    for (int k = 0; killed < kKills && k < 3 * kKills; ++k) {
-        folder.Write(u"/config.cfg", config);
-        const bool named = k % 2 == 1;
-        bool wasKilled = test::KillAfter(from + span * (k / 2 % kSteps) / kSteps, [&] {
-            platform::testing::UseNamedTemporaryFiles(named);
+    const std::u16string path = folder.File(u"/config.cfg");
+    int killed = 0;
+    for (bool named : {false, true}) {
+        for (std::optional<WriteStage> from : {std::optional<WriteStage>(), {WriteStage::Named}}) {
+            for (size_t cut : cuts) {
+                SCOPED_TRACE(testing::Message() << "named " << named << ", from "
+                                                << (from ? "the naming" : "the start")
+                                                << ", cut at " << cut << " of " << size);
+                folder.Write(u"/config.cfg", config);
+                const bool wasKilled = test::KillAtFileSize(
+                    from, cut,
+                    [&] {
+                        platform::testing::UseNamedTemporaryFiles(named);
+                        RewriteConfig(folder.path(), ConfigRead{}, settings);
+                    },
+                    path);
+                killed += wasKilled;
+                const std::string now = folder.Read(u"/config.cfg");
+                ASSERT_TRUE(now == config || now == rewritten) << now.size() << " bytes";
+                // Counted from the start, every cut falls inside the new bytes.
+                if (!from) {
+                    EXPECT_TRUE(wasKilled);
+                    EXPECT_TRUE(now == config);
+                }
+            }
             RewriteConfig(folder.path(), ConfigRead{}, settings);
-        });
-        killed += wasKilled;
-        const std::string now = folder.Read(u"/config.cfg");
-        const bool isOld = now == config;
-        ASSERT_TRUE(isOld || now == rewritten) << "kill " << k << ": " << now.size() << " bytes";
-        keptOld += isOld;
-        finished += !wasKilled;
-        std::vector<std::string> leftNow = Leftovers(folder, {"config.cfg"});
-        caughtWriting += std::any_of(leftNow.begin(), leftNow.end(), [&](const std::string& name) {
-            return std::find(left.begin(), left.end(), name) == left.end();
-        });
-        left = leftNow;
+            EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
+            EXPECT_TRUE(folder.Read(u"/config.cfg") == rewritten);
+        }
     }
-    // Most kills landed before the move: the loop really cut writes short.
-    EXPECT_GE(killed, kKills);
-    EXPECT_GE(keptOld, killed / 2);
-    EXPECT_GE(caughtWriting, 1) << "no kill landed while a named temporary file was written";
-    RewriteConfig(folder.path(), ConfigRead{}, settings);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
-    EXPECT_TRUE(folder.Read(u"/config.cfg") == rewritten);
     RecordProperty("kills", killed);
-    RecordProperty("finished", finished);
-    RecordProperty("caught_writing", caughtWriting);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -122,10 +121,9 @@ TEST(UnusualFilesPosix, AnythingButARegularFileIsRefusedAndNothingIsCreated) {
         EXPECT_EQ(platform::ReplaceFileAtomically(path, "new"), oddity.reason);
         EXPECT_EQ(Snapshot(folder.Native(u"").parent_path()), before);
 
-        // Reading never blocks on a FIFO or runs on for ever on a device.
-        auto start = std::chrono::steady_clock::now();
+        // Reading never blocks on a FIFO or runs on for ever on a device: either would hang the
+        // case until CTest's timeout fails it.
         EXPECT_EQ(FileErrorOf(FileAction::Read, path, [&] { ReadLines(path); }), oddity.reason);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_FALSE(FileExists(path));
         EXPECT_FALSE(FilePresent(path));
     }
@@ -154,9 +152,7 @@ TEST(UnusualFilesPosix, ModelSwapNeitherHangsOnAFifoNorFollowsADanglingBackupLin
     ASSERT_EQ(::mkfifo(fs::path(ModelFile(folder.path(), u"leet")).c_str(), 0644), 0);
     const auto before = Snapshot(folder.Native(u"").parent_path());
 
-    auto start = std::chrono::steady_clock::now();
-    std::vector<FileError> failures = ChangeSkin(folder.path(), 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::vector<FileError> failures = ChangeSkin(folder.path(), 3);  // returns: no open blocks
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].path(), BackupFile(folder.path(), u"arctic"));
     EXPECT_EQ(failures[0].code(), std::errc::no_such_file_or_directory);

@@ -51,11 +51,7 @@ TEST(Word, StartsEmptyAndHoldsWhatWasSet) {
     word.Value(u"Night Hawk 夜视仪");
     EXPECT_EQ(word.Value(), u"Night Hawk 夜视仪");
     EXPECT_EQ(word.Length(), 14);  // characters, not GBK bytes
-    EXPECT_EQ(word.LowerCase(), u"night hawk 夜视仪");
-    EXPECT_EQ(word.UpperCase(), u"NIGHT HAWK 夜视仪");
     word.Value(u"ÀéＡｂ");
-    EXPECT_EQ(word.LowerCase(), u"àéａｂ");
-    EXPECT_EQ(word.UpperCase(), u"ÀÉＡＢ");
     EXPECT_EQ(word.Value(), u"ÀéＡｂ");
 }
 
