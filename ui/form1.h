@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/common_settings.h"
+#include "settings/net_view_choices.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -45,6 +46,8 @@ private:
     void Command3_Click();
     void Command4_Click();
     // Steps of the apply after validation; false when one failed and was reported.
+    void FillViewList(QComboBox& combo, ViewList list);
+    ViewCvarValues ChangedViewCvars() const;
     bool RewriteSettings();
     bool SwapModels();
     bool StopScripts();
@@ -66,6 +69,15 @@ private:
     QCheckBox* Check7;
     QGroupBox* Frame6;
     QCheckBox* Check5;
+    QGroupBox* Frame7;
+    QLabel* Label2;
+    QComboBox* Combo3;
+    QLabel* Label3;
+    QComboBox* Combo4;
+    QLabel* Label4;
+    QComboBox* Combo5;
+    QLabel* Label5;
+    QComboBox* Combo6;
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command4;
@@ -75,6 +87,9 @@ private:
     MessageBoxes& messages_;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
     ConfigRead config_;
+    // An old non-Steam build, whose servers allow a rate of 20000 at most: the network presets
+    // ask no more of it.
+    bool rateCapped_ = false;
 };
 
 }  // namespace tavrik::ui
