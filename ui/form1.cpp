@@ -146,10 +146,7 @@ void Form1::FillViewList(QComboBox& combo, ViewList list) {
     const ViewListChoices choices = ChoicesOf(list, rateCapped_);
     const ViewCvarValues& now = config_.viewCvars;
     combo.addItem(FromText(UnchangedLabel(choices, now)));
-    std::vector<std::string> nowValues;
-    for (ViewCvar cvar : choices.cvars)
-        nowValues.push_back(now[cvar].value_or(""));
-    combo.setItemData(0, FromText(ValuesTip(choices, nowValues)), Qt::ToolTipRole);
+    combo.setItemData(0, FromText(ValuesTip(choices, now)), Qt::ToolTipRole);
     for (const ViewPreset& preset : choices.presets) {
         combo.addItem(FromText(preset.label));
         combo.setItemData(combo.count() - 1, FromText(ValuesTip(choices, preset.values)),
@@ -157,6 +154,14 @@ void Form1::FillViewList(QComboBox& combo, ViewList list) {
     }
     const std::optional<size_t> match = MatchingPreset(choices, now);
     combo.setCurrentIndex(match ? static_cast<int>(*match) + 1 : 0);
+    // The closed box may be too narrow for a long value: its tip shows the item whole.
+    auto showWhole = [&combo](int index) {
+        const QString values = combo.itemData(index, Qt::ToolTipRole).toString();
+        combo.setToolTip(values.isEmpty() ? combo.itemText(index)
+                                          : combo.itemText(index) + QStringLiteral("\n") + values);
+    };
+    showWhole(combo.currentIndex());
+    connect(&combo, &QComboBox::currentIndexChanged, &combo, showWhole);
     // The open list is wide enough for its longest item, even where the box is not.
     combo.view()->setMinimumWidth(combo.view()->sizeHintForColumn(0) + combo.iconSize().width());
 }

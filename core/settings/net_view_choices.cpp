@@ -122,12 +122,20 @@ std::u16string UnchangedLabel(const ViewListChoices& choices, const ViewCvarValu
 }
 
 std::u16string ValuesTip(const ViewListChoices& choices, const std::vector<std::string>& values) {
+    ViewCvarValues shown;
+    for (size_t i = 0; i < choices.cvars.size() && i < values.size(); ++i)
+        shown[choices.cvars[i]] = values[i];
+    return ValuesTip(choices, shown);
+}
+
+std::u16string ValuesTip(const ViewListChoices& choices, const ViewCvarValues& now) {
     std::u16string tip;
-    for (size_t i = 0; i < choices.cvars.size() && i < values.size(); ++i) {
+    for (ViewCvar cvar : choices.cvars) {
+        if (!now[cvar])
+            continue;
         if (!tip.empty())
             tip += u"\n";
-        const std::string line = std::string(ViewCvarName(choices.cvars[i])) + " " + values[i];
-        tip += DecodeGbkLossy(line);
+        tip += DecodeGbkLossy(std::string(ViewCvarName(cvar)) + " " + *now[cvar]);
     }
     return tip;
 }

@@ -37,8 +37,10 @@ std::optional<size_t> MatchingPreset(const ViewListChoices& choices, const ViewC
 // e.g. "不变 (25000)".
 std::u16string UnchangedLabel(const ViewListChoices& choices, const ViewCvarValues& now);
 
-// Each cvar as "name value" on a line of its own, for the tip of an item.
+// Each cvar as "name value" on a line of its own, for the tip of an item: a preset's values, or
+// those that the game ends with now for the first item (the cvars that commands set).
 std::u16string ValuesTip(const ViewListChoices& choices, const std::vector<std::string>& values);
+std::u16string ValuesTip(const ViewListChoices& choices, const ViewCvarValues& now);
 
 // What choosing preset (nothing for the first item) adds to the changed cvars: nothing when the
 // game already ends with those values, so that a list left on its match writes nothing.

@@ -150,6 +150,11 @@ TEST_F(Form1ViewListsTest, EachListOpensOnWhatTheGameEndsWith) {
     }
     EXPECT_EQ(Control<QComboBox>(w, "Combo3")->itemData(2, Qt::ToolTipRole).toString(),
               "rate 25000\ncl_updaterate 101\ncl_cmdrate 101\nex_interp 0.01");
+    // A value too long for the closed box shows whole in its tip, and the tip follows the choice.
+    auto* frameCap = Control<QComboBox>(w, "Combo4");
+    EXPECT_EQ(frameCap->toolTip(), "不变 (72)\nfps_max 72");
+    frameCap->setCurrentIndex(2);
+    EXPECT_EQ(frameCap->toolTip(), "100\nfps_max 100");
 }
 
 TEST_F(Form1ViewListsTest, ListsLeftAloneWriteNothingOfTheirCvars) {
