@@ -88,7 +88,7 @@ private:
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
     ConfigRead config_;
     // An old non-Steam build, whose servers allow a rate of 20000 at most: the network presets
-    // ask no more of it.
+    // ask no more of it. To be set from the game build once the window is told it.
     bool rateCapped_ = false;
 };
 
