@@ -161,20 +161,40 @@ void ViewCvarReader::ReadExecutedLine(std::string_view line) {
 
 void ViewCvarReader::ReadLine(std::string_view line,
                               const std::function<void(const std::u16string&)>* executed) {
-    for (const std::vector<Token>& tokens : console::LineCommands(line)) {
-        if (tokens.empty())
+    // Most lines are one command as the game writes it: with no ";", no "/" and no CR the line
+    // is that one command, with no comment, by the console's rules.
+    const bool oneCommand = std::none_of(line.begin(), line.end(), [](char byte) {
+        return byte == ';' || byte == '/' || byte == '\r';
+    });
+    if (oneCommand)
+        commands_.assign(1, Command{line, 0, line.size(), false, {}});
+    else
+        console::SplitCommands(line, commands_);
+    for (const Command& command : commands_) {
+        console::Tokenize(command.text, tokens_);
+        if (tokens_.empty())
             continue;
-        if (console::SameName(tokens[0].text, kExec)) {
-            if (executed != nullptr && tokens.size() == 2)
-                if (auto file = FileRunByExec(tokens[1].text))
-                    (*executed)(*file);
+        if (console::SameName(tokens_[0].text, kExec)) {
+            if (executed == nullptr || tokens_.size() != 2)
+                continue;
+            if (tokens_[1].text != execName_ || execName_.empty()) {
+                execName_.assign(tokens_[1].text);
+                execFile_ = FileRunByExec(execName_);
+            }
+            if (execFile_)
+                (*executed)(*execFile_);
             continue;
         }
         // The console sets a cvar to its first argument; with the name alone it shows the value.
         // So `cl_crosshair_color 250 50 50` without quotes sets "250".
-        if (const std::optional<ViewCvar> cvar = FindCvar(tokens[0].text);
-            cvar && tokens.size() > 1)
-            values_[*cvar] = std::string(tokens[1].text);
+        if (const std::optional<ViewCvar> cvar = FindCvar(tokens_[0].text);
+            cvar && tokens_.size() > 1) {
+            std::optional<std::string>& value = values_[*cvar];
+            if (value)
+                value->assign(tokens_[1].text);
+            else
+                value.emplace(tokens_[1].text);
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/console_syntax.h"
+
 namespace tavrik {
 
 enum class ViewCvar : size_t {
@@ -68,6 +70,13 @@ private:
                   const std::function<void(const std::u16string&)>* executed);
 
     ViewCvarValues values_;
+    // Kept from line to line, so that reading a line allocates nothing.
+    std::vector<console::Command> commands_;
+    std::vector<console::Token> tokens_;
+    // The game writes the same exec line into every copy of its settings: the last name read
+    // and the file it runs.
+    std::string execName_;
+    std::optional<std::u16string> execFile_;
 };
 
 // The block of whole lines with every command that sets a changed cvar taken out, the rest kept
