@@ -568,7 +568,9 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                 if (changed)
                     executedFiles.emplace_back(executedPath, std::move(*changed));
             }
-            std::vector<std::string> owned;
+            // The changed view cvars come first: an apply that leaves them alone then keeps
+            // their lines where they are, in front of the common settings' lines.
+            std::vector<std::string> owned = ChangedCvarLines(changedCvars);
             owned.push_back("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"");
             owned.push_back("hud_centerid \"" + CheckValue(chosen.centerId) + "\"");
             owned.push_back("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"");
@@ -581,8 +583,6 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                 owned.push_back(*sensitivity);
             if (name)
                 owned.push_back(*name);
-            for (std::string& line : ChangedCvarLines(changedCvars))
-                owned.push_back(std::move(line));
             // The last line gets its line end from the whole-file write.
             for (size_t i = 0; i < owned.size(); ++i) {
                 out.Write(owned[i]);

@@ -58,7 +58,8 @@ ConfigRead ReadConfig(const std::u16string& gameFolder);
 // encoding cannot represent, or a name the console cannot hold (a quote, a line end, a last byte
 // 0x5C); FileError when a file cannot be read, made writable or replaced.
 // The view cvars that changedCvars holds a text for are the tool's in the same way, their lines
-// written after the others; every other view cvar keeps its commands and bytes.
+// written right before the owned lines (so that a later apply that leaves them alone keeps the
+// file as it is); every other view cvar keeps its commands and bytes.
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                    const CommonSettings& chosen, const ViewCvarValues& changedCvars = {});
 

@@ -195,13 +195,25 @@ TEST_F(Form1ViewListsTest, ChangedListsOwnTheirLinesAndTheOthersStay) {
               "bind \"MOUSE1\" \"+attack\"\r\n_cl_autowepswitch \"1\"\r\n"
               "cl_crosshair_color \"50 250 50\"\r\ncl_dynamiccrosshair \"1\"\r\n"
               "volume \"0.8\"\r\nexec userconfig.cfg\r\n"
-              "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
-              "sensitivity \"3.5\"\r\nname \"Player\"\r\n"
               "rate \"100000\"\r\ncl_updaterate \"102\"\r\ncl_cmdrate \"105\"\r\n"
-              "ex_interp \"0.01\"\r\nfps_max \"101\"\r\ncl_crosshair_size \"small\"\r\n");
+              "ex_interp \"0.01\"\r\nfps_max \"101\"\r\ncl_crosshair_size \"small\"\r\n"
+              "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
+              "sensitivity \"3.5\"\r\nname \"Player\"\r\n");
     // Where the player keeps the size, it says what was chosen.
-    EXPECT_EQ(folder.Read(u"/userconfig.cfg"),
-              "// my crosshair\r\ncl_crosshair_size \"small\"\r\n");
+    const std::string userconfig = "// my crosshair\r\ncl_crosshair_size \"small\"\r\n";
+    EXPECT_EQ(folder.Read(u"/userconfig.cfg"), userconfig);
+
+    // Opened again, the lists show the choices, and an apply that leaves them alone keeps the
+    // files as they are.
+    const std::string written = folder.Read(u"/config.cfg");
+    window.reset();
+    Form1& again = Open();
+    EXPECT_EQ(Control<QComboBox>(again, "Combo3")->currentIndex(), 1);
+    EXPECT_EQ(Control<QComboBox>(again, "Combo4")->currentIndex(), 3);
+    EXPECT_EQ(Control<QComboBox>(again, "Combo6")->currentIndex(), 2);
+    Apply(again);
+    EXPECT_EQ(folder.Read(u"/config.cfg"), written);
+    EXPECT_EQ(folder.Read(u"/userconfig.cfg"), userconfig);
 }
 
 }  // namespace

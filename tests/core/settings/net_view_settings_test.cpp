@@ -21,7 +21,7 @@ const std::string kTop =
     "// This file is overwritten whenever you change your options in the game.\r\n"
     "unbindall\r\nbind \"w\" \"+forward\"\r\nbind \"MOUSE1\" \"+attack\"\r\n";
 
-// The common settings' lines as the tool writes them for kTop, before any of the view cvars.
+// The common settings' lines as the tool writes them for kTop, after those of the view cvars.
 const std::string kOwned = "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"";
 
 std::string Value(const ViewCvarValues& values, ViewCvar cvar) {
@@ -206,11 +206,15 @@ TEST(NetViewSettings, EachChoiceOwnsTheLinesOfItsCvars) {
         ViewCvarValues changes;
         AddChoice(ChoicesOf(c.list, c.rateCapped), c.preset, read.viewCvars, changes);
         RewriteConfig(folder.path(), read, read.settings, changes);
-        const std::string tail = c.tail.empty() ? "" : "\r\n" + c.tail;
-        EXPECT_EQ(folder.Read(u"/config.cfg"), kTop + c.kept + kOwned + tail + "\r\n");
-        // What the game then ends with is the choice, and a second look matches it.
+        const std::string tail = c.tail.empty() ? "" : c.tail + "\r\n";
+        const std::string written = kTop + c.kept + tail + kOwned + "\r\n";
+        EXPECT_EQ(folder.Read(u"/config.cfg"), written);
+        // The game then ends with the choice, and the window opens on it; an apply that leaves
+        // the lists alone keeps the file as it is.
         const ConfigRead again = ReadConfig(folder.path());
         EXPECT_EQ(MatchingPreset(ChoicesOf(c.list, c.rateCapped), again.viewCvars), c.preset);
+        RewriteConfig(folder.path(), again, again.settings);
+        EXPECT_EQ(folder.Read(u"/config.cfg"), written);
     }
 }
 
@@ -236,7 +240,7 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
                                                "bind \"F1\" \"fps_max 60\"\r\n"
                                                "cl_crosshair_size  small \t\r\n"
                                                "exec userconfig.cfg\r\n" +
-                                               kOwned + "\r\nfps_max \"100\"\r\n");
+                                               "fps_max \"100\"\r\n" + kOwned + "\r\n");
     // The player keeps it in userconfig.cfg: there each command says what was chosen, in place.
     EXPECT_EQ(folder.Read(u"/userconfig.cfg"),
               "// mine\nfps_max \"100\" ;  rate 30000\nfps_max \"100\"\n");
