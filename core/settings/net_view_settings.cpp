@@ -210,6 +210,10 @@ std::string WithoutChangedCvars(std::string_view block, const ViewCvarValues& ch
         kept.append(block.substr(copied, start - copied));
         const std::string rest = WithoutCommands(line, changed);
         if (IsEmptyOfCommands(rest)) {
+            // A lone CR before the line ends it as well as a CR LF would; it must not meet the
+            // LF of a line after it.
+            if (!kept.empty() && kept.back() == '\r')
+                kept += '\n';
             copied = AfterLineEnd(block, end);
             return;
         }

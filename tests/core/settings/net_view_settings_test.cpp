@@ -226,6 +226,7 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
         "  fps_max \"72\"\r"
         "cl_crosshair_size  small \t\r\n"
         "fps_max 100;fps_max 101\r\n"
+        "// after a lone CR\rfps_max 60\n\n"
         "exec userconfig.cfg\r\n";
     folder.Write(u"/config.cfg", kTop + lines);
     const std::string userconfig = "// mine\nfps_max  60 ;  rate 30000\nfps_max \"101\"\n";
@@ -239,6 +240,7 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
                                                "rate 25000 // cap\r\n"
                                                "bind \"F1\" \"fps_max 60\"\r\n"
                                                "cl_crosshair_size  small \t\r\n"
+                                               "// after a lone CR\r\n\r\n"
                                                "exec userconfig.cfg\r\n" +
                                                "fps_max \"100\"\r\n" + kOwned + "\r\n");
     // The player keeps it in userconfig.cfg: there each command says what was chosen, in place.
