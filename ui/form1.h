@@ -1,6 +1,7 @@
 #pragma once
-// Form1, the main settings window: the common settings of config.cfg, the player model swap or
-// restore, the switch that turns the scripts off, and the way to the other windows.
+// Form1, the main settings window: the common settings of config.cfg, the lists of network and
+// crosshair settings, the player model swap or restore, the switch that turns the scripts off,
+// and the way to the other windows.
 
 #include <QWidget>
 #include <string>
