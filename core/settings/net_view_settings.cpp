@@ -44,8 +44,9 @@ bool MayBeName(std::string_view bytes, size_t at) {
         return end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
                bytes[end] == '"';
     };
+    const char first = console::AsciiLower(bytes[at]);
     auto standsHere = [&](std::string_view name) {
-        return at + name.size() <= bytes.size() &&
+        return name.front() == first && at + name.size() <= bytes.size() &&
                console::SameName(bytes.substr(at, name.size()), name) && endsName(at + name.size());
     };
     return standsHere(kExec) || std::any_of(kNames.begin(), kNames.end(), standsHere);
