@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -69,6 +70,19 @@ void Form1::CreateControls() {
         MakeControl<QGroupBox>(this, "Frame6", {3000, 3120, 2535, 615}, QStringLiteral("其他:"));
     Check5 = MakeControl<QCheckBox>(Frame6, "Check5", {120, 240, 2175, 255},
                                     QStringLiteral("停止启用脚本"));
+    Frame7 = MakeControl<QGroupBox>(this, "Frame7", {3000, 1440, 2535, 1575},
+                                    QStringLiteral("网络与画面:"));
+    Label2 = MakeControl<QLabel>(Frame7, "Label2", {120, 225, 855, 300}, QStringLiteral("网络:"));
+    Combo3 = MakeControl<QComboBox>(Frame7, "Combo3", {960, 225, 1455, 300});
+    Label3 =
+        MakeControl<QLabel>(Frame7, "Label3", {120, 540, 855, 300}, QStringLiteral("帧数上限:"));
+    Combo4 = MakeControl<QComboBox>(Frame7, "Combo4", {960, 540, 1455, 300});
+    Label4 =
+        MakeControl<QLabel>(Frame7, "Label4", {120, 855, 855, 300}, QStringLiteral("准星颜色:"));
+    Combo5 = MakeControl<QComboBox>(Frame7, "Combo5", {960, 855, 1455, 300});
+    Label5 =
+        MakeControl<QLabel>(Frame7, "Label5", {120, 1170, 855, 300}, QStringLiteral("准星大小:"));
+    Combo6 = MakeControl<QComboBox>(Frame7, "Combo6", {960, 1170, 1455, 300});
     Command1 = MakeCommandButton(this, "Command1", {360, 3960, 975, 375}, QStringLiteral("确 定"));
     Command2 = MakeCommandButton(this, "Command2", {1680, 3960, 975, 375}, QStringLiteral("取 消"));
     Command4 =
@@ -78,8 +92,9 @@ void Form1::CreateControls() {
     Combo1->setEnabled(false);
     Combo2->setEnabled(false);
 
-    QWidget* tabOrder[] = {Check1, Check2,   Check3, Text2,  Check4, Command1, Command2, Command3,
-                           Text1,  Command4, Check5, Combo1, Check6, Combo2,   Check7};
+    QWidget* tabOrder[] = {Check1,   Check2, Check3,   Text2,  Check4, Command1, Command2,
+                           Command3, Text1,  Command4, Check5, Combo1, Check6,   Combo2,
+                           Check7,   Combo3, Combo4,   Combo5, Combo6};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Check1->setFocus();
@@ -106,6 +121,7 @@ bool Form1::Load() {
         return false;
     game_ = IdentifyGame(gameFolder_);
     config_.gameReadsRightHand = game_.version == GameVersion::Cs16;
+    rateCapped_ = game_.build == GameBuild::OldNonSteam;
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         Check1->setChecked(true);
@@ -122,7 +138,54 @@ bool Form1::Load() {
     }
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(0);
+
+    FillViewList(*Combo3, ViewList::Network);
+    FillViewList(*Combo4, ViewList::FrameCap);
+    FillViewList(*Combo5, ViewList::CrosshairColor);
+    FillViewList(*Combo6, ViewList::CrosshairSize);
     return true;
+}
+
+// The first item shows what the game ends with now and changes nothing; the list opens on the
+// preset that matches it, if one does.
+void Form1::FillViewList(QComboBox& combo, ViewList list) {
+    const ViewListChoices choices = ChoicesOf(list, rateCapped_);
+    const ViewCvarValues& now = config_.viewCvars;
+    combo.addItem(FromText(UnchangedLabel(choices, now)));
+    combo.setItemData(0, FromText(ValuesTip(choices, now)), Qt::ToolTipRole);
+    for (const ViewPreset& preset : choices.presets) {
+        combo.addItem(FromText(preset.label));
+        combo.setItemData(combo.count() - 1, FromText(ValuesTip(choices, preset.values)),
+                          Qt::ToolTipRole);
+    }
+    const std::optional<size_t> match = MatchingPreset(choices, now);
+    combo.setCurrentIndex(match ? static_cast<int>(*match) + 1 : 0);
+    // The closed box may be too narrow for a long value: its tip shows the item whole.
+    auto showWhole = [&combo](int index) {
+        const QString values = combo.itemData(index, Qt::ToolTipRole).toString();
+        combo.setToolTip(values.isEmpty() ? combo.itemText(index)
+                                          : combo.itemText(index) + QStringLiteral("\n") + values);
+    };
+    showWhole(combo.currentIndex());
+    connect(&combo, &QComboBox::currentIndexChanged, &combo, showWhole);
+    // The open list is wide enough for its longest item, even where the box is not.
+    combo.view()->setMinimumWidth(combo.view()->sizeHintForColumn(0) + combo.iconSize().width());
+}
+
+// The view cvars of the lists moved off their first item to a preset the game does not end with.
+ViewCvarValues Form1::ChangedViewCvars() const {
+    ViewCvarValues changes;
+    const std::pair<const QComboBox*, ViewList> lists[] = {{Combo3, ViewList::Network},
+                                                           {Combo4, ViewList::FrameCap},
+                                                           {Combo5, ViewList::CrosshairColor},
+                                                           {Combo6, ViewList::CrosshairSize}};
+    for (const auto& [combo, list] : lists) {
+        const int index = combo->currentIndex();
+        const std::optional<size_t> preset =
+            index > 0 ? std::optional<size_t>(static_cast<size_t>(index - 1)) : std::nullopt;
+        AddChoice(ChoicesOf(list, rateCapped_), preset, config_.viewCvars, changes);
+    }
+    return changes;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -180,8 +243,9 @@ bool Form1::RewriteSettings() {
     chosen.leftHand = Check3->checkState() == Qt::Checked ? 1 : 0;
     chosen.sensitivity = ToText(Text1->text());
     chosen.name = ToText(Text2->text());
+    const ViewCvarValues changes = ChangedViewCvars();
     return RunReportingFailure(messages_, this, [&] {
-        RewriteConfig(gameFolder_, config_, chosen, NameEncoding(game_.build));
+        RewriteConfig(gameFolder_, config_, chosen, changes, NameEncoding(game_.build));
     });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Form1, the main settings window: the common settings of config.cfg, the player model swap or
-// restore, the switch that turns the scripts off, and the way to the other windows.
+// Form1, the main settings window: the common settings of config.cfg, the lists of network and
+// crosshair settings, the player model swap or restore, the switch that turns the scripts off,
+// and the way to the other windows.
 
 #include <QWidget>
 #include <string>
 
 #include "files/game_identity.h"
 #include "settings/common_settings.h"
+#include "settings/net_view_choices.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -47,6 +49,8 @@ private:
     void Command3_Click();
     void Command4_Click();
     // Steps of the apply after validation; false when one failed and was reported.
+    void FillViewList(QComboBox& combo, ViewList list);
+    ViewCvarValues ChangedViewCvars() const;
     bool RewriteSettings();
     bool SwapModels();
     bool StopScripts();
@@ -68,6 +72,15 @@ private:
     QCheckBox* Check7;
     QGroupBox* Frame6;
     QCheckBox* Check5;
+    QGroupBox* Frame7;
+    QLabel* Label2;
+    QComboBox* Combo3;
+    QLabel* Label3;
+    QComboBox* Combo4;
+    QLabel* Label4;
+    QComboBox* Combo5;
+    QLabel* Label5;
+    QComboBox* Combo6;
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command4;
@@ -80,6 +93,9 @@ private:
     // Which game this is, read once by Load: the buy commands, the hand line and the encoding of
     // a changed name.
     GameIdentity game_;
+    // An old non-Steam build, whose servers allow a rate of 20000 at most: the network presets
+    // ask no more of it. Set by Load from the game build.
+    bool rateCapped_ = false;
 };
 
 }  // namespace tavrik::ui

@@ -29,6 +29,12 @@ std::vector<Line> SplitLines(std::string_view bytes) {
 
 std::vector<Command> SplitCommands(std::string_view line) {
     std::vector<Command> commands;
+    SplitCommands(line, commands);
+    return commands;
+}
+
+void SplitCommands(std::string_view line, std::vector<Command>& commands) {
+    commands.clear();
     size_t start = 0;
     bool afterLoneCr = false;
     bool quoted = false;
@@ -52,7 +58,7 @@ std::vector<Command> SplitCommands(std::string_view line) {
                                     end == line.size() ? end : end + 1, afterLoneCr,
                                     line.substr(i, end - i)});
                 if (end == line.size())
-                    return commands;
+                    return;
                 start = end + 1;
                 i = end;
                 afterLoneCr = true;
@@ -67,11 +73,16 @@ std::vector<Command> SplitCommands(std::string_view line) {
         quoted = false;
     }
     commands.push_back({line.substr(start), start, line.size(), afterLoneCr, {}});
-    return commands;
 }
 
 std::vector<Token> Tokenize(std::string_view command) {
     std::vector<Token> tokens;
+    Tokenize(command, tokens);
+    return tokens;
+}
+
+void Tokenize(std::string_view command, std::vector<Token>& tokens) {
+    tokens.clear();
     size_t i = 0;
     while (true) {
         while (i < command.size() && IsBlank(command[i]))
@@ -97,7 +108,6 @@ std::vector<Token> Tokenize(std::string_view command) {
         token.size = i - token.offset;
         tokens.push_back(token);
     }
-    return tokens;
 }
 
 std::vector<std::vector<Token>> LineCommands(std::string_view line) {

@@ -87,6 +87,11 @@ struct Token {
 // a closing quote, say) ends them.
 std::vector<Token> Tokenize(std::string_view command);
 
+// As SplitCommands and Tokenize, into vectors the caller keeps from line to line: a reader of a
+// million lines then allocates only while they grow.
+void SplitCommands(std::string_view line, std::vector<Command>& commands);
+void Tokenize(std::string_view command, std::vector<Token>& tokens);
+
 // The tokens of every command of a line, in order: what the console runs of that line.
 std::vector<std::vector<Token>> LineCommands(std::string_view line);
 

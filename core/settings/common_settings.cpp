@@ -126,20 +126,10 @@ std::u16string DecodeValue(std::string_view bytes, bool utf8) {
     return utf8 ? *DecodeUtf8(bytes) : DecodeGbkLossy(bytes);
 }
 
-// The name of a file that config.cfg runs by `exec name`, as the game takes it (a .cfg file
-// inside the game's folders), or nothing. config.cfg itself is not followed again.
 std::optional<std::u16string> ExecutedFile(const NamedCommand& exec) {
     if (exec.tokens.size() != 2)
         return std::nullopt;
-    const std::string_view name = exec.tokens[1].text;
-    if (name.empty() || name.front() == '/' || name.find_first_of("\\:~") != name.npos ||
-        name.find("..") != name.npos)
-        return std::nullopt;
-    if (name.size() < 4 || !console::SameName(name.substr(name.size() - 4), ".cfg"))
-        return std::nullopt;
-    if (console::SameName(name, "config.cfg"))
-        return std::nullopt;
-    return DecodeGbkLossy(name);
+    return FileRunByExec(exec.tokens[1].text);
 }
 
 // The settings as the console ends with them, command by command. Of the texts only the last
@@ -478,9 +468,23 @@ private:
 }  // namespace
 
 void ParseConfigLine(std::string_view raw, ConfigRead& read) {
+    ViewCvarReader viewReader(std::move(read.viewCvars));
+    viewReader.ReadExecutedLine(raw);
     SettingsReader reader(std::move(read));
     reader.Apply(raw);
     read = reader.Finish();
+    read.viewCvars = viewReader.values();
+}
+
+std::optional<std::u16string> FileRunByExec(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find_first_of("\\:~") != name.npos ||
+        name.find("..") != name.npos)
+        return std::nullopt;
+    if (name.size() < 4 || !console::SameName(name.substr(name.size() - 4), ".cfg"))
+        return std::nullopt;
+    if (console::SameName(name, "config.cfg"))
+        return std::nullopt;
+    return DecodeGbkLossy(name);
 }
 
 ConfigRead ReadConfig(const std::u16string& gameFolder) {
@@ -488,31 +492,45 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
     // Block by block, so that only the lines of owned commands are ever copied or decoded.
     return ReadingFile(path, [&] {
         SettingsReader reader{ConfigRead{}};
+        ViewCvarReader viewReader;
         // A file that config.cfg runs is read where it runs, one level deep; a missing one
         // runs nothing, as in the game. The game writes `exec userconfig.cfg` into every copy of
         // its settings, so each file is read once.
         std::map<std::u16string, std::optional<std::string>> files;
-        auto execute = [&](const std::u16string& file) {
+        // The bytes of a file that config.cfg runs, or none for a missing one.
+        auto execute = [&](const std::u16string& file) -> const std::string* {
             auto [known, added] = files.try_emplace(file);
             if (added) {
                 const std::u16string executed = FilePath(gameFolder, u"/" + file);
                 if (FileExists(executed))
                     known->second = ReadWholeFileBytes(executed);
             }
-            if (!known->second)
-                return;
-            for (const console::Line& line : console::SplitLines(*known->second))
-                reader.Apply(line.text);
+            return known->second ? &*known->second : nullptr;
+        };
+        auto executeForReader = [&](const std::u16string& file) {
+            if (const std::string* bytes = execute(file))
+                for (const console::Line& line : console::SplitLines(*bytes))
+                    reader.Apply(line.text);
+        };
+        auto executeForViewReader = [&](const std::u16string& file) {
+            if (const std::string* bytes = execute(file))
+                for (const console::Line& line : console::SplitLines(*bytes))
+                    viewReader.ReadExecutedLine(line.text);
         };
         LineBlockReader lines(path);
-        for (std::string_view block; !(block = lines.Next()).empty();)
-            ReadBlock(block, reader, execute);
-        return reader.Finish();
+        for (std::string_view block; !(block = lines.Next()).empty();) {
+            ReadBlock(block, reader, executeForReader);
+            viewReader.ReadBlock(block, executeForViewReader);
+        }
+        ConfigRead read = reader.Finish();
+        read.viewCvars = viewReader.values();
+        return read;
     });
 }
 
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
-                   const CommonSettings& chosen, std::optional<TextEncoding> nameEncoding) {
+                   const CommonSettings& chosen, const ViewCvarValues& changedCvars,
+                   std::optional<TextEncoding> nameEncoding) {
     const std::optional<std::string> sensitivity = SensitivityLine(read, chosen.sensitivity);
     const std::optional<std::string> name = NameLine(read, chosen.name, nameEncoding);
     const std::u16string path = FilePath(gameFolder, kConfigFile);
@@ -528,8 +546,14 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
             bool rightHandLine = false;
             std::vector<std::u16string> executed;
             std::string lastExecLine;  // the last line that holds no owned command
-            for (std::string_view block; !(block = lines.Next()).empty();)
-                CopyUnownedLines(block, out, rightHandLine, executed, lastExecLine);
+            for (std::string_view block; !(block = lines.Next()).empty();) {
+                if (changedCvars.Empty()) {
+                    CopyUnownedLines(block, out, rightHandLine, executed, lastExecLine);
+                    continue;
+                }
+                const std::string kept = WithoutChangedCvars(block, changedCvars);
+                CopyUnownedLines(kept, out, rightHandLine, executed, lastExecLine);
+            }
             lines.Close();  // Windows moves nothing over a file that is open
             // Read before config.cfg is replaced, so that one that cannot be read changes
             // nothing.
@@ -539,10 +563,17 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                 const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
                 if (!FilePresent(executedPath))
                     continue;
-                if (auto changed = executedRewrite.Apply(ReadWholeFileBytes(executedPath)))
+                const std::string bytes = ReadWholeFileBytes(executedPath);
+                std::optional<std::string> changed = executedRewrite.Apply(bytes);
+                if (auto viewChanged =
+                        ChangedCvarsInPlace(changed ? *changed : bytes, changedCvars))
+                    changed = std::move(viewChanged);
+                if (changed)
                     executedFiles.emplace_back(executedPath, std::move(*changed));
             }
-            std::vector<std::string> owned;
+            // The changed view cvars come first: an apply that leaves them alone then keeps
+            // their lines where they are, in front of the common settings' lines.
+            std::vector<std::string> owned = ChangedCvarLines(changedCvars);
             owned.push_back("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"");
             owned.push_back("hud_centerid \"" + CheckValue(chosen.centerId) + "\"");
             owned.push_back("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"");

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/game_build.h"
+#include "settings/net_view_settings.h"
 
 namespace tavrik {
 
@@ -29,6 +30,7 @@ struct ConfigRead {
     std::optional<std::string> sensitivityLine;  // raw bytes of the command that gave the text
     std::optional<std::string> nameLine;         // likewise for the name
     bool nameInUtf8 = false;                     // the name was UTF-8, not GBK
+    ViewCvarValues viewCvars;                    // the texts the view cvars end with
     // Set by the window for a game that reads cl_righthand (1.6): the rewrite writes that line
     // even when the file held none.
     bool gameReadsRightHand = false;
@@ -40,6 +42,10 @@ struct ConfigRead {
 // setting decides it; a box is ticked when the number its cvar ends with is not 0. A text is
 // decoded from UTF-8 for a name that is valid UTF-8 with non-ASCII bytes, from GBK otherwise.
 void ParseConfigLine(std::string_view line, ConfigRead& read);
+
+// The file that `exec name` runs, as the game takes it (a .cfg file inside the game's folders),
+// or nothing. config.cfg itself is not followed again.
+std::optional<std::u16string> FileRunByExec(std::string_view name);
 
 // Reads game folder + "/config.cfg", and the files it runs by exec (userconfig.cfg) where it
 // runs them, one level deep. Throws FileError when it cannot.
@@ -56,8 +62,11 @@ ConfigRead ReadConfig(const std::u16string& gameFolder);
 // Throws UnencodableText before touching anything when a changed text holds a character its
 // encoding cannot represent, or a name the console cannot hold (a quote, a line end, a last byte
 // 0x5C); FileError when a file cannot be read, made writable or replaced.
+// The view cvars that changedCvars holds a text for are the tool's in the same way, their lines
+// written right before the owned lines (so that a later apply that leaves them alone keeps the
+// file as it is); every other view cvar keeps its commands and bytes.
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
-                   const CommonSettings& chosen,
+                   const CommonSettings& chosen, const ViewCvarValues& changedCvars = {},
                    std::optional<TextEncoding> nameEncoding = std::nullopt);
 
 }  // namespace tavrik

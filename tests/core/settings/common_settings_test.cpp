@@ -387,7 +387,7 @@ TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", c.nameLine.empty() ? "" : c.nameLine + "\r\n");
-        RewriteConfig(folder.path(), ReadConfig(folder.path()), Chosen(0, 0, 0, u"", c.chosen),
+        RewriteConfig(folder.path(), ReadConfig(folder.path()), Chosen(0, 0, 0, u"", c.chosen), {},
                       c.encoding);
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n" +
@@ -397,7 +397,7 @@ TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
     TempFolder folder;
     folder.Write(u"/config.cfg", utf8Name + "\r\n");
     EXPECT_THROW(RewriteConfig(folder.path(), ReadConfig(folder.path()),
-                               Chosen(0, 0, 0, u"", u"한국"), TextEncoding::Gbk),
+                               Chosen(0, 0, 0, u"", u"한국"), {}, TextEncoding::Gbk),
                  UnencodableText);
     EXPECT_EQ(folder.Read(u"/config.cfg"), utf8Name + "\r\n");
 }
