@@ -28,9 +28,9 @@ public:
     // owner, when given, keeps the window out of the task bar (an owned window has no button).
     Form1(std::u16string gameFolder, MessageBoxes& messages, QWidget* owner = nullptr);
 
-    // Form_Load: false when this is no game folder or its config.cfg cannot be read (the
-    // message has been shown and the window must never appear); otherwise the settings and
-    // model lists are filled.
+    // Reads the game folder: false when this is no game folder or its config.cfg cannot be
+    // read (the message has been shown and the window must never appear); otherwise the
+    // settings and model lists are filled.
     bool Load();
 
 Q_SIGNALS:
@@ -42,12 +42,12 @@ protected:
 
 private:
     void CreateControls();
-    void Check4_Click();
-    void Check6_Click();
-    void Check7_Click();
-    void Command1_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void onSwapTerroristsChanged();
+    void onSwapCounterTerroristsChanged();
+    void onRestoreModelsChanged();
+    void onApplyClicked();
+    void onHelpClicked();
+    void onEditScriptsClicked();
     // Steps of the apply after validation; false when one failed and was reported.
     void FillViewList(QComboBox& combo, ViewList list);
     ViewCvarValues ChangedViewCvars() const;
@@ -55,47 +55,47 @@ private:
     bool SwapModels();
     bool StopScripts();
 
-    QGroupBox* Frame1;
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QCheckBox* Check3;
-    QGroupBox* Frame2;
-    QLineEdit* Text1;
-    QLabel* Label1;
-    QGroupBox* Frame3;
-    QLineEdit* Text2;
-    QGroupBox* Frame5;
-    QCheckBox* Check4;
-    QComboBox* Combo1;
-    QCheckBox* Check6;
-    QComboBox* Combo2;
-    QCheckBox* Check7;
-    QGroupBox* Frame6;
-    QCheckBox* Check5;
-    QGroupBox* Frame7;
-    QLabel* Label2;
-    QComboBox* Combo3;
-    QLabel* Label3;
-    QComboBox* Combo4;
-    QLabel* Label4;
-    QComboBox* Combo5;
-    QLabel* Label5;
-    QComboBox* Combo6;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command4;
-    QPushButton* Command3;
+    QGroupBox* m_commonFrame;
+    QCheckBox* m_fastSwitch;
+    QCheckBox* m_centerId;
+    QCheckBox* m_leftHand;
+    QGroupBox* m_sensitivityFrame;
+    QLineEdit* m_sensitivity;
+    QLabel* m_sensitivityHint;
+    QGroupBox* m_nameFrame;
+    QLineEdit* m_name;
+    QGroupBox* m_modelsFrame;
+    QCheckBox* m_swapTerrorists;
+    QComboBox* m_terroristModel;
+    QCheckBox* m_swapCounterTerrorists;
+    QComboBox* m_counterTerroristModel;
+    QCheckBox* m_restoreModels;
+    QGroupBox* m_otherFrame;
+    QCheckBox* m_stopScripts;
+    QGroupBox* m_viewFrame;
+    QLabel* m_networkLabel;
+    QComboBox* m_network;
+    QLabel* m_frameCapLabel;
+    QComboBox* m_frameCap;
+    QLabel* m_crosshairColorLabel;
+    QComboBox* m_crosshairColor;
+    QLabel* m_crosshairSizeLabel;
+    QComboBox* m_crosshairSize;
+    QPushButton* m_apply;
+    QPushButton* m_cancel;
+    QPushButton* m_editScripts;
+    QPushButton* m_help;
 
-    std::u16string gameFolder_;
-    MessageBoxes& messages_;
+    std::u16string m_gameFolder;
+    MessageBoxes& m_messages;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
-    ConfigRead config_;
+    ConfigRead m_config;
     // Which game this is, read once by Load: the buy commands, the hand line and the encoding of
     // a changed name.
-    GameIdentity game_;
+    GameIdentity m_game;
     // An old non-Steam build, whose servers allow a rate of 20000 at most: the network presets
     // ask no more of it. Set by Load from the game build.
-    bool rateCapped_ = false;
+    bool m_rateCapped = false;
 };
 
 }  // namespace tavrik::ui

@@ -16,30 +16,29 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
                         5625, FirstPlace::OwnerCentre});
 
     // 30 twips wider than the window: the text box reaches past the right edge.
-    Text1 = MakeControl<QPlainTextEdit>(this, "Text1", {0, 0, 5415, 5055});
+    m_text = MakeControl<QPlainTextEdit>(this, "Text1", {0, 0, 5415, 5055});
     // Locked: the reader may select and copy, not change.
-    Text1->setReadOnly(true);
-    Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Text1->setTabChangesFocus(true);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setTabChangesFocus(true);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Chinese text has no spaces to break at.
-    Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QPalette colours = Text1->palette();
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QPalette colours = m_text->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::Base, QColor(0, 128, 128));
         colours.setColor(group, QPalette::Text, QColor(255, 255, 255));
     }
-    Text1->setPalette(colours);
-    Text1->setPlainText(FromText(std::u16string(kHelpText)));
+    m_text->setPalette(colours);
+    m_text->setPlainText(FromText(std::u16string(kHelpText)));
 
-    Command1 =
-        MakeCommandButton(this, "Command1", {2040, 5160, 1215, 375}, QStringLiteral("关 闭"));
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    m_close = MakeCommandButton(this, "Command1", {2040, 5160, 1215, 375}, QStringLiteral("关 闭"));
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(Text1, Command1);
-    Text1->setFocus();
+    setTabOrder(m_text, m_close);
+    m_text->setFocus();
 }
 
 }  // namespace tavrik::ui

@@ -25,8 +25,8 @@ public:
     explicit Form2(QWidget* parent);
 
 private:
-    QPlainTextEdit* Text1;
-    QPushButton* Command1;
+    QPlainTextEdit* m_text;
+    QPushButton* m_close;
 };
 
 }  // namespace tavrik::ui

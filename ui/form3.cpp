@@ -76,107 +76,108 @@ Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* 
 
 Form3::Form3(const std::u16string& gameFolder, const GameIdentity& game, MessageBoxes& messages,
              QWidget* parent)
-    : QDialog(parent), gameFolder_(gameFolder), game_(game), messages_(messages) {
+    : QDialog(parent), m_gameFolder(gameFolder), m_game(game), m_messages(messages) {
     SetUpWindow(*this, {"Form3", QStringLiteral("编辑脚本"), WindowFrame::FixedDialog, 8310, 5475,
                         FirstPlace::ScreenCentre});
     CreateControls();
     SetTabOrder();
 
     FillBuyLists();
-    const ScriptChoices loaded = LoadScriptChoices(gameFolder_, game_.version);
+    const ScriptChoices loaded = LoadScriptChoices(m_gameFolder, m_game.version);
     ShowSlots(loaded.slots);
     ShowToggles(loaded);
     // Setting the boxes ran it only for the boxes that changed; with every row unticked it has
     // not run at all, and the lists would stay enabled.
     UpdateSlotRows();
-    Check1[0]->setFocus();
+    m_slotEnabled[0]->setFocus();
 }
 
 void Form3::CreateControls() {
     // Places in twips; the controls inside a frame are placed within the frame. The grid's frame
     // bears the window's own designer name.
-    Form3Frame =
+    m_buyFrame =
         MakeControl<QGroupBox>(this, "Form3", {120, 120, 8055, 3135}, QStringLiteral("一键买枪:"));
-    Label6 =
-        MakeControl<QLabel>(Form3Frame, "Label6", {120, 240, 615, 255}, QStringLiteral("快捷键"));
-    Label1 =
-        MakeControl<QLabel>(Form3Frame, "Label1", {1080, 240, 1215, 255}, QStringLiteral("主武器"));
-    Label2 =
-        MakeControl<QLabel>(Form3Frame, "Label2", {2640, 240, 1215, 255}, QStringLiteral("副武器"));
-    Label3 =
-        MakeControl<QLabel>(Form3Frame, "Label3", {3960, 240, 1215, 255}, QStringLiteral("盔  甲"));
-    Label4 =
-        MakeControl<QLabel>(Form3Frame, "Label4", {5400, 240, 1215, 255}, QStringLiteral("手  雷"));
-    Label5 = MakeControl<QLabel>(Form3Frame, "Label5", {6720, 240, 1215, 255},
-                                 QStringLiteral("辅助装备"));
-    for (QLabel* label : {Label6, Label1, Label2, Label3, Label4, Label5})
+    m_keyHeading =
+        MakeControl<QLabel>(m_buyFrame, "Label6", {120, 240, 615, 255}, QStringLiteral("快捷键"));
+    m_primaryHeading =
+        MakeControl<QLabel>(m_buyFrame, "Label1", {1080, 240, 1215, 255}, QStringLiteral("主武器"));
+    m_secondaryHeading =
+        MakeControl<QLabel>(m_buyFrame, "Label2", {2640, 240, 1215, 255}, QStringLiteral("副武器"));
+    m_armourHeading =
+        MakeControl<QLabel>(m_buyFrame, "Label3", {3960, 240, 1215, 255}, QStringLiteral("盔  甲"));
+    m_grenadesHeading =
+        MakeControl<QLabel>(m_buyFrame, "Label4", {5400, 240, 1215, 255}, QStringLiteral("手  雷"));
+    m_equipmentHeading = MakeControl<QLabel>(m_buyFrame, "Label5", {6720, 240, 1215, 255},
+                                             QStringLiteral("辅助装备"));
+    for (QLabel* label : {m_keyHeading, m_primaryHeading, m_secondaryHeading, m_armourHeading,
+                          m_grenadesHeading, m_equipmentHeading})
         label->setAlignment(Qt::AlignCenter);
 
     QFont rowFont = font();
     rowFont.setBold(true);
 
     // Row 0's places; the lists are primary, secondary, armour, grenades and equipment.
-    constexpr TwipsRect kCheck1{120, 480, 855, 255};
-    constexpr std::array<TwipsRect, kBuyCategoryCount> kCombos = {{{1080, 480, 1455, 300},
-                                                                   {2640, 480, 1335, 300},
-                                                                   {4080, 480, 1215, 300},
-                                                                   {5400, 480, 1215, 300},
-                                                                   {6720, 480, 1215, 300}}};
+    constexpr TwipsRect kSlotEnabledPlace{120, 480, 855, 255};
+    constexpr std::array<TwipsRect, kBuyCategoryCount> kListPlaces = {{{1080, 480, 1455, 300},
+                                                                       {2640, 480, 1335, 300},
+                                                                       {4080, 480, 1215, 300},
+                                                                       {5400, 480, 1215, 300},
+                                                                       {6720, 480, 1215, 300}}};
     const std::array<std::array<QComboBox*, kSlotRows>*, kBuyCategoryCount> columns = {
-        &Combo1, &Combo2, &Combo3, &Combo4, &Combo5};
+        &m_primary, &m_secondary, &m_armour, &m_grenades, &m_equipment};
     for (int row = 0; row < kSlotRows; ++row) {
-        Check1[row] =
-            MakeControl<QCheckBox>(Form3Frame, QStringLiteral("Check1(%1)").arg(row),
-                                   InRow(kCheck1, row), QStringLiteral("设置%1").arg(row + 1));
-        Check1[row]->setFont(rowFont);
-        connect(Check1[row], &QCheckBox::stateChanged, this, [this, row] { Check1_Change(row); });
+        m_slotEnabled[row] = MakeControl<QCheckBox>(
+            m_buyFrame, QStringLiteral("Check1(%1)").arg(row), InRow(kSlotEnabledPlace, row),
+            QStringLiteral("设置%1").arg(row + 1));
+        m_slotEnabled[row]->setFont(rowFont);
+        connect(m_slotEnabled[row], &QCheckBox::stateChanged, this,
+                [this, row] { onSlotEnabledChanged(row); });
         for (int column = 0; column < kBuyCategoryCount; ++column) {
             (*columns[column])[row] = MakeControl<QComboBox>(
-                Form3Frame, QStringLiteral("Combo%1(%2)").arg(column + 1).arg(row),
-                InRow(kCombos[column], row));
+                m_buyFrame, QStringLiteral("Combo%1(%2)").arg(column + 1).arg(row),
+                InRow(kListPlaces[column], row));
         }
     }
 
-    Frame1 =
+    m_togglesFrame =
         MakeControl<QGroupBox>(this, "Frame1", {120, 3360, 8055, 735}, QStringLiteral("其他脚本:"));
-    Check2 =
-        MakeControl<QCheckBox>(Frame1, "Check2", {120, 360, 1095, 180}, QStringLiteral("蹲跳脚本"));
-    Check3 = MakeControl<QCheckBox>(Frame1, "Check3", {1440, 360, 1695, 180},
-                                    QStringLiteral("察看“FPS”值"));
-    Check4 = MakeControl<QCheckBox>(Frame1, "Check4", {3240, 360, 1335, 180},
-                                    QStringLiteral("切换走或跑"));
-    Check5 = MakeControl<QCheckBox>(Frame1, "Check5", {4680, 360, 1455, 180},
-                                    QStringLiteral("改变准星颜色"));
-    for (QCheckBox* toggle : {Check2, Check3, Check4, Check5})
+    m_duckJump = MakeControl<QCheckBox>(m_togglesFrame, "Check2", {120, 360, 1095, 180},
+                                        QStringLiteral("蹲跳脚本"));
+    m_fps = MakeControl<QCheckBox>(m_togglesFrame, "Check3", {1440, 360, 1695, 180},
+                                   QStringLiteral("察看“FPS”值"));
+    m_walkRun = MakeControl<QCheckBox>(m_togglesFrame, "Check4", {3240, 360, 1335, 180},
+                                       QStringLiteral("切换走或跑"));
+    m_crosshair = MakeControl<QCheckBox>(m_togglesFrame, "Check5", {4680, 360, 1455, 180},
+                                         QStringLiteral("改变准星颜色"));
+    for (QCheckBox* toggle : {m_duckJump, m_fps, m_walkRun, m_crosshair})
         toggle->setChecked(true);
 
-    Frame2 =
+    m_noteFrame =
         MakeControl<QGroupBox>(this, "Frame2", {120, 4200, 8055, 735}, QStringLiteral("说明:"));
-    Label7 = MakeControl<QLabel>(
-        Frame2, "Label7", {240, 360, 7695, 255},
+    m_note = MakeControl<QLabel>(
+        m_noteFrame, "Label7", {240, 360, 7695, 255},
         QStringLiteral(
             "在游戏主界面必须先进入“config”选项为各个设置和“跳蹲”设置键位，才能使其生效。"));
-    Label7->setWordWrap(true);
+    m_note->setWordWrap(true);
 
-    Command1 =
-        MakeCommandButton(this, "Command1", {1920, 5040, 1095, 375}, QStringLiteral("确  定"));
-    Command2 =
+    m_save = MakeCommandButton(this, "Command1", {1920, 5040, 1095, 375}, QStringLiteral("确  定"));
+    m_cancel =
         MakeCommandButton(this, "Command2", {5040, 5040, 1095, 375}, QStringLiteral("取  消"));
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, [this] { onSaveClicked(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Form3::SetTabOrder() {
-    std::vector<QWidget*> order(Check1.begin(), Check1.end());
-    for (const auto* column : {&Combo1, &Combo2, &Combo3, &Combo4, &Combo5})
+    std::vector<QWidget*> order(m_slotEnabled.begin(), m_slotEnabled.end());
+    for (const auto* column : {&m_primary, &m_secondary, &m_armour, &m_grenades, &m_equipment})
         order.insert(order.end(), column->begin(), column->end());
-    order.insert(order.end(), {Check2, Command1, Command2, Check3, Check4, Check5});
+    order.insert(order.end(), {m_duckJump, m_save, m_cancel, m_fps, m_walkRun, m_crosshair});
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 std::array<QComboBox*, kBuyCategoryCount> Form3::RowLists(int row) const {
-    return {Combo1[row], Combo2[row], Combo3[row], Combo4[row], Combo5[row]};
+    return {m_primary[row], m_secondary[row], m_armour[row], m_grenades[row], m_equipment[row]};
 }
 
 void Form3::FillBuyLists() {
@@ -185,10 +186,10 @@ void Form3::FillBuyLists() {
         for (int column = 1; column <= kBuyCategoryCount; ++column) {
             const BuyCategory category = CategoryOfColumn(column);
             QComboBox* list = lists[column - 1];
-            for (std::u16string_view text : DisplayTexts(category, game_.version)) {
+            for (std::u16string_view text : DisplayTexts(category, m_game.version)) {
                 list->addItem(FromText(text));
                 // 1.6 refuses a one-team item to the other team, with its own message.
-                if (game_.version == GameVersion::Cs16) {
+                if (m_game.version == GameVersion::Cs16) {
                     const int index = list->count() - 1;
                     const QString tip = TeamTip(TeamOf(category, index));
                     if (!tip.isEmpty())
@@ -209,7 +210,7 @@ void Form3::FillBuyLists() {
 
 void Form3::ShowSlots(const SlotTable& slots) {
     for (int row = 0; row < kSlotRows; ++row)
-        Check1[row]->setCheckState(BoxState(slots[row][kEnabledColumn]));
+        m_slotEnabled[row]->setCheckState(BoxState(slots[row][kEnabledColumn]));
     for (int row = 0; row < kSlotRows; ++row) {
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
         for (int column = 1; column <= kBuyCategoryCount; ++column)
@@ -218,50 +219,50 @@ void Form3::ShowSlots(const SlotTable& slots) {
 }
 
 void Form3::ShowToggles(const ScriptChoices& choices) {
-    Check2->setChecked(choices.duckJump);
-    Check3->setChecked(choices.fps);
-    Check4->setChecked(choices.walkRun);
-    Check5->setChecked(choices.crosshair);
+    m_duckJump->setChecked(choices.duckJump);
+    m_fps->setChecked(choices.fps);
+    m_walkRun->setChecked(choices.walkRun);
+    m_crosshair->setChecked(choices.crosshair);
 }
 
 void Form3::UpdateSlotRows() {
     for (int row = 0; row < kSlotRows; ++row) {
-        const bool enabled = Check1[row]->checkState() != Qt::Unchecked;
+        const bool enabled = m_slotEnabled[row]->checkState() != Qt::Unchecked;
         for (QComboBox* list : RowLists(row))
             list->setEnabled(enabled);
     }
 }
 
-void Form3::Check1_Change(int row) {
+void Form3::onSlotEnabledChanged(int row) {
     // A greyed box comes only from the script file; once left, the player's clicks move
     // between unticked and ticked.
-    if (Check1[row]->checkState() != Qt::PartiallyChecked)
-        Check1[row]->setTristate(false);
+    if (m_slotEnabled[row]->checkState() != Qt::PartiallyChecked)
+        m_slotEnabled[row]->setTristate(false);
     UpdateSlotRows();
 }
 
 ScriptChoices Form3::Choices() const {
     ScriptChoices choices;
     for (int row = 0; row < kSlotRows; ++row) {
-        choices.slots[row][kEnabledColumn] = BoxValue(Check1[row]);
+        choices.slots[row][kEnabledColumn] = BoxValue(m_slotEnabled[row]);
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
         for (int column = 1; column <= kBuyCategoryCount; ++column)
             choices.slots[row][column] =
                 static_cast<std::int16_t>(lists[column - 1]->currentIndex());
     }
-    choices.duckJump = Check2->checkState() == Qt::Checked;
-    choices.fps = Check3->checkState() == Qt::Checked;
-    choices.walkRun = Check4->checkState() == Qt::Checked;
-    choices.crosshair = Check5->checkState() == Qt::Checked;
-    choices.version = game_.version;
+    choices.duckJump = m_duckJump->checkState() == Qt::Checked;
+    choices.fps = m_fps->checkState() == Qt::Checked;
+    choices.walkRun = m_walkRun->checkState() == Qt::Checked;
+    choices.crosshair = m_crosshair->checkState() == Qt::Checked;
+    choices.version = m_game.version;
     return choices;
 }
 
-void Form3::Command1_Click() {
+void Form3::onSaveClicked() {
     // After a failure the editor stays open with the player's choices; the files before the
     // failed one stay written.
-    if (RunReportingFailure(messages_, this, [&] {
-            SaveScripts(gameFolder_, Choices(), ActionListEncoding(game_.build));
+    if (RunReportingFailure(m_messages, this, [&] {
+            SaveScripts(m_gameFolder, Choices(), ActionListEncoding(m_game.build));
         }))
         accept();
 }

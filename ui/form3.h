@@ -23,7 +23,7 @@ class MessageBoxes;
 class Form3 : public QDialog {
     Q_OBJECT
 public:
-    // Form_Load: fills the lists with what the game's version sells, loads the slots from the
+    // Fills the lists with what the game's version sells, loads the slots from the
     // game folder's script file and shows them. Open it with exec(); it closes with accept()
     // only after a save of all three files, written for the game given.
     Form3(const std::u16string& gameFolder, const GameIdentity& game, MessageBoxes& messages,
@@ -42,39 +42,39 @@ private:
     // The toggles as the script file left them; all ticked when there is none.
     void ShowToggles(const ScriptChoices& choices);
     void UpdateSlotRows();
-    void Check1_Change(int row);
-    void Command1_Click();
+    void onSlotEnabledChanged(int row);
+    void onSaveClicked();
 
-    // Combo1(row) to Combo5(row): primary, secondary, armour, grenades, equipment.
+    // The five lists of a row, in their columns: primary, secondary, armour, grenades, equipment.
     std::array<QComboBox*, kBuyCategoryCount> RowLists(int row) const;
 
-    // The frame of the slot grid; its designer name is "Form3", like the window's.
-    QGroupBox* Form3Frame;
-    QLabel* Label6;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    std::array<QCheckBox*, kSlotRows> Check1;
-    std::array<QComboBox*, kSlotRows> Combo1;
-    std::array<QComboBox*, kSlotRows> Combo2;
-    std::array<QComboBox*, kSlotRows> Combo3;
-    std::array<QComboBox*, kSlotRows> Combo4;
-    std::array<QComboBox*, kSlotRows> Combo5;
-    QGroupBox* Frame1;
-    QCheckBox* Check2;
-    QCheckBox* Check3;
-    QCheckBox* Check4;
-    QCheckBox* Check5;
-    QGroupBox* Frame2;
-    QLabel* Label7;
-    QPushButton* Command1;
-    QPushButton* Command2;
+    // The frame of the slot grid; its objectName is "Form3", like the window's.
+    QGroupBox* m_buyFrame;
+    QLabel* m_keyHeading;
+    QLabel* m_primaryHeading;
+    QLabel* m_secondaryHeading;
+    QLabel* m_armourHeading;
+    QLabel* m_grenadesHeading;
+    QLabel* m_equipmentHeading;
+    std::array<QCheckBox*, kSlotRows> m_slotEnabled;
+    std::array<QComboBox*, kSlotRows> m_primary;
+    std::array<QComboBox*, kSlotRows> m_secondary;
+    std::array<QComboBox*, kSlotRows> m_armour;
+    std::array<QComboBox*, kSlotRows> m_grenades;
+    std::array<QComboBox*, kSlotRows> m_equipment;
+    QGroupBox* m_togglesFrame;
+    QCheckBox* m_duckJump;
+    QCheckBox* m_fps;
+    QCheckBox* m_walkRun;
+    QCheckBox* m_crosshair;
+    QGroupBox* m_noteFrame;
+    QLabel* m_note;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
 
-    std::u16string gameFolder_;
-    GameIdentity game_;
-    MessageBoxes& messages_;
+    std::u16string m_gameFolder;
+    GameIdentity m_game;
+    MessageBoxes& m_messages;
 };
 
 }  // namespace tavrik::ui

@@ -24,34 +24,34 @@ void FitTextIntoBox(QLabel& label) {
 }  // namespace
 
 Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
-    : gameFolder_(gameFolder), messages_(messages) {
+    : m_gameFolder(gameFolder), m_messages(messages) {
     SetUpWindow(*this, {"Form4", QStringLiteral("选择进入的游戏"), WindowFrame::Resizable, 3150,
                         1425, FirstPlace::System});
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Label1 = MakeControl<QLabel>(
+    m_question = MakeControl<QLabel>(
         this, "Label1", {360, 120, 2340, 780},
         QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
                        "请您选择有进入的游戏类型！"));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FitTextIntoBox(*Label1);
+    m_question->setWordWrap(true);
+    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitTextIntoBox(*m_question);
 
-    Command1 = MakeCommandButton(this, "Command1", {240, 960, 1215, 375}, QStringLiteral("HL.EXE"));
-    Command2 =
+    m_hl = MakeCommandButton(this, "Command1", {240, 960, 1215, 375}, QStringLiteral("HL.EXE"));
+    m_cstrike =
         MakeCommandButton(this, "Command2", {1680, 960, 1215, 375}, QStringLiteral("CSTRIKE.EXE"));
-    setTabOrder(Command1, Command2);
-    Command1->setFocus();
+    setTabOrder(m_hl, m_cstrike);
+    m_hl->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Start(WindowsGame::Hl); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Start(WindowsGame::Cstrike); });
+    connect(m_hl, &QPushButton::clicked, this, [this] { Start(WindowsGame::Hl); });
+    connect(m_cstrike, &QPushButton::clicked, this, [this] { Start(WindowsGame::Cstrike); });
 }
 
 void Form4::Start(WindowsGame game) {
     // The chooser only opens for a game folder with a game root; the buttons do not look again
     // whether the file is there.
-    if (std::optional<GameStart> start = WindowsGameStart(gameFolder_, game))
-        StartOneGame(*start, messages_, this);
+    if (std::optional<GameStart> start = WindowsGameStart(m_gameFolder, game))
+        StartOneGame(*start, m_messages, this);
     close();
 }
 

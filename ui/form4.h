@@ -21,12 +21,12 @@ public:
 private:
     void Start(WindowsGame game);
 
-    std::u16string gameFolder_;
-    MessageBoxes& messages_;
+    std::u16string m_gameFolder;
+    MessageBoxes& m_messages;
 
-    QLabel* Label1;
-    QPushButton* Command1;
-    QPushButton* Command2;
+    QLabel* m_question;
+    QPushButton* m_hl;
+    QPushButton* m_cstrike;
 };
 
 }  // namespace tavrik::ui

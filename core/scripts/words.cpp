@@ -8,8 +8,8 @@ int Word::Length() const {
     return static_cast<int>(value_.size());
 }
 
-void Word::Value(std::u16string_view vData) {
-    value_ = vData;
+void Word::Value(std::u16string_view value) {
+    value_ = value;
 }
 
 std::vector<Word> SplitWords(std::u16string_view text, char16_t delimiter) {

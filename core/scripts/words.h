@@ -13,7 +13,7 @@ class Word {
 public:
     // Number of UTF-16 characters of the value.
     int Length() const;
-    void Value(std::u16string_view vData);
+    void Value(std::u16string_view value);
     const std::u16string& Value() const { return value_; }
 
 private:
