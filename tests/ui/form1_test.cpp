@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "control.h"
+#include "control_places.h"
 #include "fake_game_run.h"
 #include "files/file_error.h"
 #include "qt_text.h"
@@ -209,12 +210,24 @@ TEST_F(Form1Test, WindowIsAFixedDialogLaidOutInTwips) {
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(w.windowIcon().pixmap(16).isNull());  // drawn, not only named
     // Controls in a frame are placed within it.
-    EXPECT_EQ(Control<QCheckBox>(w, "Check1")->parentWidget(), Control<QGroupBox>(w, "Frame1"));
-    EXPECT_EQ(Control<QCheckBox>(w, "Check1")->geometry(), QRect(8, 16, 153, 12));
-    EXPECT_EQ(Control<QComboBox>(w, "Combo2")->parentWidget(), Control<QGroupBox>(w, "Frame5"));
-    EXPECT_EQ(Control<QComboBox>(w, "Combo2")->geometry(), QRect(104, 40, 73, 20));
-    EXPECT_EQ(Control<QGroupBox>(w, "Frame6")->geometry(), QRect(200, 208, 169, 41));
-    EXPECT_EQ(Control<QPushButton>(w, "Command3")->geometry(), QRect(288, 264, 65, 25));
+    const tavrik::test::ControlPlace places[] = {
+        {"Frame1", nullptr, 120, 120, 2775, 1215},   {"Check1", "Frame1", 120, 240, 2295, 180},
+        {"Check2", "Frame1", 120, 600, 2175, 180},   {"Check3", "Frame1", 120, 960, 2055, 180},
+        {"Frame2", nullptr, 3000, 120, 2535, 1215},  {"Text1", "Frame2", 120, 360, 2295, 270},
+        {"Label1", "Frame2", 240, 840, 1935, 255},   {"Frame3", nullptr, 120, 1440, 2775, 855},
+        {"Text2", "Frame3", 120, 360, 2295, 270},    {"Frame5", nullptr, 120, 2400, 2775, 1335},
+        {"Check4", "Frame5", 120, 240, 1455, 255},   {"Combo1", "Frame5", 1560, 240, 1095, 300},
+        {"Check6", "Frame5", 120, 600, 1455, 255},   {"Combo2", "Frame5", 1560, 600, 1095, 300},
+        {"Check7", "Frame5", 120, 960, 1455, 180},   {"Frame6", nullptr, 3000, 3120, 2535, 615},
+        {"Check5", "Frame6", 120, 240, 2175, 255},   {"Frame7", nullptr, 3000, 1440, 2535, 1575},
+        {"Label2", "Frame7", 120, 225, 855, 300},    {"Combo3", "Frame7", 960, 225, 1455, 300},
+        {"Label3", "Frame7", 120, 540, 855, 300},    {"Combo4", "Frame7", 960, 540, 1455, 300},
+        {"Label4", "Frame7", 120, 855, 855, 300},    {"Combo5", "Frame7", 960, 855, 1455, 300},
+        {"Label5", "Frame7", 120, 1170, 855, 300},   {"Combo6", "Frame7", 960, 1170, 1455, 300},
+        {"Command1", nullptr, 360, 3960, 975, 375},  {"Command2", nullptr, 1680, 3960, 975, 375},
+        {"Command4", nullptr, 3000, 3960, 975, 375}, {"Command3", nullptr, 4320, 3960, 975, 375},
+    };
+    tavrik::test::ExpectPlaces(w, places);
     EXPECT_EQ(Control<QPushButton>(w, "Command1")->text(), "确 定");
     EXPECT_EQ(Control<QGroupBox>(w, "Frame2")->title(), "鼠标速度:");
     EXPECT_EQ(Control<QLabel>(w, "Label1")->text(), "请输入1--20之间的数字");

@@ -94,7 +94,7 @@ TEST_F(Form1ViewListsTest, TheFrameSitsInTheFreeAreaOfTheRightColumn) {
     Form1& w = Open();
     auto* frame = Control<QGroupBox>(w, "Frame7");
     EXPECT_EQ(frame->title(), "网络与画面:");
-    EXPECT_EQ(frame->geometry(), QRect(200, 96, 169, 105));  // 3000, 1440, 2535 x 1575 twips
+    // Its place in twips is in the window's table (form1_test.cpp).
     // Between the sensitivity frame and the scripts frame, touching neither.
     EXPECT_LT(Control<QGroupBox>(w, "Frame2")->geometry().bottom(), frame->geometry().top());
     EXPECT_LT(frame->geometry().bottom(), Control<QGroupBox>(w, "Frame6")->geometry().top());

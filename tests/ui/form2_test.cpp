@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control.h"
+#include "control_places.h"
 #include "form2.h"
 #include "qt_text.h"
 
@@ -88,8 +89,14 @@ TEST_F(Form2Test, LooksAsDesigned) {
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(help.windowIcon().pixmap(16).isNull());  // drawn, not only named
 
+    // 30 twips wider than the window: the text box reaches past the right edge.
+    const tavrik::test::ControlPlace places[] = {
+        {"Text1", nullptr, 0, 0, 5415, 5055},
+        {"Command1", nullptr, 2040, 5160, 1215, 375},
+    };
+    tavrik::test::ExpectPlaces(help, places);
+
     ASSERT_NE(Text1(), nullptr);
-    EXPECT_EQ(Text1()->geometry(), QRect(0, 0, 361, 337));
     EXPECT_GT(Text1()->geometry().right(), help.rect().right());
     EXPECT_EQ(Text1()->palette().color(QPalette::Base), QColor(0, 128, 128));
     EXPECT_EQ(Text1()->palette().color(QPalette::Text), QColor(255, 255, 255));
@@ -99,7 +106,6 @@ TEST_F(Form2Test, LooksAsDesigned) {
 
     ASSERT_NE(Command1(), nullptr);
     EXPECT_EQ(Command1()->text(), QStringLiteral("关 闭"));
-    EXPECT_EQ(Command1()->geometry(), QRect(136, 344, 81, 25));
     EXPECT_FALSE(Command1()->autoDefault());
     EXPECT_FALSE(Command1()->isDefault());
 }

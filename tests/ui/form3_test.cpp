@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control.h"
+#include "control_places.h"
 #include "files/gbk_text.h"
 #include "form3.h"
 #include "qt_text.h"
@@ -262,51 +264,64 @@ TEST_F(Form3Test, ControlsHaveTheirCaptionsPlacesAndFrames) {
     EXPECT_EQ(toggles->title(), "其他脚本:");
     EXPECT_EQ(note->title(), "说明:");
 
-    struct Expected {
-        const char* name;
-        QWidget* frame;
-        QRect pixels;  // twips / 15
-        QString caption;
+    // Row r of the grid lies r * 360 twips lower than row 0.
+    const tavrik::test::ControlPlace places[] = {
+        {"Form3", nullptr, 120, 120, 8055, 3135},
+        {"Frame1", nullptr, 120, 3360, 8055, 735},
+        {"Frame2", nullptr, 120, 4200, 8055, 735},
+        {"Command1", nullptr, 1920, 5040, 1095, 375},
+        {"Command2", nullptr, 5040, 5040, 1095, 375},
+        {"Label6", "Form3", 120, 240, 615, 255},
+        {"Label1", "Form3", 1080, 240, 1215, 255},
+        {"Label2", "Form3", 2640, 240, 1215, 255},
+        {"Label3", "Form3", 3960, 240, 1215, 255},
+        {"Label4", "Form3", 5400, 240, 1215, 255},
+        {"Label5", "Form3", 6720, 240, 1215, 255},
+        {"Check1(0)", "Form3", 120, 480, 855, 255},
+        {"Combo1(0)", "Form3", 1080, 480, 1455, 300},
+        {"Combo2(0)", "Form3", 2640, 480, 1335, 300},
+        {"Combo3(0)", "Form3", 4080, 480, 1215, 300},
+        {"Combo4(0)", "Form3", 5400, 480, 1215, 300},
+        {"Combo5(0)", "Form3", 6720, 480, 1215, 300},
+        {"Combo2(1)", "Form3", 2640, 840, 1335, 300},
+        {"Combo3(2)", "Form3", 4080, 1200, 1215, 300},
+        {"Combo4(3)", "Form3", 5400, 1560, 1215, 300},
+        {"Check1(6)", "Form3", 120, 2640, 855, 255},
+        {"Combo5(6)", "Form3", 6720, 2640, 1215, 300},
+        {"Check2", "Frame1", 120, 360, 1095, 180},
+        {"Check3", "Frame1", 1440, 360, 1695, 180},
+        {"Check4", "Frame1", 3240, 360, 1335, 180},
+        {"Check5", "Frame1", 4680, 360, 1455, 180},
+        {"Label7", "Frame2", 240, 360, 7695, 255},
     };
-    const Expected controls[] = {
-        {"Form3", &window, {8, 8, 537, 209}, {}},
-        {"Frame1", &window, {8, 224, 537, 49}, {}},
-        {"Frame2", &window, {8, 280, 537, 49}, {}},
-        {"Command1", &window, {128, 336, 73, 25}, "确  定"},
-        {"Command2", &window, {336, 336, 73, 25}, "取  消"},
-        {"Label6", grid, {8, 16, 41, 17}, "快捷键"},
-        {"Label1", grid, {72, 16, 81, 17}, "主武器"},
-        {"Label2", grid, {176, 16, 81, 17}, "副武器"},
-        {"Label3", grid, {264, 16, 81, 17}, "盔  甲"},
-        {"Label4", grid, {360, 16, 81, 17}, "手  雷"},
-        {"Label5", grid, {448, 16, 81, 17}, "辅助装备"},
-        {"Check1(0)", grid, {8, 32, 57, 17}, "设置1"},
-        {"Check1(6)", grid, {8, 176, 57, 17}, "设置7"},
-        {"Combo1(0)", grid, {72, 32, 97, 20}, {}},
-        {"Combo2(1)", grid, {176, 56, 89, 20}, {}},
-        {"Combo3(2)", grid, {272, 80, 81, 20}, {}},
-        {"Combo4(3)", grid, {360, 104, 81, 20}, {}},
-        {"Combo5(6)", grid, {448, 176, 81, 20}, {}},
-        {"Check2", toggles, {8, 24, 73, 12}, "蹲跳脚本"},
-        {"Check3", toggles, {96, 24, 113, 12}, "察看“FPS”值"},
-        {"Check4", toggles, {216, 24, 89, 12}, "切换走或跑"},
-        {"Check5", toggles, {312, 24, 97, 12}, "改变准星颜色"},
-        {"Label7",
-         note,
-         {16, 24, 513, 17},
-         "在游戏主界面必须先进入“config”选项为各个设置和“跳蹲”设置键位，才能使其生效。"},
+    tavrik::test::ExpectPlaces(window, places);
+
+    const std::pair<const char*, QString> captions[] = {
+        {"Command1", "确  定"},
+        {"Command2", "取  消"},
+        {"Label6", "快捷键"},
+        {"Label1", "主武器"},
+        {"Label2", "副武器"},
+        {"Label3", "盔  甲"},
+        {"Label4", "手  雷"},
+        {"Label5", "辅助装备"},
+        {"Check1(0)", "设置1"},
+        {"Check1(6)", "设置7"},
+        {"Check2", "蹲跳脚本"},
+        {"Check3", "察看“FPS”值"},
+        {"Check4", "切换走或跑"},
+        {"Check5", "改变准星颜色"},
+        {"Label7", "在游戏主界面必须先进入“config”选项为各个设置和“跳蹲”设置键位，才能使其生效。"},
     };
-    for (const Expected& control : controls) {
-        SCOPED_TRACE(control.name);
-        QWidget* widget = Named<QWidget>(window, control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget(), control.frame);
-        EXPECT_EQ(widget->geometry(), control.pixels);
+    for (const auto& [name, caption] : captions) {
+        SCOPED_TRACE(name);
+        QWidget* widget = Named<QWidget>(window, name);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
-            EXPECT_EQ(label->text(), control.caption);
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            EXPECT_EQ(button->text(), control.caption);
+            EXPECT_EQ(label->text(), caption);
+        } else {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), caption);
         }
     }
     for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"})

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "control.h"
+#include "control_places.h"
 #include "launch/launcher.h"
 #include "launch_test_support.h"
 #include "qt_text.h"
@@ -81,19 +82,21 @@ TEST_F(Form4Test, LooksAsDesigned) {
               QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
                              "请您选择有进入的游戏类型！"));
     EXPECT_TRUE(label->wordWrap());
-    EXPECT_EQ(label->geometry(), QRect(24, 8, 156, 52));
+    const tavrik::test::ControlPlace places[] = {
+        {"Label1", nullptr, 360, 120, 2340, 780},
+        {"Command1", nullptr, 240, 960, 1215, 375},
+        {"Command2", nullptr, 1680, 960, 1215, 375},
+    };
+    tavrik::test::ExpectPlaces(*chooser, places);
 
     struct Button {
         const char* name;
         const char* caption;
-        QRect pixels;
     };
-    for (Button b : {Button{"Command1", "HL.EXE", QRect(16, 64, 81, 25)},
-                     Button{"Command2", "CSTRIKE.EXE", QRect(112, 64, 81, 25)}}) {
+    for (Button b : {Button{"Command1", "HL.EXE"}, Button{"Command2", "CSTRIKE.EXE"}}) {
         auto* button = Control<QPushButton>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), QLatin1String(b.caption));
-        EXPECT_EQ(button->geometry(), b.pixels);
         EXPECT_FALSE(button->autoDefault());
         EXPECT_FALSE(button->isDefault());
     }
