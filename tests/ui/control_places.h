@@ -29,9 +29,11 @@ inline void ExpectPlaces(const QWidget& window, std::span<const ControlPlace> pl
         const QWidget* control = Control<QWidget>(window, place.name);
         const QWidget* frame = place.inside ? Control<QWidget>(window, place.inside) : &window;
         EXPECT_EQ(control->parentWidget(), frame);
-        EXPECT_EQ(control->geometry(),
-                  QRect(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel,
-                        place.width / kTwipsPerPixel, place.height / kTwipsPerPixel));
+        const QRect at = control->geometry();
+        EXPECT_EQ(at, QRect(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel,
+                            place.width / kTwipsPerPixel, place.height / kTwipsPerPixel))
+            << "in pixels it is at " << at.x() << ", " << at.y() << ", " << at.width() << " x "
+            << at.height();
     }
 }
 
