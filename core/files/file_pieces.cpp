@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 #include "files/file_error.h"
 #include "files/to_platform.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr size_t kBlock = size_t{1} << 18;  // fits a core's cache with room to spare
 
 }  // namespace
+
+// PieceWriter keeps a reference to the platform layer's sink: the same type, so no temporary.
+static_assert(std::is_same_v<PieceSink, platform::PieceSink>);
 
 struct LineBlockReader::OpenFile {
     platform::FileReader reader;
