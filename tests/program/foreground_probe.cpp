@@ -14,7 +14,20 @@ namespace {
 
 int ShowWindowInFront() {
     WNDCLASSW windowClass{};
+    // The window paints its title on a white face: the test waits for a window in two colours
+    // (drawn), and one left unpainted is a single colour on the X server.
     windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(window, &paint);
+            RECT face;
+            ::GetClientRect(window, &face);
+            ::FillRect(dc, &face, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+            ::DrawTextW(dc, L"the other program", -1, &face,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            ::EndPaint(window, &paint);
+            return 0;
+        }
         if (message == WM_DESTROY)
             ::PostQuitMessage(0);
         return ::DefWindowProcW(window, message, w, l);
