@@ -4,8 +4,6 @@
 #include <QPushButton>
 
 #include "controls.h"
-#include "launch/launcher.h"
-#include "start_game.h"
 #include "window_setup.h"
 
 namespace tavrik::ui {
@@ -23,8 +21,7 @@ void FitTextIntoBox(QLabel& label) {
 
 }  // namespace
 
-Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
-    : gameFolder_(gameFolder), messages_(messages) {
+Form4::Form4() {
     SetUpWindow(*this, {"Form4", QStringLiteral("选择进入的游戏"), WindowFrame::Resizable, 3150,
                         1425, FirstPlace::System});
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,15 +40,12 @@ Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
     setTabOrder(Command1, Command2);
     Command1->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Start(WindowsGame::Hl); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Start(WindowsGame::Cstrike); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Hl); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Cstrike); });
 }
 
-void Form4::Start(WindowsGame game) {
-    // The chooser only opens for a game folder with a game root; the buttons do not look again
-    // whether the file is there.
-    if (std::optional<GameStart> start = WindowsGameStart(gameFolder_, game))
-        StartOneGame(*start, messages_, this);
+void Form4::Choose(WindowsGame game) {
+    Q_EMIT GameChosen(game);
     close();
 }
 

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "files/file_error.h"
-#include "files/file_pieces.h"
 #include "files/gbk_text.h"
 #include "files/line_scan.h"
+#include "files/to_platform.h"
 #include "platform/platform.h"
 
 namespace tavrik {
