@@ -122,11 +122,6 @@ void ReplaceFileBytes(const std::u16string& path, std::string_view bytes, Attrib
         throw FileError(FileAction::Write, path, error);
 }
 
-void ResetAttributes(const std::u16string& path) {
-    if (std::error_code error = platform::SetNormalAttributes(path))
-        throw FileError(FileAction::Write, path, error);
-}
-
 void MakeFoldersFor(const std::u16string& folder, const std::u16string& file) {
     if (std::error_code error = platform::MakeFolders(folder))
         throw FileError(FileAction::Write, file, error);
