@@ -73,7 +73,6 @@ void WriteWholeFileBytes(const std::u16string& path, std::string bytes,
 void ReplaceFileBytes(const std::u16string& path, std::string_view bytes,
                       Attributes attributes = Attributes::Kept);
 
-
 // Deletes the file; with ResetToNormal also one the player made read-only.
 void RemoveFile(const std::u16string& path, Attributes attributes = Attributes::Kept);
 
