@@ -4,8 +4,6 @@
 #include <QPushButton>
 
 #include "controls.h"
-#include "launch/launcher.h"
-#include "start_game.h"
 #include "window_setup.h"
 
 namespace tavrik::ui {
@@ -23,8 +21,7 @@ void FitTextIntoBox(QLabel& label) {
 
 }  // namespace
 
-Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
-    : m_gameFolder(gameFolder), m_messages(messages) {
+Form4::Form4() {
     SetUpWindow(*this, {"Form4", QStringLiteral("选择进入的游戏"), WindowFrame::Resizable, 3150,
                         1425, FirstPlace::System});
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,15 +40,12 @@ Form4::Form4(const std::u16string& gameFolder, MessageBoxes& messages)
     setTabOrder(m_hl, m_cstrike);
     m_hl->setFocus();
 
-    connect(m_hl, &QPushButton::clicked, this, [this] { Start(WindowsGame::Hl); });
-    connect(m_cstrike, &QPushButton::clicked, this, [this] { Start(WindowsGame::Cstrike); });
+    connect(m_hl, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Hl); });
+    connect(m_cstrike, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Cstrike); });
 }
 
-void Form4::Start(WindowsGame game) {
-    // The chooser only opens for a game folder with a game root; the buttons do not look again
-    // whether the file is there.
-    if (std::optional<GameStart> start = WindowsGameStart(m_gameFolder, game))
-        StartOneGame(*start, m_messages, this);
+void Form4::Choose(WindowsGame game) {
+    Q_EMIT GameChosen(game);
     close();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <QWidget>
-#include <string>
 
 #include "launch/launcher.h"
 
@@ -9,20 +8,20 @@ class QPushButton;
 
 namespace tavrik::ui {
 
-class MessageBoxes;
-
 // Chooser between hl.exe and cstrike.exe, for a game root that holds both. A top-level window
-// of its own that deletes itself when closed; the message boxes must outlive it.
+// of its own that deletes itself when closed. It only reports the choice, then closes: whoever
+// opened it starts the game (StartFoundGame).
 class Form4 : public QWidget {
     Q_OBJECT
 public:
-    Form4(const std::u16string& gameFolder, MessageBoxes& messages);
+    Form4();
+
+Q_SIGNALS:
+    // A button was clicked; the chooser closes right after.
+    void GameChosen(tavrik::WindowsGame game);
 
 private:
-    void Start(WindowsGame game);
-
-    std::u16string m_gameFolder;
-    MessageBoxes& m_messages;
+    void Choose(WindowsGame game);
 
     QLabel* m_question;
     QPushButton* m_hl;

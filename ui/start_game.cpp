@@ -21,10 +21,21 @@ void StartFoundGame(const std::u16string& gameFolder, const FoundGame& found, Ga
         case FoundGame::Kind::One:
             StartOneGame(*found.start, messages, parent);
             return;
-        case FoundGame::Kind::HlOrCstrike:
-            // No parent: the chooser outlives the main window, which closes right after this.
-            (new Form4(gameFolder, messages))->show();
+        case FoundGame::Kind::HlOrCstrike: {
+            // No parent: the chooser outlives the main window, which closes right after this,
+            // so the message boxes must outlive the chooser.
+            auto* chooser = new Form4;
+            QObject::connect(
+                chooser, &Form4::GameChosen, chooser,
+                [gameFolder, &messages, chooser](WindowsGame game) {
+                    // The chooser only opens for a game folder with a game root;
+                    // the choice does not look again whether the file is there.
+                    if (std::optional<GameStart> start = WindowsGameStart(gameFolder, game))
+                        StartOneGame(*start, messages, chooser);
+                });
+            chooser->show();
             return;
+        }
     }
 }
 

@@ -10,8 +10,9 @@ namespace tavrik::ui {
 class MessageBoxes;
 
 // Starts the game that the game root offers on this system (FindGame), or shows the chooser
-// Form4 (not modal) when the root holds both hl.exe and cstrike.exe; with nothing to start, the
-// message that names what was looked for. Returns at once in every case.
+// Form4 (not modal) when the root holds both hl.exe and cstrike.exe and starts the one the player
+// chooses; with nothing to start, the message that names what was looked for. Returns at once in
+// every case.
 void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
 
 // The same for what FindGame found, on the given system (the message names its programs).

@@ -8,7 +8,9 @@
 
 namespace tavrik {
 
-// Start: the file is a game executable that could not be started.
+// Start: the file is a game executable that could not be started, thrown by the launcher only
+// (LaunchGame). It is a FileError all the same, so that it reaches its message as every other
+// failure does.
 enum class FileAction { Read, Write, Delete, Copy, Start };
 
 class FileError : public std::runtime_error {

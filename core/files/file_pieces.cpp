@@ -4,8 +4,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 #include "files/file_error.h"
+#include "files/to_platform.h"
 
 namespace tavrik {
 namespace {
@@ -14,9 +16,23 @@ constexpr size_t kBlock = size_t{1} << 18;  // fits a core's cache with room to 
 
 }  // namespace
 
-LineBlockReader::LineBlockReader(const std::u16string& path) : path_(path) {
-    if (std::error_code error = file_.Open(path))
+// PieceWriter keeps a reference to the platform layer's sink: the same type, so no temporary.
+static_assert(std::is_same_v<PieceSink, platform::PieceSink>);
+
+struct LineBlockReader::OpenFile {
+    platform::FileReader reader;
+};
+
+LineBlockReader::LineBlockReader(const std::u16string& path)
+    : path_(path), file_(std::make_unique<OpenFile>()) {
+    if (std::error_code error = file_->reader.Open(path))
         throw FileError(FileAction::Read, path, error);
+}
+
+LineBlockReader::~LineBlockReader() = default;
+
+void LineBlockReader::Close() {
+    file_->reader.Close();
 }
 
 std::string_view LineBlockReader::Next() {
@@ -36,7 +52,7 @@ std::string_view LineBlockReader::Next() {
             try {
                 // A small file needs no more than its size; a line longer than a block, more.
                 size_t first =
-                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_.size() + 1));
+                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.size() + 1));
                 buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
             } catch (const std::bad_alloc&) {
                 throw FileError(FileAction::Read, path_,
@@ -44,7 +60,8 @@ std::string_view LineBlockReader::Next() {
             }
         }
         size_t got = 0;
-        if (std::error_code error = file_.Read(buffer_.data() + kept_, buffer_.size() - kept_, got))
+        if (std::error_code error =
+                file_->reader.Read(buffer_.data() + kept_, buffer_.size() - kept_, got))
             throw FileError(FileAction::Read, path_, error);
         if (got == 0) {
             atEnd_ = true;

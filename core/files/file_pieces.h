@@ -4,50 +4,50 @@
 // pieces into large writes of a durable replace. For the core's own readers and writers.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "files/text_file.h"
-#include "platform/platform.h"
 
 namespace tavrik {
-
-// The files layer's choice of attributes as the platform layer takes it.
-inline platform::AttributeReset PlatformReset(Attributes attributes) {
-    return attributes == Attributes::ResetToNormal ? platform::AttributeReset::ToNormal
-                                                   : platform::AttributeReset::None;
-}
 
 // A text file read in blocks of whole lines through one buffer, so that a file of any size is
 // read in little memory. Throws FileError when the file cannot be opened or read.
 class LineBlockReader {
 public:
     explicit LineBlockReader(const std::u16string& path);
+    ~LineBlockReader();
     // The next lines of the file, each with its line end, except that the file's last line may
     // have none; empty at the end of the file. Valid until the next call.
     std::string_view Next();
-    void Close() { file_.Close(); }
+    void Close();
 
 private:
+    struct OpenFile;  // the system's file, held apart so this header needs no system header
+
     std::u16string path_;
-    platform::FileReader file_;
+    std::unique_ptr<OpenFile> file_;
     std::string buffer_;
     size_t kept_ = 0;  // bytes at buffer_[handed_, handed_ + kept_) read but not handed out
     size_t handed_ = 0;
     bool atEnd_ = false;
 };
 
+// Where a new file's pieces go, in order; an error ends the write.
+using PieceSink = std::function<std::error_code(std::string_view piece)>;
+
 // The pieces of a new file, gathered into large writes.
 class PieceWriter {
 public:
-    explicit PieceWriter(const platform::PieceSink& sink) : sink_(sink) {}
+    explicit PieceWriter(const PieceSink& sink) : sink_(sink) {}
     void Write(std::string_view piece);
     // Writes what is gathered; the first error of any write.
     std::error_code Finish();
 
 private:
-    const platform::PieceSink& sink_;
+    const PieceSink& sink_;
     std::string buffer_;
     std::error_code error_;
 };

@@ -13,8 +13,6 @@ RootFiles FindRootFiles(std::u16string_view gameFolder) {
     if (!root)
         return files;
     auto present = [&](std::u16string_view file) { return FileExists(FilePath(*root, file)); };
-    files.hlExe = present(kHlExe);
-    files.cstrikeExe = present(kCstrikeExe);
     files.hlSh = present(kHlShFile);
     files.hlLinux = present(kHlLinuxFile);
     files.xash3d = present(kXash3dFile);

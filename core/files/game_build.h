@@ -18,10 +18,8 @@ inline constexpr std::u16string_view kSteamApiSoFile = u"/libsteam_api.so";
 inline constexpr std::u16string_view kXashDllFile = u"/xash.dll";
 inline constexpr std::u16string_view kXashSoFile = u"/libxash.so";
 
-// Which of those files (and hl.exe, cstrike.exe) the game root holds, as FileExists sees them.
+// Which of those files the game root holds, as FileExists sees them.
 struct RootFiles {
-    bool hlExe = false;
-    bool cstrikeExe = false;
     bool hlSh = false;
     bool hlLinux = false;
     bool xash3d = false;

@@ -15,8 +15,6 @@ inline constexpr std::u16string_view kAutoexecFile = u"/autoexec.cfg";
 inline constexpr std::u16string_view kScriptFile = u"/tavrik.cfg";
 inline constexpr std::u16string_view kActionListFolder = u"/gfx/shell";
 inline constexpr std::u16string_view kActionListFile = u"/gfx/shell/kb_act.lst";
-inline constexpr std::u16string_view kHlExe = u"/hl.exe";
-inline constexpr std::u16string_view kCstrikeExe = u"/cstrike.exe";
 
 // The game folder: the absolute folder of the running program file (not the working directory),
 // without a trailing separator unless it is a drive root such as "C:\".

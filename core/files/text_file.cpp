@@ -7,9 +7,9 @@
 #include <new>
 
 #include "files/file_error.h"
-#include "files/file_pieces.h"
 #include "files/gbk_text.h"
 #include "files/line_scan.h"
+#include "files/to_platform.h"
 #include "platform/platform.h"
 
 namespace tavrik {
@@ -119,11 +119,6 @@ void WriteWholeFileBytes(const std::u16string& path, std::string bytes, Attribut
 void ReplaceFileBytes(const std::u16string& path, std::string_view bytes, Attributes attributes) {
     if (std::error_code error =
             platform::ReplaceFileAtomically(path, bytes, PlatformReset(attributes)))
-        throw FileError(FileAction::Write, path, error);
-}
-
-void ResetAttributes(const std::u16string& path) {
-    if (std::error_code error = platform::SetNormalAttributes(path))
         throw FileError(FileAction::Write, path, error);
 }
 

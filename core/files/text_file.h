@@ -1,6 +1,8 @@
 #pragma once
 // The file conventions every reader and writer of the game's text files follows: GBK text,
-// lines ended by CR LF, read line by line, written whole with one CR LF appended.
+// lines ended by CR LF, read line by line, written whole with one CR LF appended. The readers and
+// writers throw FileError when the operation fails, and WriteWholeFile throws UnencodableText
+// before touching the file when the text holds a character outside GBK.
 
 #include <functional>
 #include <new>
@@ -52,8 +54,8 @@ std::vector<std::string> ReadRawLines(const std::u16string& path);
 // The lines of a file decoded from GBK.
 std::vector<std::u16string> ReadLines(const std::u16string& path);
 
-// The first count lines of a file decoded from GBK (fewer when the file has fewer), reading
-// no further into the file than those lines reach.
+// The first count lines of a file decoded from GBK (fewer when the file has fewer), from a start
+// of the file only: the first 4 KiB, four times as much again each time the lines run past it.
 std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count);
 
 // What a write or a delete does to the file's attributes first. ResetToNormal makes a file the
@@ -71,8 +73,7 @@ void WriteWholeFileBytes(const std::u16string& path, std::string bytes,
 void ReplaceFileBytes(const std::u16string& path, std::string_view bytes,
                       Attributes attributes = Attributes::Kept);
 
-// Resets the attributes as Attributes::ResetToNormal does, on its own.
-void ResetAttributes(const std::u16string& path);
+// Deletes the file; with ResetToNormal also one the player made read-only.
 void RemoveFile(const std::u16string& path, Attributes attributes = Attributes::Kept);
 
 // Creates the folder and any missing parents; an existing folder is fine. A failure is reported
@@ -82,8 +83,5 @@ void MakeFoldersFor(const std::u16string& folder, const std::u16string& file);
 // Replaces to by a copy of the file from, atomically, made by the system's own copy. A failure
 // is a FileError of FileAction::Copy (to, with from as its source); to keeps what it held.
 void CopyFileReplacing(const std::u16string& from, const std::u16string& to);
-
-// These throw FileError when the operation fails, and WriteWholeFile throws UnencodableText
-// before touching the file when the text holds a character outside GBK.
 
 }  // namespace tavrik

@@ -6,7 +6,8 @@
 #include "files/file_error.h"
 #include "files/game_build.h"
 #include "files/game_folder.h"
-#include "platform/platform.h"
+#include "files/programs.h"
+#include "files/text_file.h"
 
 namespace tavrik {
 namespace {
@@ -36,12 +37,14 @@ FoundGame One(GameStart start) {
     return {FoundGame::Kind::One, std::move(start)};
 }
 
-FoundGame FindWindowsGame(const std::u16string& root, const RootFiles& files) {
-    if (files.hlExe && files.cstrikeExe)
+FoundGame FindWindowsGame(const std::u16string& root) {
+    const bool hlExe = FileExists(FilePath(root, kHlExe));
+    const bool cstrikeExe = FileExists(FilePath(root, kCstrikeExe));
+    if (hlExe && cstrikeExe)
         return {FoundGame::Kind::HlOrCstrike, std::nullopt};
-    if (files.hlExe)
+    if (hlExe)
         return One(StartIn(root, kHlExe, GameSystem::Windows, kLaunchArguments));
-    if (files.cstrikeExe)
+    if (cstrikeExe)
         return One(StartIn(root, kCstrikeExe, GameSystem::Windows, kLaunchArguments));
     return {};
 }
@@ -66,8 +69,7 @@ FoundGame FindLinuxGame(const std::u16string& root, const RootFiles& files,
 }  // namespace
 
 GameSystem ThisGameSystem() {
-    return platform::ThisSystem() == platform::System::Windows ? GameSystem::Windows
-                                                               : GameSystem::Linux;
+    return SystemIsWindows() ? GameSystem::Windows : GameSystem::Linux;
 }
 
 FoundGame FindGame(std::u16string_view gameFolder, GameSystem system,
@@ -75,16 +77,15 @@ FoundGame FindGame(std::u16string_view gameFolder, GameSystem system,
     std::optional<std::u16string> root = GameRoot(gameFolder);
     if (!root)
         return {};
-    RootFiles files = FindRootFiles(gameFolder);
-    return system == GameSystem::Windows ? FindWindowsGame(*root, files)
-                                         : FindLinuxGame(*root, files, steam);
+    return system == GameSystem::Windows ? FindWindowsGame(*root)
+                                         : FindLinuxGame(*root, FindRootFiles(gameFolder), steam);
 }
 
 FoundGame FindGame(std::u16string_view gameFolder) {
     GameSystem system = ThisGameSystem();
     std::optional<std::u16string> steam;
     if (system == GameSystem::Linux)
-        steam = platform::FindProgramOnPath(u"steam");
+        steam = FindProgramOnPath(u"steam");
     return FindGame(gameFolder, system, steam);
 }
 
@@ -97,8 +98,7 @@ std::optional<GameStart> WindowsGameStart(std::u16string_view gameFolder, Window
 }
 
 void LaunchGame(const GameStart& start) {
-    if (std::error_code error =
-            platform::StartDetached(start.program, start.arguments, start.folder))
+    if (std::error_code error = StartProgram(start.program, start.arguments, start.folder))
         throw FileError(FileAction::Start, start.program, error);
 }
 

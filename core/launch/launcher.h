@@ -14,6 +14,10 @@
 
 namespace tavrik {
 
+// The Windows games in the game root, as relative paths.
+inline constexpr std::u16string_view kHlExe = u"/hl.exe";
+inline constexpr std::u16string_view kCstrikeExe = u"/cstrike.exe";
+
 // The game runs the cstrike mod with its console, whatever the tool's own folder is called.
 inline constexpr std::array<std::u16string_view, 3> kLaunchArguments{u"-console", u"-game",
                                                                      u"cstrike"};

@@ -6,8 +6,9 @@
 // not part of valid UTF-8 (a folder unpacked from a Windows archive with GBK names) is held as the
 // lone surrogate U+DC00 + byte, so every path the system hands out converts back to the same bytes.
 
-// The core's own files include this header; the windows reach the system through the files
-// layer (files/text_file.h and its neighbours).
+// Only the files layer's sources include this header (and the tests of the layers): the other
+// layers of the core and the windows reach the system through the files layer
+// (files/text_file.h and its neighbours).
 #ifndef TAVRIK_PLATFORM_USER
 #error "platform.h belongs to the core: use the files layer"
 #endif

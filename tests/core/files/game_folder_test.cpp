@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "launch/launcher.h"
 #include "temp_folder.h"
 
 namespace tavrik {

@@ -171,8 +171,7 @@ TEST(RemoveFile, RemovesAReadOnlyFileAfterAttributeReset) {
     std::filesystem::permissions(folder.Native(u"/autoexec.cfg"),
                                  std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
-    ResetAttributes(folder.File(u"/autoexec.cfg"));
-    RemoveFile(folder.File(u"/autoexec.cfg"));
+    RemoveFile(folder.File(u"/autoexec.cfg"), Attributes::ResetToNormal);
     EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
     EXPECT_THROW(RemoveFile(folder.File(u"/autoexec.cfg")), FileError);
 }

@@ -203,8 +203,7 @@ TEST(UnusualFilesPosix, AFileTheUserMayNotWriteIsRefusedEvenInAFolderTheUserMayW
                 return 20;
             // Made writable first, as the writers of config.cfg do: not allowed either.
             try {
-                ResetAttributes(path);
-                WriteWholeFile(path, u"player's");
+                WriteWholeFileBytes(path, "player's", Attributes::ResetToNormal);
                 return 30;
             } catch (const FileError& failure) {
                 if (failure.code() != std::errc::operation_not_permitted &&

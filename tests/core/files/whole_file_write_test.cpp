@@ -52,8 +52,7 @@ TEST(WholeFileWrite, ReadOnlyTargetIsRefusedAndKept) {
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), "old");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"tavrik.cfg"});
 
-    ResetAttributes(folder.File(u"/tavrik.cfg"));
-    WriteWholeFile(folder.File(u"/tavrik.cfg"), u"new");
+    WriteWholeFileBytes(folder.File(u"/tavrik.cfg"), "new", Attributes::ResetToNormal);
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), "new\r\n");
 }
 

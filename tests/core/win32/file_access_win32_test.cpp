@@ -112,7 +112,7 @@ TEST(ResetAttributesWin32, ClearsReadOnlyHiddenSystemAndArchive) {
         ASSERT_EQ(AttributesOf(path) & attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
                   attributes & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
 
-        ResetAttributes(path);
+        ASSERT_FALSE(platform::SetNormalAttributes(path));
         DWORD after = AttributesOf(path);
         ASSERT_NE(after, INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(after & kReadOnlyHiddenSystem, 0u) << std::hex << attributes;
@@ -127,7 +127,6 @@ TEST(ResetAttributesWin32, MissingFileIsAnErrorOfItsOwn) {
     TempFolder folder;
     EXPECT_EQ(platform::SetNormalAttributes(folder.File(u"/autoexec.cfg")),
               Win32Code(ERROR_FILE_NOT_FOUND));
-    EXPECT_THROW(ResetAttributes(folder.File(u"/autoexec.cfg")), FileError);
 }
 
 TEST(ReplaceFileAtomicallyWin32, ReadOnlyTargetFailsWithOldBytesAndNoTemporaryFile) {
@@ -284,8 +283,7 @@ TEST(GameFilesWin32, MixedSeparatorsReachFilesInFoldersWithChineseNames) {
     WriteWholeFile(FilePath(gameFolder, kActionListFile), u"\"blank\" \"=========\"");
     EXPECT_TRUE(FileExists(FilePath(gameFolder, kActionListFile)));
 
-    ResetAttributes(config);
-    RemoveFile(config);
+    RemoveFile(config, Attributes::ResetToNormal);
     EXPECT_FALSE(FileExists(config));
 }
 

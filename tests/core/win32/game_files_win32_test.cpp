@@ -87,8 +87,7 @@ TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
                                   Win32Code(ERROR_ACCESS_DENIED));
             ASSERT_TRUE(FileExists(autoexec));
         }
-        ResetAttributes(autoexec);
-        RemoveFile(autoexec);
+        RemoveFile(autoexec, Attributes::ResetToNormal);
         EXPECT_FALSE(FileExists(autoexec));
 
         SaveScripts(folder.path(), ScriptChoices{});

@@ -12,6 +12,7 @@
 #include "fake_game_run.h"
 #include "files/game_folder.h"
 #include "files/text_file.h"
+#include "launch/launcher.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 #include "win32_files.h"
