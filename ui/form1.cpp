@@ -132,7 +132,7 @@ bool Form1::Load() {
     const std::u16string configFile = FilePath(m_gameFolder, kConfigFile);
     // A config.cfg that is there but cannot be opened (held locked by another program, not
     // readable by this user) is no missing file: the read below names it and the reason.
-    if (!FileExists(configFile) && !FilePresent(configFile)) {
+    if (!FileExists(configFile) && !FileExistsReadableOrNot(configFile)) {
         m_messages.ShowError(nullptr, MessageText(Message::NoConfig));
         return false;
     }
@@ -148,12 +148,12 @@ bool Form1::Load() {
         m_centerId->setChecked(true);
     if (settings.leftHand == 1)
         m_leftHand->setChecked(true);
-    m_sensitivity->setText(FromText(settings.sensitivity));
-    m_name->setText(FromText(settings.name));
+    m_sensitivity->setText(ToQString(settings.sensitivity));
+    m_name->setText(ToQString(settings.name));
 
     for (int place = 0; place < ModelTeam::kSize; ++place) {
-        m_terroristModel->addItem(FromText(PlayerModels[kTerrorists.Model(place)]));
-        m_counterTerroristModel->addItem(FromText(PlayerModels[kCounterTerrorists.Model(place)]));
+        m_terroristModel->addItem(ToQString(PlayerModels[kTerrorists.Model(place)]));
+        m_counterTerroristModel->addItem(ToQString(PlayerModels[kCounterTerrorists.Model(place)]));
     }
     m_terroristModel->setCurrentIndex(0);
     m_counterTerroristModel->setCurrentIndex(0);
@@ -170,11 +170,11 @@ bool Form1::Load() {
 void Form1::FillViewList(QComboBox& combo, ViewList list) {
     const ViewListChoices choices = ChoicesOf(list, m_rateCapped);
     const ViewCvarValues& now = m_config.viewCvars;
-    combo.addItem(FromText(UnchangedLabel(choices, now)));
-    combo.setItemData(0, FromText(ValuesTip(choices, now)), Qt::ToolTipRole);
+    combo.addItem(ToQString(UnchangedLabel(choices, now)));
+    combo.setItemData(0, ToQString(ValuesTip(choices, now)), Qt::ToolTipRole);
     for (const ViewPreset& preset : choices.presets) {
-        combo.addItem(FromText(preset.label));
-        combo.setItemData(combo.count() - 1, FromText(ValuesTip(choices, preset.values)),
+        combo.addItem(ToQString(preset.label));
+        combo.setItemData(combo.count() - 1, ToQString(ValuesTip(choices, preset.values)),
                           Qt::ToolTipRole);
     }
     const std::optional<size_t> match = MatchingPreset(choices, now);
@@ -238,7 +238,7 @@ void Form1::onRestoreModelsChanged() {
 }
 
 void Form1::onApplyClicked() {
-    switch (CheckSensitivity(ToText(m_sensitivity->text()), m_config.settings.sensitivity)) {
+    switch (CheckSensitivity(FromQString(m_sensitivity->text()), m_config.settings.sensitivity)) {
         case SensitivityCheck::NotNumeric:
             m_messages.ShowError(this, MessageText(Message::SensitivityNotNumeric));
             return;
@@ -261,8 +261,8 @@ bool Form1::RewriteSettings() {
     chosen.fastSwitch = m_fastSwitch->checkState() == Qt::Checked ? 1 : 0;
     chosen.centerId = m_centerId->checkState() == Qt::Checked ? 1 : 0;
     chosen.leftHand = m_leftHand->checkState() == Qt::Checked ? 1 : 0;
-    chosen.sensitivity = ToText(m_sensitivity->text());
-    chosen.name = ToText(m_name->text());
+    chosen.sensitivity = FromQString(m_sensitivity->text());
+    chosen.name = FromQString(m_name->text());
     const ViewCvarValues changes = ChangedViewCvars();
     return RunReportingFailure(m_messages, this, [&] {
         RewriteConfig(m_gameFolder, m_config, chosen, changes, NameEncoding(m_game.build));

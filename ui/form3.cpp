@@ -187,7 +187,7 @@ void Form3::FillBuyLists() {
             const BuyCategory category = CategoryOfColumn(column);
             QComboBox* list = lists[column - 1];
             for (std::u16string_view text : DisplayTexts(category, m_game.version)) {
-                list->addItem(FromText(text));
+                list->addItem(ToQString(text));
                 // 1.6 refuses a one-team item to the other team, with its own message.
                 if (m_game.version == GameVersion::Cs16) {
                     const int index = list->count() - 1;

@@ -32,14 +32,14 @@ namespace {
 // A path as the player knows it: the system's separators throughout. The file was found with
 // the path as the game forms it, "\" in the game folder and "/" after it.
 QString ShownPath(std::u16string_view path) {
-    return QDir::toNativeSeparators(FromText(path));
+    return QDir::toNativeSeparators(ToQString(path));
 }
 
 // The system's words for the reason; the core's own refusal in ours.
 QString Reason(std::error_code code) {
     if (IsNotARegularFile(code))
         return QStringLiteral("不是普通文件");
-    return FromText(ReasonText(code));
+    return ToQString(ReasonText(code));
 }
 
 }  // namespace

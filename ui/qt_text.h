@@ -7,11 +7,11 @@
 
 namespace tavrik::ui {
 
-inline QString FromText(std::u16string_view text) {
+inline QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::u16string ToText(const QString& text) {
+inline std::u16string FromQString(const QString& text) {
     return text.toStdU16String();
 }
 

@@ -19,7 +19,7 @@ FileError FileError::Copy(std::u16string source, std::u16string target, std::err
 }
 
 std::u16string ReasonText(std::error_code code) {
-    return platform::ErrorText(code);
+    return platform::SystemDescription(code);
 }
 
 bool IsNotARegularFile(std::error_code code) {

@@ -32,7 +32,8 @@ private:
     std::error_code code_;
 };
 
-// The operating system's own description of a failure's reason, for the message box.
+// The reason line of a failure's message: the operating system's own description of the error
+// (platform::SystemDescription), handed on to the windows, which do not reach the platform layer.
 std::u16string ReasonText(std::error_code code);
 
 // The file is no regular file (a folder, a FIFO, a device, a link to one), which the core refuses

@@ -20,7 +20,7 @@ bool FileExists(const std::u16string& path) noexcept {
     return platform::CanOpenForReading(path);
 }
 
-bool FilePresent(const std::u16string& path) noexcept {
+bool FileExistsReadableOrNot(const std::u16string& path) noexcept {
     if (path.empty())
         return false;
     return platform::IsRegularFile(path);
@@ -40,7 +40,7 @@ std::string ReadWholeFileBytes(const std::u16string& path) {
 }
 
 std::optional<std::string> ReadFileIfPresent(const std::u16string& path) {
-    if (!FilePresent(path))
+    if (!FileExistsReadableOrNot(path))
         return std::nullopt;
     return ReadWholeFileBytes(path);
 }

@@ -21,7 +21,7 @@ bool FileExists(const std::u16string& path) noexcept;
 
 // True when a file (not a folder) stands at the path, readable or not: one another program holds
 // locked, one without read permission. For files that must never be written over.
-bool FilePresent(const std::u16string& path) noexcept;
+bool FileExistsReadableOrNot(const std::u16string& path) noexcept;
 
 // Splits bytes into lines. CR LF, a lone CR and a lone LF each end a line; an empty line is a
 // line; a final line end adds no empty line after it; an empty text has no lines.

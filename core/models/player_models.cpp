@@ -44,7 +44,7 @@ std::vector<FileError> ChangeSkin(const std::u16string& gameFolder, std::int16_t
         std::u16string backup = BackupFile(gameFolder, PlayerModels[k]);
         // A backup that is there but cannot be read right now (held by another program, no
         // read permission) is still the only copy of the model as first found.
-        if (FileExists(backup) || FilePresent(backup)) {
+        if (FileExists(backup) || FileExistsReadableOrNot(backup)) {
             backedUp[k] = true;
             continue;
         }

@@ -148,6 +148,6 @@ std::optional<std::u16string> WorkingFolder();
 std::u16string AbsoluteFolder(const std::u16string& folder);
 
 // The system's own description of an error, as text for a message box.
-std::u16string ErrorText(std::error_code error);
+std::u16string SystemDescription(std::error_code error);
 
 }  // namespace tavrik::platform

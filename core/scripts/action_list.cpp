@@ -228,7 +228,7 @@ ActionListWrite ActionListWrite::Plan(const std::u16string& gameFolder,
     write.folder_ = FilePath(gameFolder, kActionListFolder);
     write.path_ = FilePath(gameFolder, kActionListFile);
     write.list_ = EncodedActionList(choices, labels);
-    write.present_ = FilePresent(write.path_);
+    write.present_ = FileExistsReadableOrNot(write.path_);
     // Read through once, so that a list that cannot be read stops the save before it writes.
     if (write.present_)
         CarryEntries(

@@ -229,7 +229,7 @@ UnhookedAutoexec UnhookAutoexec(std::string_view current) {
 AutoexecHook AutoexecHook::Plan(const std::u16string& gameFolder) {
     AutoexecHook hook;
     hook.path_ = FilePath(gameFolder, kAutoexecFile);
-    hook.present_ = FilePresent(hook.path_);
+    hook.present_ = FileExistsReadableOrNot(hook.path_);
     hook.needed_ = true;
     if (hook.present_) {
         BothBuilds finder;

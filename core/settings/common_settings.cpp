@@ -561,7 +561,7 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                 // One that stands there but cannot be read is a failure, not a file to skip:
                 // the setting would not take effect.
                 const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
-                if (!FilePresent(executedPath))
+                if (!FileExistsReadableOrNot(executedPath))
                     continue;
                 const std::string bytes = ReadWholeFileBytes(executedPath);
                 std::optional<std::string> changed = executedRewrite.Apply(bytes);

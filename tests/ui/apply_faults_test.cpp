@@ -61,7 +61,7 @@ struct Step {
 QString CopyMessage(const QString& game, const char* from) {
     return "无法复制文件：" + QDir::toNativeSeparators(game + QString::fromLatin1(from)) + " -> " +
            QDir::toNativeSeparators(game + "/models/player/leet/leet.mdl") + "\n" +
-           FromText(ReasonText(FolderAsFile()));
+           ToQString(ReasonText(FolderAsFile()));
 }
 
 const Step kSteps[] = {
@@ -70,7 +70,7 @@ const Step kSteps[] = {
      "4",
      [](const QString& game) {
          return "无法读取文件：" + QDir::toNativeSeparators(game + "/config.cfg") + "\n" +
-                FromText(ReasonText(FolderAsFile()));
+                ToQString(ReasonText(FolderAsFile()));
      },
      {Model(u"arctic", u".mdl"), u"/autoexec.cfg"}},
     {"terrorist swap",
@@ -140,7 +140,7 @@ TEST_P(ApplyFaults, AFailedStepIsReportedAndStopsTheLaterOnesUntilItsFaultIsGone
         laterBytes.push_back(folder.Read(later));
     Apply(step);
 
-    const QString game = FromText(folder.path());
+    const QString game = ToQString(folder.path());
     EXPECT_EQ(messages.errors, QStringList{step.message(game)});
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(window->isVisible());

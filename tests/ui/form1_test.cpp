@@ -135,8 +135,8 @@ TEST_F(Form1Test, ConfigThatIsThereButCannotBeOpenedIsReportedWithItsReason) {
     const std::u16string config = folder.File(u"/config.cfg");
     window = std::make_unique<Form1>(folder.path(), messages);
     auto expected = [&](std::error_code reason) {
-        return QStringList{"无法读取文件：" + QDir::toNativeSeparators(FromText(config)) + "\n" +
-                           FromText(ReasonText(reason))};
+        return QStringList{"无法读取文件：" + QDir::toNativeSeparators(ToQString(config)) + "\n" +
+                           ToQString(ReasonText(reason))};
     };
 #ifdef _WIN32
     // Held open by another program that shares it with nobody, as an editor or the game may.
@@ -571,7 +571,7 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
 #else
     const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
 #endif
-    EXPECT_EQ(lines[1], FromText(ReasonText(missing)));
+    EXPECT_EQ(lines[1], ToQString(ReasonText(missing)));
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST arctic");

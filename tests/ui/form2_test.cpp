@@ -75,7 +75,7 @@ TEST_F(Form2Test, Text1HoldsTheHelpTextAsFiveParagraphs) {
     ASSERT_NE(Text1(), nullptr);
     // The text box shows each CR LF as one paragraph break.
     EXPECT_EQ(Text1()->toPlainText(),
-              FromText(ExpectedHelpText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+              ToQString(ExpectedHelpText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_EQ(Text1()->document()->blockCount(), 5);
 }
 

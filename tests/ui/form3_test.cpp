@@ -636,7 +636,7 @@ TEST_F(Form3Test, OpensModallyAndAnswersItsButtons) {
 void ExpectWriteMessage(const QStringList& errors, const std::u16string& path) {
     ASSERT_EQ(errors.size(), 1);
     const QString start = QStringLiteral("无法写入文件：") +
-                          QDir::toNativeSeparators(FromText(path)) + QLatin1Char('\n');
+                          QDir::toNativeSeparators(ToQString(path)) + QLatin1Char('\n');
     EXPECT_TRUE(errors[0].startsWith(start)) << errors[0].toStdString();
     EXPECT_GT(errors[0].size(), start.size()) << "no reason given";
     EXPECT_FALSE(errors[0].mid(start.size()).contains(QLatin1Char('\n')));

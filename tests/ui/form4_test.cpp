@@ -179,7 +179,7 @@ TEST_F(Form4Test, AButtonDoesNotLookAgainAndReportsAnExecutableThatWentAway) {
     Control<QPushButton>("Command2")->click();
     ASSERT_EQ(messages.errors.size(), 1);
     const QString head = QStringLiteral("无法启动游戏：") +
-                         QDir::toNativeSeparators(FromText(Exe(WindowsGame::Cstrike))) + u'\n';
+                         QDir::toNativeSeparators(ToQString(Exe(WindowsGame::Cstrike))) + u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
     test::DeleteClosedWindows();

@@ -10,7 +10,7 @@ namespace tavrik::ui {
 namespace {
 
 QString Reason(std::errc code) {
-    return FromText(ReasonText(std::make_error_code(code)));
+    return ToQString(ReasonText(std::make_error_code(code)));
 }
 
 // The paths as the player knows them: Windows' own "\\" throughout, where the game folder and

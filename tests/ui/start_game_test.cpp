@@ -123,7 +123,7 @@ TEST_F(StartGameTest, AFileThatIsNoProgramGivesTheSystemsReason) {
     StartGame(folder.path(), messages, nullptr);
     ASSERT_EQ(messages.errors.size(), 1);
     const QString head = QStringLiteral("无法启动游戏：") +
-                         QDir::toNativeSeparators(FromText(Program(tavrik::test::kOneGame))) +
+                         QDir::toNativeSeparators(ToQString(Program(tavrik::test::kOneGame))) +
                          u'\n';
     EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
     EXPECT_GT(messages.errors[0].size(), head.size());
@@ -140,8 +140,8 @@ TEST_F(StartGameTest, AGameWithoutExecutePermissionIsReportedAndNothingElseIsTri
     StartOn(GameSystem::Linux);
     EXPECT_EQ(
         messages.errors,
-        QStringList{QStringLiteral("无法启动游戏：") + FromText(Program("hl.sh")) + u'\n' +
-                    FromText(ReasonText(std::make_error_code(std::errc::permission_denied)))});
+        QStringList{QStringLiteral("无法启动游戏：") + ToQString(Program("hl.sh")) + u'\n' +
+                    ToQString(ReasonText(std::make_error_code(std::errc::permission_denied)))});
     test::WaitForAStrayStart();
     EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
 }

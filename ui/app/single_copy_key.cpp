@@ -8,7 +8,7 @@
 namespace tavrik::ui {
 
 QString SingleCopyKey(const std::u16string& gameFolder) {
-    QString folder = QDir::cleanPath(FromText(gameFolder));
+    QString folder = QDir::cleanPath(ToQString(gameFolder));
 #ifdef Q_OS_WIN
     folder = folder.toLower();  // Windows' file names ignore case
 #endif

@@ -411,7 +411,7 @@ std::u16string AbsoluteFolder(const std::u16string& folder) {
     return FromNative(text);
 }
 
-std::u16string ErrorText(std::error_code error) {
+std::u16string SystemDescription(std::error_code error) {
     return FromNative(error.message());
 }
 

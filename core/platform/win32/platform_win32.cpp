@@ -376,7 +376,7 @@ std::u16string AbsoluteFolder(const std::u16string& folder) {
     return folder;
 }
 
-std::u16string ErrorText(std::error_code error) {
+std::u16string SystemDescription(std::error_code error) {
     if (error.category() == RefusalCategory())
         return FromCodePage(CP_UTF8, error.message());
     DWORD code = 0;

@@ -144,14 +144,14 @@ void CheckRefusal(const GameWriter& writer, const Expected& expected, const Writ
         EXPECT_EQ(outcome.copies[0].action(), FileAction::Copy);
         EXPECT_EQ(outcome.copies[0].path(), path);
         EXPECT_EQ(outcome.copies[0].code(), reason) << outcome.copies[0].code().message();
-        EXPECT_FALSE(platform::ErrorText(outcome.copies[0].code()).empty());
+        EXPECT_FALSE(platform::SystemDescription(outcome.copies[0].code()).empty());
         return;
     }
     ASSERT_TRUE(outcome.error) << "reported as done";
     EXPECT_EQ(outcome.error->action(), expected.action);
     EXPECT_EQ(outcome.error->path(), path);
     EXPECT_EQ(outcome.error->code(), reason) << outcome.error->code().message();
-    EXPECT_FALSE(platform::ErrorText(outcome.error->code()).empty());
+    EXPECT_FALSE(platform::SystemDescription(outcome.error->code()).empty());
     EXPECT_TRUE(outcome.copies.empty());
 }
 

@@ -126,7 +126,7 @@ TEST(UnusualFilesPosix, AnythingButARegularFileIsRefusedAndNothingIsCreated) {
         // case until CTest's timeout fails it.
         EXPECT_EQ(FileErrorOf(FileAction::Read, path, [&] { ReadLines(path); }), oddity.reason);
         EXPECT_FALSE(FileExists(path));
-        EXPECT_FALSE(FilePresent(path));
+        EXPECT_FALSE(FileExistsReadableOrNot(path));
     }
 }
 
@@ -196,7 +196,7 @@ TEST(UnusualFilesPosix, AFileTheUserMayNotWriteIsRefusedEvenInAFolderTheUserMayW
             return 10;
         for (const char16_t* name : {u"/tavrik.cfg", u"/config.cfg"}) {
             const std::u16string path = folder.File(name);
-            if (!FilePresent(path))
+            if (!FileExistsReadableOrNot(path))
                 return 15;
             std::error_code error = platform::ReplaceFileAtomically(path, "player's");
             if (error != std::errc::permission_denied)

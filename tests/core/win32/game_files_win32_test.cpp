@@ -110,7 +110,7 @@ TEST(AutoexecWin32, SwitchingTheScriptsOffRewritesOrDeletesAFileWithAnyAttribute
         folder.Write(kAutoexecFile, "exec tavrik.cfg\r\n");
         ASSERT_TRUE(SetAttributes(autoexec, attributes));
         UnhookScriptFile(folder.path());
-        EXPECT_FALSE(FilePresent(autoexec));
+        EXPECT_FALSE(FileExistsReadableOrNot(autoexec));
     }
 }
 
@@ -125,7 +125,7 @@ TEST(AutoexecWin32, FilesTheGameHoldsWithoutReadSharingStopTheSaveBeforeAnyWrite
         test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
                               FileAction::Read, path);
         holder.Release();
-        EXPECT_FALSE(FilePresent(FilePath(folder.path(), kScriptFile)));
+        EXPECT_FALSE(FileExistsReadableOrNot(FilePath(folder.path(), kScriptFile)));
         EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
     }
 }

@@ -131,10 +131,10 @@ TEST(ProgramFolderWin32, DriveRootKeepsItsSeparator) {
     fs::remove(fs::path(drive) / (name + ".txt"), error);
 }
 
-TEST(ErrorTextWin32, IsTheSystemsOwnTextWithoutItsLineEnd) {
-    const std::u16string denied = platform::ErrorText(Win32Code(ERROR_ACCESS_DENIED));
-    const std::u16string full = platform::ErrorText(Win32Code(ERROR_DISK_FULL));
-    const std::u16string sharing = platform::ErrorText(Win32Code(ERROR_SHARING_VIOLATION));
+TEST(SystemDescriptionWin32, IsTheSystemsOwnTextWithoutItsLineEnd) {
+    const std::u16string denied = platform::SystemDescription(Win32Code(ERROR_ACCESS_DENIED));
+    const std::u16string full = platform::SystemDescription(Win32Code(ERROR_DISK_FULL));
+    const std::u16string sharing = platform::SystemDescription(Win32Code(ERROR_SHARING_VIOLATION));
     for (const std::u16string& text : {denied, full, sharing}) {
         ASSERT_FALSE(text.empty());
         EXPECT_NE(text.back(), u'\n');
@@ -150,8 +150,10 @@ TEST(ErrorTextWin32, IsTheSystemsOwnTextWithoutItsLineEnd) {
     EXPECT_EQ(denied + u"\r\n", std::u16string(system, system + length))
         << "not its line end alone";
     // The runtime's errno-style errors read the same as the Win32 codes they stand for.
-    EXPECT_EQ(platform::ErrorText(std::make_error_code(std::errc::permission_denied)), denied);
-    EXPECT_EQ(platform::ErrorText(std::make_error_code(std::errc::no_space_on_device)), full);
+    EXPECT_EQ(platform::SystemDescription(std::make_error_code(std::errc::permission_denied)),
+              denied);
+    EXPECT_EQ(platform::SystemDescription(std::make_error_code(std::errc::no_space_on_device)),
+              full);
 }
 
 }  // namespace
