@@ -1,5 +1,7 @@
 #include "files/console_syntax.h"
 
+#include <algorithm>
+
 namespace tavrik::console {
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -155,6 +157,35 @@ double CvarNumber(std::string_view text) {
         }
     }
     return sign * value;
+}
+
+std::string WithoutCommands(std::string_view line, const std::vector<const Command*>& taken) {
+    std::vector<bool> removed(line.size(), false);
+    for (const Command* command : taken) {
+        size_t from = command->offset;
+        size_t to = command->next;
+        if (!command->comment.empty() && command->offset == 0) {
+            to = command->text.size();
+        } else if (!command->comment.empty()) {
+            const std::string_view trimmed = TrimBlanks(command->text);
+            to = command->offset + static_cast<size_t>(trimmed.data() - command->text.data()) +
+                 trimmed.size();
+        }
+        if (command->next == line.size() && command->offset > 0)
+            from = command->offset - 1;  // the last command: the separator before it goes instead
+        std::fill(removed.begin() + static_cast<std::ptrdiff_t>(from),
+                  removed.begin() + static_cast<std::ptrdiff_t>(to), true);
+    }
+    std::string kept;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (!removed[i])
+            kept += line[i];
+    return kept;
+}
+
+bool IsEmptyOfCommands(std::string_view line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char byte) { return byte == ';' || IsBlank(byte); });
 }
 
 }  // namespace tavrik::console

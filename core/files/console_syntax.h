@@ -20,6 +20,7 @@
 // comment, and Xash3D reads "\"" inside quotes as a quote that does not close them. Neither
 // appears in files the game writes.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,14 @@ struct Command {
 // The commands of one line (without its end), in order, empty ones included: "a;;b" has three,
 // an empty line one. A line may hold commands only before a comment.
 std::vector<Command> SplitCommands(std::string_view line);
+
+// The line with the commands taken out (commands of SplitCommands(line)), the rest kept byte for
+// byte: a ";" that separated a command taken out goes with it, a comment stays after its blank
+// ("//" after anything else is no comment).
+std::string WithoutCommands(std::string_view line, const std::vector<const Command*>& taken);
+
+// True for a line with nothing left that the console runs or the player wrote: blanks and ";".
+bool IsEmptyOfCommands(std::string_view line);
 
 // One token of a command. text is what the console passes on (a quoted string without its
 // quotes); offset and size give the bytes it was read from in the command, quotes included.

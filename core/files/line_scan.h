@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -52,6 +53,23 @@ inline size_t FindLineEnd(std::string_view bytes, size_t from) {
         if (data[i] == '\r' || data[i] == '\n')
             return i;
     return std::string_view::npos;
+}
+
+// The line around position at, cut at line ends of any kind (CR LF, CR, LF): where it begins,
+// and where its line end (or the bytes) begins. A lone CR ends a line to Xash3D and is turned
+// into CR LF by a rewrite, so these are the lines the console runs after one.
+inline std::pair<size_t, size_t> LineAround(std::string_view bytes, size_t at) {
+    const size_t before = at == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", at - 1);
+    const size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const size_t end = std::min(FindLineEnd(bytes, at), bytes.size());
+    return {start, end};
+}
+
+// Just after the line end that begins at end (CR LF, CR or LF), or the end of the bytes.
+inline size_t AfterLineEnd(std::string_view bytes, size_t end) {
+    if (end >= bytes.size())
+        return bytes.size();
+    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
 }
 
 // Calls line(text, ending) for every line in order: the line without its end, and the end

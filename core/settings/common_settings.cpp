@@ -227,24 +227,6 @@ private:
     std::vector<std::u16string> executed_;
 };
 
-// The part of a line that a line end of any kind (CR LF, CR, LF) ends, around position at.
-// A lone CR ends a line to Xash3D and is turned into CR LF by the rewrite, so these are the
-// lines the console runs after the rewrite.
-std::pair<size_t, size_t> LineAround(std::string_view bytes, size_t at) {
-    const size_t before = at == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", at - 1);
-    const size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const size_t end = std::min(FindLineEnd(bytes, at), bytes.size());
-    return {start, end};
-}
-
-// Where the line that begins at start ends, after its line end.
-size_t NextLineStart(std::string_view bytes, size_t start) {
-    size_t end = FindLineEnd(bytes, start);
-    if (end == std::string_view::npos)
-        return bytes.size();
-    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-}
-
 // Reads the lines of a block of whole lines into the reader; calls executed(file) for each
 // file an exec command runs, at its place among the commands.
 template <typename Executed>
@@ -260,40 +242,6 @@ void ReadBlock(std::string_view block, SettingsReader& reader, Executed&& execut
             executed(file);
         return end;
     });
-}
-
-// The line with its owned commands taken out, the rest kept byte for byte: a ";" that
-// separated a command taken out goes with it, a comment stays.
-std::string WithoutCommands(std::string_view line, const std::vector<NamedCommand>& owned) {
-    std::vector<bool> removed(line.size(), false);
-    for (const NamedCommand& named : owned) {
-        const Command& command = *named.command;
-        size_t from = command.offset;
-        size_t to = command.next;
-        if (!command.comment.empty() && command.offset == 0) {
-            to = command.text.size();
-        } else if (!command.comment.empty()) {
-            // The blank before the comment stays: "//" after anything else is no comment.
-            const std::string_view trimmed = console::TrimBlanks(command.text);
-            to = command.offset + static_cast<size_t>(trimmed.data() - command.text.data()) +
-                 trimmed.size();
-        }
-        if (command.next == line.size() && command.offset > 0)
-            from = command.offset - 1;  // the last command: the separator before it goes instead
-        std::fill(removed.begin() + static_cast<std::ptrdiff_t>(from),
-                  removed.begin() + static_cast<std::ptrdiff_t>(to), true);
-    }
-    std::string kept;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (!removed[i])
-            kept += line[i];
-    return kept;
-}
-
-// A line left with nothing the console runs or the player wrote.
-bool IsEmptyOfCommands(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char byte) { return byte == ';' || console::IsBlank(byte); });
 }
 
 // Writes the lines of the block, each ended by CR LF, with the owned commands taken out (a line
@@ -334,12 +282,15 @@ void CopyUnownedLines(std::string_view block, PieceWriter& out, bool& rightHandL
             return end;
         }
         out.Write(block.substr(copied, start - copied));
-        const std::string kept = WithoutCommands(line, owned);
-        if (!IsEmptyOfCommands(kept)) {
+        std::vector<const Command*> taken;
+        for (const NamedCommand& named : owned)
+            taken.push_back(named.command);
+        const std::string kept = console::WithoutCommands(line, taken);
+        if (!console::IsEmptyOfCommands(kept)) {
             out.Write(kept);
             out.Write("\r\n");
         }
-        return copied = NextLineStart(block, start);
+        return copied = AfterLineEnd(block, end);
     });
     if (copied < block.size()) {
         out.Write(block.substr(copied));

@@ -52,22 +52,6 @@ bool MayBeName(std::string_view bytes, size_t at) {
     return standsHere(kExec) || std::any_of(kNames.begin(), kNames.end(), standsHere);
 }
 
-// The line around position at, cut at a line end of any kind: a lone CR ends a line to Xash3D
-// and is turned into CR LF by the rewrite, so these are the lines the console runs after it.
-std::pair<size_t, size_t> LineAround(std::string_view bytes, size_t at) {
-    const size_t before = at == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", at - 1);
-    const size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const size_t end = std::min(FindLineEnd(bytes, at), bytes.size());
-    return {start, end};
-}
-
-// Just after the line end that follows end (CR LF, CR or LF), or the end of the bytes.
-size_t AfterLineEnd(std::string_view bytes, size_t end) {
-    if (end >= bytes.size())
-        return bytes.size();
-    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-}
-
 // Calls line(start, end) for each line of the block where a view cvar or exec may stand.
 template <typename Line>
 void ForEachMarkedLine(std::string_view block, Line&& line) {
@@ -99,39 +83,6 @@ std::vector<ChangedCommand> ChangedCommands(const std::vector<Command>& commands
             changed.push_back({*cvar, &command, std::move(tokens)});
     }
     return changed;
-}
-
-// The line with these commands taken out, the rest kept byte for byte: a ";" that separated a
-// command taken out goes with it, a comment stays (after its blank: "//" after anything else is
-// no comment).
-std::string WithoutCommands(std::string_view line, const std::vector<ChangedCommand>& taken) {
-    std::vector<bool> removed(line.size(), false);
-    for (const ChangedCommand& changed : taken) {
-        const Command& command = *changed.command;
-        size_t from = command.offset;
-        size_t to = command.next;
-        if (!command.comment.empty() && command.offset == 0) {
-            to = command.text.size();
-        } else if (!command.comment.empty()) {
-            const std::string_view trimmed = console::TrimBlanks(command.text);
-            to = command.offset + static_cast<size_t>(trimmed.data() - command.text.data()) +
-                 trimmed.size();
-        }
-        if (command.next == line.size() && command.offset > 0)
-            from = command.offset - 1;  // the last command: the separator before it goes instead
-        std::fill(removed.begin() + static_cast<std::ptrdiff_t>(from),
-                  removed.begin() + static_cast<std::ptrdiff_t>(to), true);
-    }
-    std::string kept;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (!removed[i])
-            kept += line[i];
-    return kept;
-}
-
-bool IsEmptyOfCommands(std::string_view line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char byte) { return byte == ';' || console::IsBlank(byte); });
 }
 
 std::string CvarLine(ViewCvar cvar, std::string_view value) {
@@ -209,8 +160,11 @@ std::string WithoutChangedCvars(std::string_view block, const ViewCvarValues& ch
         if (changed.empty())
             return;
         kept.append(block.substr(copied, start - copied));
-        const std::string rest = WithoutCommands(line, changed);
-        if (IsEmptyOfCommands(rest)) {
+        std::vector<const Command*> taken;
+        for (const ChangedCommand& command : changed)
+            taken.push_back(command.command);
+        const std::string rest = console::WithoutCommands(line, taken);
+        if (console::IsEmptyOfCommands(rest)) {
             // A lone CR before the line ends it as well as a CR LF would; it must not meet the
             // LF of a line after it.
             if (!kept.empty() && kept.back() == '\r')
