@@ -19,72 +19,20 @@
 #include "files/file_error.h"
 #include "files/line_scan.h"
 #include "fuzz_check.h"
+#include "fuzz_game_folder.h"
 #include "settings/common_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tavrik::fuzz::Require;
+using namespace tavrik::fuzz;
 
-// A line the tool owns a command of: one whose first token names an owned setting, in any case
-// (setinfo only for the lefthand key and a value). Kept apart from the reader's own fast test,
-// which this checks.
+// A line the tool owns a command of.
 bool Owned(std::string_view line) {
-    namespace console = tavrik::console;
-    for (const console::Command& command : console::SplitCommands(line)) {
-        const std::vector<console::Token> tokens = console::Tokenize(command.text);
-        if (tokens.empty())
-            continue;
-        if (console::SameName(tokens[0].text, "setinfo")) {
-            if (tokens.size() == 3 && tokens[1].text == "lefthand")
-                return true;
-            continue;
-        }
-        for (std::string_view key :
-             {"hud_fastswitch", "hud_centerid", "cl_righthand", "sensitivity", "name"})
-            if (console::SameName(tokens[0].text, key))
-                return true;
-    }
+    for (const tavrik::console::Command& command : tavrik::console::SplitCommands(line))
+        if (IsCommonSetting(tavrik::console::Tokenize(command.text)))
+            return true;
     return false;
-}
-
-std::vector<std::string_view> Lines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    tavrik::ForEachLine(bytes,
-                        [&](std::string_view line, std::string_view) { lines.push_back(line); });
-    return lines;
-}
-
-// The game folder: in TAVRIK_FUZZ_FOLDER (scripts/fuzz.sh gives one in memory), else in the
-// system's temporary folder. A rewrite is a real replace of the file there.
-const fs::path& GameFolder() {
-    // Removed with everything in it when the fuzzer ends.
-    struct Folder {
-        fs::path base;
-        fs::path game;
-        ~Folder() {
-            std::error_code ignored;
-            fs::remove_all(base, ignored);
-        }
-    };
-    static const Folder folder = [] {
-        const char* given = std::getenv("TAVRIK_FUZZ_FOLDER");
-        fs::path base = (given ? fs::path(given) : fs::temp_directory_path()) /
-                        ("tavrik-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(base / "cstrike");
-        return Folder{base, base / "cstrike"};
-    }();
-    return folder.game;
-}
-
-void WriteFile(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "files/console_syntax.h"
 #include "files/line_scan.h"
 #include "fuzz_check.h"
+#include "fuzz_game_folder.h"
 #include "settings/common_settings.h"
 #include "settings/net_view_choices.h"
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using tavrik::ViewCvar;
 using tavrik::ViewCvarValues;
 using tavrik::ViewList;
-using tavrik::fuzz::Require;
+using namespace tavrik::fuzz;
 
 constexpr ViewList kLists[] = {ViewList::Network, ViewList::FrameCap, ViewList::CrosshairColor,
                                ViewList::CrosshairSize};
@@ -41,15 +42,8 @@ bool TakenOut(std::string_view line, const ViewCvarValues& changes) {
         const std::vector<console::Token> tokens = console::Tokenize(command.text);
         if (tokens.empty())
             continue;
-        if (console::SameName(tokens[0].text, "setinfo")) {
-            if (tokens.size() == 3 && tokens[1].text == "lefthand")
-                return true;
-            continue;
-        }
-        for (std::string_view key :
-             {"hud_fastswitch", "hud_centerid", "cl_righthand", "sensitivity", "name"})
-            if (console::SameName(tokens[0].text, key))
-                return true;
+        if (IsCommonSetting(tokens))
+            return true;
         for (size_t i = 0; i < tavrik::kViewCvarCount; ++i) {
             const auto cvar = static_cast<ViewCvar>(i);
             if (changes[cvar] && console::SameName(tokens[0].text, tavrik::ViewCvarName(cvar)))
@@ -57,44 +51,6 @@ bool TakenOut(std::string_view line, const ViewCvarValues& changes) {
         }
     }
     return false;
-}
-
-std::vector<std::string_view> Lines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    tavrik::ForEachLine(bytes,
-                        [&](std::string_view line, std::string_view) { lines.push_back(line); });
-    return lines;
-}
-
-// The game folder: in TAVRIK_FUZZ_FOLDER (scripts/fuzz.sh gives one in memory), else in the
-// system's temporary folder.
-const fs::path& GameFolder() {
-    struct Folder {
-        fs::path base;
-        fs::path game;
-        ~Folder() {
-            std::error_code ignored;
-            fs::remove_all(base, ignored);
-        }
-    };
-    static const Folder folder = [] {
-        const char* given = std::getenv("TAVRIK_FUZZ_FOLDER");
-        fs::path base = (given ? fs::path(given) : fs::temp_directory_path()) /
-                        ("tavrik-view-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(base / "cstrike");
-        return Folder{base, base / "cstrike"};
-    }();
-    return folder.game;
-}
-
-void WriteFile(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The item of each list picked by the two bytes (nothing for the first item), and whether the

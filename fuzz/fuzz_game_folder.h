@@ -1,0 +1,74 @@
+#pragma once
+// What the fuzz targets that rewrite config.cfg share: a game folder to rewrite it in, its
+// files read and written as bytes, its lines, and the test of a line holding a common setting,
+// kept apart from the reader's own fast test, which the targets check.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/console_syntax.h"
+#include "files/line_scan.h"
+
+namespace tavrik::fuzz {
+
+// The cstrike folder of a game folder in TAVRIK_FUZZ_FOLDER (scripts/fuzz.sh gives one in
+// memory), else in the system's temporary folder; removed with everything in it when the fuzzer
+// ends. A rewrite is a real replace of the file there.
+inline const std::filesystem::path& GameFolder() {
+    namespace fs = std::filesystem;
+    struct Folder {
+        fs::path base;
+        fs::path game;
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(base, ignored);
+        }
+    };
+    static const Folder folder = [] {
+        const char* given = std::getenv("TAVRIK_FUZZ_FOLDER");
+        fs::path base = (given ? fs::path(given) : fs::temp_directory_path()) /
+                        ("tavrik-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(base / "cstrike");
+        return Folder{base, base / "cstrike"};
+    }();
+    return folder.game;
+}
+
+inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::string_view> Lines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    ForEachLine(bytes, [&](std::string_view line, std::string_view) { lines.push_back(line); });
+    return lines;
+}
+
+// True for a command whose first token names a common setting, in any case (setinfo only for the
+// lefthand key and a value).
+inline bool IsCommonSetting(const std::vector<console::Token>& tokens) {
+    if (tokens.empty())
+        return false;
+    if (console::SameName(tokens[0].text, "setinfo"))
+        return tokens.size() == 3 && tokens[1].text == "lefthand";
+    for (std::string_view key :
+         {"hud_fastswitch", "hud_centerid", "cl_righthand", "sensitivity", "name"})
+        if (console::SameName(tokens[0].text, key))
+            return true;
+    return false;
+}
+
+}  // namespace tavrik::fuzz
