@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace tavrik::test {
 
@@ -69,6 +73,50 @@ private:
     }
 
     pid_t pid_ = -1;
+};
+
+// Polls for a state the program reaches by itself. The wait is a bound on a program that never
+// gets there, far above what a slow, busy machine takes.
+inline bool Eventually(const std::function<bool()>& reached,
+                       std::chrono::seconds wait = std::chrono::seconds(30)) {
+    for (auto deadline = std::chrono::steady_clock::now() + wait;;) {
+        if (reached())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// This process's environment for a program the test starts, with the variables given
+// ("NAME=value") in place of its own; WAYLAND_DISPLAY goes, so Qt uses the X server named.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(std::vector<std::string> set) : variables_(std::move(set)) {
+        const size_t given = variables_.size();
+        auto replaced = [&](std::string_view text) {
+            if (text.starts_with("WAYLAND_DISPLAY="))
+                return true;
+            for (size_t k = 0; k < given; ++k)
+                if (text.starts_with(variables_[k].substr(0, variables_[k].find('=') + 1)))
+                    return true;
+            return false;
+        };
+        for (char** variable = environ; *variable; ++variable)
+            if (std::string_view text(*variable); !replaced(text))
+                variables_.emplace_back(text);
+        for (std::string& variable : variables_)
+            pointers_.push_back(variable.data());
+        pointers_.push_back(nullptr);
+    }
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+
+    char** get() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> variables_;
+    std::vector<char*> pointers_;
 };
 
 }  // namespace tavrik::test

@@ -17,8 +17,6 @@
 #include "temp_folder.h"
 #include "x11_session.h"
 
-extern char** environ;
-
 namespace tavrik::test {
 namespace {
 
@@ -45,20 +43,9 @@ protected:
     void Start(std::vector<std::string> argv = {}) {
         if (argv.empty())
             argv.push_back(folder.Native(u"/tavrik").string());
-        std::string display = "DISPLAY=" + Screen().DisplayName();
-        std::string path = "PATH=" + bin.Native(u"").string();
-        std::vector<std::string> variables{display, path, "QT_QPA_PLATFORM=xcb"};
-        for (char** variable = environ; *variable; ++variable) {
-            std::string_view text(*variable);
-            if (!text.starts_with("DISPLAY=") && !text.starts_with("QT_QPA_PLATFORM=") &&
-                !text.starts_with("WAYLAND_DISPLAY=") && !text.starts_with("PATH="))
-                variables.emplace_back(text);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        ASSERT_TRUE(tavrik.Start(std::move(argv), envp.data()));
+        ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(),
+                                      "PATH=" + bin.Native(u"").string(), "QT_QPA_PLATFORM=xcb"});
+        ASSERT_TRUE(tavrik.Start(std::move(argv), environment.get()));
     }
 
     Window Wait(std::string_view title, Window previous = None) {

@@ -4,15 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "child_program.h"
 #include "control_centres.h"
 #include "temp_folder.h"
 #include "x11_session.h"
-
-extern char** environ;
 
 namespace tavrik::test {
 namespace {
@@ -25,17 +21,6 @@ X11Session& Screen() {
     return session;
 }
 
-// Polls for a state the program reaches by itself, up to the wait.
-bool Eventually(const std::function<bool()>& reached, std::chrono::seconds wait = 10s) {
-    for (auto deadline = std::chrono::steady_clock::now() + wait;;) {
-        if (reached())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
 class SingleCopy : public ::testing::Test {
 protected:
     static void Install(const TempFolder& game) {
@@ -46,19 +31,8 @@ protected:
 
     static void Start(ChildProgram& copy, const TempFolder& game) {
         std::string program = game.Native(u"/tavrik").string();
-        std::string display = "DISPLAY=" + Screen().DisplayName();
-        std::vector<std::string> variables{display, "QT_QPA_PLATFORM=xcb"};
-        for (char** variable = environ; *variable; ++variable) {
-            std::string_view text(*variable);
-            if (!text.starts_with("DISPLAY=") && !text.starts_with("QT_QPA_PLATFORM=") &&
-                !text.starts_with("WAYLAND_DISPLAY="))
-                variables.emplace_back(text);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        ASSERT_TRUE(copy.Start({program}, envp.data()));
+        ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(), "QT_QPA_PLATFORM=xcb"});
+        ASSERT_TRUE(copy.Start({program}, environment.get()));
     }
 
     static Window Wait(std::string_view title, Window previous = None) {
@@ -77,7 +51,7 @@ protected:
         ASSERT_TRUE(Eventually([&] { return Screen().IsAbove(other, window); }));
         ChildProgram second;
         Start(second, folder);
-        EXPECT_TRUE(second.EndsByItself(10s)) << "the second copy did not end";
+        EXPECT_TRUE(second.EndsByItself(30s)) << "the second copy did not end";
         EXPECT_TRUE(Eventually([&] { return Screen().IsAbove(window, other); }))
             << "the running copy's window is not in front";
         Screen().RemoveOwnWindow(other);
@@ -103,7 +77,7 @@ TEST_F(SingleCopy, ASecondStartBringsTheRunningCopysFrontWindowForwardAndEnds) {
     Screen().Close(editor);
     ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(editor); }));
     Screen().Click(main, kCancelX, kCancelY);
-    EXPECT_TRUE(first.EndsByItself(5s));
+    EXPECT_TRUE(first.EndsByItself(30s));
     EXPECT_EQ(folder.Read(u"/config.cfg"), "sensitivity \"3\"\r\nname \"Bob\"\r\n");
 }
 
@@ -116,9 +90,9 @@ TEST_F(SingleCopy, ACopyInAnotherGameFolderRunsBesideTheFirst) {
     Start(second, another);
     Window secondMain = Wait("Tavrik V1.25", main);
     Screen().Close(secondMain);
-    EXPECT_TRUE(second.EndsByItself(5s));
+    EXPECT_TRUE(second.EndsByItself(30s));
     Screen().Close(main);
-    EXPECT_TRUE(first.EndsByItself(5s));
+    EXPECT_TRUE(first.EndsByItself(30s));
 }
 
 }  // namespace

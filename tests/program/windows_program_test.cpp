@@ -213,17 +213,6 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
     }
 }
 
-// Polls for a state the program reaches by itself, up to the wait.
-bool Eventually(const std::function<bool()>& reached, std::chrono::seconds wait = 30s) {
-    for (auto deadline = std::chrono::steady_clock::now() + wait;;) {
-        if (reached())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
 // The foreground_probe program under Wine, with its output in a file of the test.
 void Probe(ChildProgram& probe, const char* what, const fs::path& output) {
     posix_spawn_file_actions_t actions;
