@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "address_space_posix.h"
 #include "child_process.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
@@ -24,18 +25,9 @@ using test::TempFolder;
 
 constexpr size_t kLarge = size_t{64} << 20;
 
-// Address space in use now, so the limit leaves room for the test but not for the file.
-rlim_t AddressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
+// Room for this much more than the test holds now.
 bool LimitMemoryTo(rlim_t more) {
-    struct rlimit limit {};
-    limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + more;
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    return test::LimitAddressSpace(test::AddressSpaceInUse() + more);
 }
 
 bool IsOutOfMemoryReading(const FileError& error, const std::u16string& path) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "address_space_posix.h"
 #include "child_process.h"
 #include "files/file_error.h"
 #include "files/game_folder.h"
@@ -27,22 +28,11 @@
 namespace tavrik {
 namespace {
 
+using test::AddressSpaceInUse;
+using test::LimitAddressSpace;
 using test::TempFolder;
 
 constexpr size_t kMiB = size_t{1} << 20;
-
-rlim_t AddressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
-bool LimitAddressSpace(rlim_t bytes) {
-    struct rlimit limit {};
-    limit.rlim_cur = limit.rlim_max = bytes;
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
 
 ScriptChoices DefaultChoices() {
     ScriptChoices choices;
