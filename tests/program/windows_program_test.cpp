@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -75,8 +76,14 @@ protected:
         folder.Write(u"/config.cfg", kConfig);
         fs::copy_file(Variable("TAVRIK_PROGRAM"), folder.Native(u"/tavrik.exe"));
     }
+    // What Wine said while the programs ran, for a case that failed.
+    void TearDown() override {
+        if (HasFailure())
+            std::cerr << "Wine's output:\n" << ReadAll(WineLog()) << "\n";
+    }
 
     fs::path Cstrike() const { return folder.Native(u""); }
+    fs::path WineLog() const { return Cstrike().parent_path().parent_path() / "wine.log"; }
     fs::path GameRoot() const { return Cstrike().parent_path(); }
 
     // Wine runs the program from the cstrike folder, as a double click in Explorer does.
@@ -85,7 +92,7 @@ protected:
         std::string wine = Variable("TAVRIK_WINE");
         std::string program = (Cstrike() / "tavrik.exe").string();
         std::string cwd = Cstrike().string();
-        std::string log = (Cstrike().parent_path().parent_path() / "wine.log").string();
+        std::string log = WineLog().string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
