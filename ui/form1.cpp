@@ -16,6 +16,7 @@
 #include "files/text_file.h"
 #include "form2.h"
 #include "form3.h"
+#include "launch/launcher.h"
 #include "message_boxes.h"
 #include "message_texts.h"
 #include "models/player_models.h"
@@ -248,12 +249,24 @@ void Form1::onApplyClicked() {
         case SensitivityCheck::Accepted:
             break;
     }
+    if (!GameClosed())
+        return;
     // Each step stops the apply when it fails; what the earlier steps wrote stays.
     if (!RewriteSettings() || !SwapModels() || !StopScripts())
         return;
     if (m_messages.AskYesNo(this, MessageText(Message::AskStartGame)))
         StartGame(m_gameFolder, m_messages, this);
     close();
+}
+
+// The game writes config.cfg from memory when it quits, over whatever was written meanwhile,
+// and may hold the model files open: while the game of this root runs, nothing is written. The
+// player closes it and tries again, or goes back to the window with every choice kept.
+bool Form1::GameClosed() {
+    while (GameRuns(m_gameFolder))
+        if (!m_messages.AskRetryCancel(this, MessageText(Message::GameRunning)))
+            return false;
+    return true;
 }
 
 bool Form1::RewriteSettings() {

@@ -48,6 +48,8 @@ private:
     void onApplyClicked();
     void onHelpClicked();
     void onEditScriptsClicked();
+    // False when the game of this root runs and the player chose not to wait for it.
+    bool GameClosed();
     // Steps of the apply after validation; false when one failed and was reported.
     void FillViewList(QComboBox& combo, ViewList list);
     ViewCvarValues ChangedViewCvars() const;

@@ -15,7 +15,9 @@
 #include "controls.h"
 #include "failure_report.h"
 #include "files/file_error.h"
+#include "launch/launcher.h"
 #include "message_boxes.h"
+#include "message_texts.h"
 #include "qt_text.h"
 #include "scripts/save_scripts.h"
 #include "scripts/slot_table.h"
@@ -261,10 +263,14 @@ ScriptChoices Form3::Choices() const {
 void Form3::onSaveClicked() {
     // After a failure the editor stays open with the player's choices; the files before the
     // failed one stay written.
-    if (RunReportingFailure(m_messages, this, [&] {
+    if (!RunReportingFailure(m_messages, this, [&] {
             SaveScripts(m_gameFolder, Choices(), ActionListEncoding(m_game.build));
         }))
-        accept();
+        return;
+    // The game never writes these files, but reads them only when it starts.
+    if (GameRuns(m_gameFolder))
+        m_messages.ShowError(this, MessageText(Message::ScriptsAtNextStart));
+    accept();
 }
 
 }  // namespace tavrik::ui

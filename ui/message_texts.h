@@ -17,6 +17,9 @@ enum class Message {
     AskStartGame,           // the one question, after the apply
     NoGameExecutable,       // neither hl.exe nor cstrike.exe in the game root
     NoLinuxGame,            // none of hl.sh, hl_linux and xash3d in the game root (Linux)
+    GameRunning,            // the apply waits: the game would write config.cfg over it on quit
+    GameAlreadyRunning,     // "是(Y)" while the game of this root runs: nothing more is started
+    ScriptsAtNextStart,     // the editor saved while the game runs, which reads them at start
 };
 
 QString MessageText(Message message);

@@ -40,6 +40,10 @@ void StartFoundGame(const std::u16string& gameFolder, const FoundGame& found, Ga
 }
 
 void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent) {
+    if (GameRuns(gameFolder)) {
+        messages.ShowError(parent, MessageText(Message::GameAlreadyRunning));
+        return;
+    }
     StartFoundGame(gameFolder, FindGame(gameFolder), ThisGameSystem(), messages, parent);
 }
 

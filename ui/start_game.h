@@ -11,8 +11,8 @@ class MessageBoxes;
 
 // Starts the game that the game root offers on this system (FindGame), or shows the chooser
 // Form4 (not modal) when the root holds both hl.exe and cstrike.exe and starts the one the player
-// chooses; with nothing to start, the message that names what was looked for. Returns at once in
-// every case.
+// chooses; with nothing to start, the message that names what was looked for; while the game of
+// this root already runs, nothing but a message that says so. Returns at once in every case.
 void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
 
 // The same for what FindGame found, on the given system (the message names its programs).

@@ -18,4 +18,8 @@ std::error_code StartProgram(const std::u16string& program,
     return platform::StartDetached(program, arguments, workingFolder);
 }
 
+bool AnyProgramRuns(const std::vector<std::u16string>& programs) {
+    return platform::AnyProgramRuns(programs);
+}
+
 }  // namespace tavrik

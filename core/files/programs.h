@@ -1,6 +1,6 @@
 #pragma once
 // Other programs as the system runs them, for the launcher: which system this is, a program found
-// on PATH, and a program started without waiting for it.
+// on PATH, a program started without waiting for it, and whether a program runs.
 
 #include <optional>
 #include <string>
@@ -22,5 +22,11 @@ std::optional<std::u16string> FindProgramOnPath(std::u16string_view name);
 [[nodiscard]] std::error_code StartProgram(const std::u16string& program,
                                            const std::vector<std::u16string>& arguments,
                                            const std::u16string& workingFolder);
+
+// True when a process runs one of the programs (full paths), as the system tells programs apart
+// (Windows: the image's path without case; Linux: the executable's file, or the script an
+// interpreter runs). One quick pass over the process list; a process that may not be looked at
+// runs none of them.
+bool AnyProgramRuns(const std::vector<std::u16string>& programs);
 
 }  // namespace tavrik

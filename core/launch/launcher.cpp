@@ -97,6 +97,22 @@ std::optional<GameStart> WindowsGameStart(std::u16string_view gameFolder, Window
     return StartIn(*root, game == WindowsGame::Hl ? kHlExe : kCstrikeExe, system, kLaunchArguments);
 }
 
+bool GameRuns(std::u16string_view gameFolder, GameSystem system) {
+    std::optional<std::u16string> root = GameRoot(gameFolder);
+    if (!root)
+        return false;
+    std::vector<std::u16string> programs;
+    auto add = [&](std::span<const std::u16string_view> files) {
+        for (std::u16string_view file : files)
+            programs.push_back(StartIn(*root, file, system, {}).program);
+    };
+    if (system == GameSystem::Windows)
+        add(kWindowsGamePrograms);
+    else
+        add(kLinuxGamePrograms);
+    return AnyProgramRuns(programs);
+}
+
 void LaunchGame(const GameStart& start) {
     if (std::error_code error = StartProgram(start.program, start.arguments, start.folder))
         throw FileError(FileAction::Start, start.program, error);

@@ -12,11 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "files/game_build.h"
+
 namespace tavrik {
 
 // The Windows games in the game root, as relative paths.
 inline constexpr std::u16string_view kHlExe = u"/hl.exe";
 inline constexpr std::u16string_view kCstrikeExe = u"/cstrike.exe";
+inline constexpr std::u16string_view kXash3dExe = u"/xash3d.exe";
 
 // The game runs the cstrike mod with its console, whatever the tool's own folder is called.
 inline constexpr std::array<std::u16string_view, 3> kLaunchArguments{u"-console", u"-game",
@@ -59,6 +62,19 @@ FoundGame FindGame(std::u16string_view gameFolder);
 enum class WindowsGame { Hl, Cstrike };
 std::optional<GameStart> WindowsGameStart(std::u16string_view gameFolder, WindowsGame game,
                                           GameSystem system = ThisGameSystem());
+
+// Every program of the game root that a started game runs as, on each system: what the launcher
+// starts there (hl.sh runs hl_linux; Steam starts hl.sh), and Xash3D's own program.
+inline constexpr std::array<std::u16string_view, 3> kWindowsGamePrograms{kHlExe, kCstrikeExe,
+                                                                         kXash3dExe};
+inline constexpr std::array<std::u16string_view, 3> kLinuxGamePrograms{kHlShFile, kHlLinuxFile,
+                                                                       kXash3dFile};
+
+// True when a game started from the game root of gameFolder runs now: a process of one of the
+// system's game programs of that root (a game of another folder does not count). The game
+// writes config.cfg from memory when it quits. Quick, and never waits; false for a folder
+// without a game root.
+bool GameRuns(std::u16string_view gameFolder, GameSystem system = ThisGameSystem());
 
 // Starts the game without a shell and without waiting for it. Throws FileError
 // (FileAction::Start, the program's path) when nothing could be started.

@@ -129,6 +129,14 @@ using PieceSink = std::function<std::error_code(std::string_view piece)>;
                                             const std::vector<std::u16string>& arguments,
                                             const std::u16string& workingFolder);
 
+// True when a running process is one of the programs (full paths): on Windows a process whose
+// image is one of them, the paths compared as Windows compares them (without case); on Linux a
+// process whose executable is one of those files, or whose command line names one (an
+// interpreter running a script: its first word or the first after it that is no switch, a
+// relative one taken in the process's working folder). One pass over the system's process list;
+// a process it may not inspect is none of them, and nothing ever waits.
+bool AnyProgramRuns(const std::vector<std::u16string>& programs) noexcept;
+
 // Which games this system runs: the Windows programs (hl.exe, cstrike.exe) or those of Linux.
 enum class System { Windows, Linux };
 System ThisSystem();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/programs.h"
 #include "text_checks.h"
 
 namespace tavrik::test {
@@ -98,6 +99,85 @@ inline void InstallRecordingScript(const std::filesystem::path& folder, std::str
                   "    for argument in \"$@\"; do printf 'arg=%s\\n' \"$argument\"; done\n"
                   "    printf 'cwd=%s\\n' \"$(pwd -P)\"\n"
                   "} > \"$log.part\" && /bin/mv \"$log.part\" \"$log\"\n";
+    }
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A game the player keeps running: a stand-in started in a folder that stays while a file of its
+// name and ".running" lies beside it (fake_game's "--stay", or the script of
+// InstallStayingScript). End, or the object's end, lets it go and waits until the system no
+// longer lists it.
+class RunningFakeGame {
+public:
+    // The stand-in, installed in the folder as name ("hl.exe", "xash3d"), started there.
+    RunningFakeGame(const std::filesystem::path& folder, std::string_view name)
+        : game_(folder / std::filesystem::path(std::string(name))) {
+        InstallFakeGame(folder, name);
+        Start(game_.u16string(), {u"--stay"}, folder);
+    }
+    // The game file game, run as program with the arguments in the working folder (an
+    // interpreter running it as a script).
+    RunningFakeGame(const std::filesystem::path& game, const std::u16string& program,
+                    const std::vector<std::u16string>& arguments,
+                    const std::filesystem::path& workingFolder)
+        : game_(game) {
+        Start(program, arguments, workingFolder);
+    }
+    ~RunningFakeGame() { End(); }
+    RunningFakeGame(const RunningFakeGame&) = delete;
+    RunningFakeGame& operator=(const RunningFakeGame&) = delete;
+
+    // True once it runs: it has written its log.
+    bool started() const { return started_; }
+
+    // True when it has gone from the process list, 30 s at most after it was let go.
+    bool End() {
+        std::error_code ignored;
+        std::filesystem::remove(Hold(), ignored);
+        if (!started_)
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (AnyProgramRuns({game_.u16string()})) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        started_ = false;
+        return true;
+    }
+
+private:
+    std::filesystem::path Hold() const {
+        std::filesystem::path hold = game_;
+        hold += ".running";
+        return hold;
+    }
+    void Start(const std::u16string& program, const std::vector<std::u16string>& arguments,
+               const std::filesystem::path& workingFolder) {
+        std::ofstream(Hold(), std::ios::binary) << "running\n";
+        std::error_code ignored;
+        std::filesystem::remove(LaunchLog(workingFolder), ignored);
+        if (StartProgram(program, arguments, workingFolder.u16string()))
+            return;
+        started_ = WaitForLaunchLog(workingFolder).has_value();
+    }
+
+    std::filesystem::path game_;
+    bool started_ = false;
+};
+
+// A shell script standing in for hl.sh as a game that stays running: it writes launch.log into
+// its working folder, then stays while the file beside it named after it with ".running" is there
+// (two minutes at most).
+inline void InstallStayingScript(const std::filesystem::path& folder, std::string_view name) {
+    namespace fs = std::filesystem;
+    fs::path target = folder / fs::path(std::string(name));
+    {
+        std::ofstream script(target, std::ios::binary | std::ios::trunc);
+        script << "#!/bin/sh\n"
+                  "printf 'exe=%s\\n' \"$0\" > launch.log.part && /bin/mv launch.log.part launch.log\n"
+                  "n=0\n"
+                  "while [ -e \"$0.running\" ] && [ $n -lt 6000 ]; do sleep 0.02; n=$((n + 1)); done\n";
     }
     fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
 }

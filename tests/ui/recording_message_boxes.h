@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "message_boxes.h"
 
@@ -14,6 +15,10 @@ public:
     QStringList errors;
     QStringList questions;
     std::deque<bool> answers;  // next answers to AskYesNo; No when empty
+    QStringList retryQuestions;
+    std::deque<bool> retryAnswers;  // next answers to AskRetryCancel, true for Retry; Cancel when empty
+    // Runs when a retry question is asked, before it is answered: what the player does meanwhile.
+    std::function<void()> whileAskedToRetry;
 
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     bool AskYesNo(QWidget*, const QString& text) override {
@@ -22,6 +27,16 @@ public:
             return false;
         bool answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+    bool AskRetryCancel(QWidget*, const QString& text) override {
+        retryQuestions << text;
+        if (whileAskedToRetry)
+            whileAskedToRetry();
+        if (retryAnswers.empty())
+            return false;
+        bool answer = retryAnswers.front();
+        retryAnswers.pop_front();
         return answer;
     }
 };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,100 @@ TEST(LaunchGame, AWorkingFolderThatIsGoneIsReportedAndNothingRuns) {
     start.folder += u"-gone";
     ExpectStartFailure(start);
 }
+
+// The game programs of this system, as the stand-in runs them.
+#ifdef _WIN32
+const char* const kGamePrograms[] = {"hl.exe", "cstrike.exe", "xash3d.exe"};
+#else
+const char* const kGamePrograms[] = {"hl_linux", "xash3d"};
+#endif
+
+TEST(GameRuns, WhileAGameOfThisRootRunsAndNoLonger) {
+    for (const char* name : kGamePrograms) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        test::InstallFakeGame(folder.GameRoot(), name);
+        EXPECT_FALSE(GameRuns(folder.path()));
+        test::RunningFakeGame game(folder.GameRoot(), name);
+        ASSERT_TRUE(game.started());
+        EXPECT_TRUE(GameRuns(folder.path()));
+        ASSERT_TRUE(game.End());
+        EXPECT_FALSE(GameRuns(folder.path()));
+    }
+}
+
+TEST(GameRuns, AGameOfTheSameNameInAnotherFolderDoesNotCount) {
+    TempFolder folder;
+    TempFolder other;
+    // This root holds the same program, and so does a folder above it and one beside it.
+    test::InstallFakeGame(folder.GameRoot(), test::kOneGame);
+    test::RunningFakeGame elsewhere(other.GameRoot(), test::kOneGame);
+    const fs::path beside = folder.GameRoot() / "cstrike";
+    test::RunningFakeGame inTheGameFolder(beside, test::kOneGame);
+    ASSERT_TRUE(elsewhere.started());
+    ASSERT_TRUE(inTheGameFolder.started());
+    EXPECT_FALSE(GameRuns(folder.path()));
+    EXPECT_TRUE(GameRuns(other.path()));
+}
+
+TEST(GameRuns, IsFalseWithoutAGameRootOrForTheOtherSystemsPrograms) {
+    TempFolder folder;
+    test::RunningFakeGame game(folder.GameRoot(), test::kOneGame);
+    ASSERT_TRUE(game.started());
+    EXPECT_FALSE(GameRuns(u"/tmp/x"));
+    const GameSystem other =
+        ThisGameSystem() == GameSystem::Windows ? GameSystem::Linux : GameSystem::Windows;
+    EXPECT_FALSE(GameRuns(folder.path(), other));
+    EXPECT_TRUE(GameRuns(folder.path(), ThisGameSystem()));
+}
+
+#ifdef _WIN32
+// Windows names a file in any case, and through a path that is not yet in its full form.
+TEST(GameRuns, ComparesPathsAsWindowsDoes) {
+    TempFolder folder;
+    const fs::path root = folder.GameRoot();
+    test::InstallFakeGame(root, "hl.exe");
+    std::u16string shouted = root.u16string() + u"\\.\\HL.EXE";
+    for (char16_t& c : shouted)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    test::RunningFakeGame game(root / "hl.exe", shouted, {u"--stay"}, root);
+    ASSERT_TRUE(game.started());
+    EXPECT_TRUE(GameRuns(folder.path()));
+}
+#else
+// Steam's hl.sh is a script: the process is its interpreter, with the script on its command line,
+// by its full path or by one relative to the interpreter's working folder.
+TEST(GameRuns, ScriptsRunByAnInterpreterCountByTheirCommandLine) {
+    struct Case {
+        const char* what;
+        bool absolute;     // the script named by its full path, else relative
+        bool inThisRoot;   // the interpreter runs in this game root, else in another one's
+        bool counts;
+    } cases[] = {
+        {"started by its path", true, true, true},
+        {"sh hl.sh in the game root", false, true, true},
+        {"sh hl.sh in another root that holds one", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        TempFolder other;
+        test::InstallStayingScript(folder.GameRoot(), "hl.sh");
+        test::InstallStayingScript(other.GameRoot(), "hl.sh");
+        const fs::path root = c.inThisRoot ? folder.GameRoot() : other.GameRoot();
+        const fs::path script = root / "hl.sh";
+        std::optional<test::RunningFakeGame> game;
+        if (c.absolute)
+            game.emplace(script, script.u16string(), std::vector<std::u16string>{}, root);
+        else
+            game.emplace(script, u"/bin/sh", std::vector<std::u16string>{u"hl.sh"}, root);
+        ASSERT_TRUE(game->started());
+        EXPECT_EQ(GameRuns(folder.path()), c.counts);
+        EXPECT_EQ(GameRuns(other.path()), !c.inThisRoot);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tavrik
