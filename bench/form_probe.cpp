@@ -25,6 +25,10 @@ public:
         ShowError(parent, text);
         return false;
     }
+    bool AskRetryCancel(QWidget* parent, const QString& text) override {
+        ShowError(parent, text);
+        return false;
+    }
 };
 
 }  // namespace

@@ -174,10 +174,12 @@ inline void InstallStayingScript(const std::filesystem::path& folder, std::strin
     fs::path target = folder / fs::path(std::string(name));
     {
         std::ofstream script(target, std::ios::binary | std::ios::trunc);
-        script << "#!/bin/sh\n"
-                  "printf 'exe=%s\\n' \"$0\" > launch.log.part && /bin/mv launch.log.part launch.log\n"
-                  "n=0\n"
-                  "while [ -e \"$0.running\" ] && [ $n -lt 6000 ]; do sleep 0.02; n=$((n + 1)); done\n";
+        script
+            << "#!/bin/sh\n"
+               "printf 'exe=%s\\n' \"$0\" > launch.log.part && /bin/mv launch.log.part launch.log\n"
+               "n=0\n"
+               "while [ -e \"$0.running\" ] && [ $n -lt 6000 ]; do sleep 0.02; n=$((n + 1)); "
+               "done\n";
     }
     fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
 }

@@ -16,7 +16,8 @@ public:
     QStringList questions;
     std::deque<bool> answers;  // next answers to AskYesNo; No when empty
     QStringList retryQuestions;
-    std::deque<bool> retryAnswers;  // next answers to AskRetryCancel, true for Retry; Cancel when empty
+    std::deque<bool>
+        retryAnswers;  // next answers to AskRetryCancel, true for Retry; Cancel when empty
     // Runs when a retry question is asked, before it is answered: what the player does meanwhile.
     std::function<void()> whileAskedToRetry;
 

@@ -87,9 +87,8 @@ std::vector<std::string> ProgramWords(int process) {
 // Whether the process whose /proc folder is open runs one of the programs.
 bool RunsOneOf(int process, const std::vector<Program>& programs) {
     auto isOne = [&](const std::optional<FileIdentity>& identity) {
-        return identity && std::any_of(programs.begin(), programs.end(), [&](const Program& p) {
-                   return p.identity == *identity;
-               });
+        return identity && std::any_of(programs.begin(), programs.end(),
+                                       [&](const Program& p) { return p.identity == *identity; });
     };
     // Its executable; a process of another user does not show it (unless we are root).
     if (isOne(IdentityAt(process, "exe")))

@@ -32,8 +32,8 @@ std::wstring LastComponent(const std::wstring& path) {
 // with long names where it holds a short one ("PROGRA~1").
 std::wstring SystemForm(const std::wstring& path) {
     std::wstring full(32768, L'\0');
-    DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                      nullptr);
+    DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0 || length >= full.size())
         return path;
     full.resize(length);

@@ -310,8 +310,8 @@ TEST(GameRuns, ComparesPathsAsWindowsDoes) {
 TEST(GameRuns, ScriptsRunByAnInterpreterCountByTheirCommandLine) {
     struct Case {
         const char* what;
-        bool absolute;     // the script named by its full path, else relative
-        bool inThisRoot;   // the interpreter runs in this game root, else in another one's
+        bool absolute;    // the script named by its full path, else relative
+        bool inThisRoot;  // the interpreter runs in this game root, else in another one's
         bool counts;
     } cases[] = {
         {"started by its path", true, true, true},
