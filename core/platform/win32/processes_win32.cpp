@@ -2,8 +2,6 @@
 // and the full path of each one's image, compared as Windows compares paths: without case, in
 // their full and long form.
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <new>
 #include <string>
@@ -11,6 +9,8 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_support.h"
+// After windows.h, which it builds on.
+#include <tlhelp32.h>
 
 namespace tavrik::platform {
 namespace {
