@@ -20,6 +20,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "child_program.h"
 #include "control_centres.h"
@@ -88,10 +89,12 @@ protected:
 
     // Wine runs the program from the cstrike folder, as a double click in Explorer does.
     void Start() { Start(tavrik); }
-    void Start(ChildProgram& copy) {
+    void Start(ChildProgram& copy) { Run(copy, Cstrike(), {"tavrik.exe"}); }
+    // A Windows program of the folder under Wine, run there.
+    void Run(ChildProgram& copy, const fs::path& where, std::vector<std::string> command) {
         std::string wine = Variable("TAVRIK_WINE");
-        std::string program = (Cstrike() / "tavrik.exe").string();
-        std::string cwd = Cstrike().string();
+        std::string program = (where / command[0]).string();
+        std::string cwd = where.string();
         std::string log = WineLog().string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -100,7 +103,9 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        ::testing::AssertionResult started = copy.Start({wine, program}, environ, &actions);
+        command[0] = program;
+        command.insert(command.begin(), wine);
+        ::testing::AssertionResult started = copy.Start(command, environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_TRUE(started);
     }
@@ -157,6 +162,40 @@ TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
         ExpectEndsByItself();
         EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
     }
+}
+
+// The game of this folder runs (the stand-in hl.exe, kept running as a player keeps the game
+// open): "确 定" writes nothing and says so, "取消" goes back to the window with the change
+// kept; once the game is closed, "重试" applies.
+TEST_F(WindowsProgram, WhileTheGameRunsTheApplyWaitsForItToClose) {
+    const fs::path hold = GameRoot() / "hl.exe.running";
+    fs::copy_file(Variable("TAVRIK_FAKE_GAME"), GameRoot() / "hl.exe");
+    std::ofstream(hold) << "running\n";
+    ChildProgram game;
+    Run(game, GameRoot(), {"hl.exe", "--stay"});
+    ASSERT_TRUE(Eventually([&] { return fs::exists(GameRoot() / "launch.log"); }));
+
+    Start();
+    Window main = Wait("Tavrik V1.25");
+    Screen().Click(main, kCentreIdX, kCentreIdY);
+    Screen().Click(main, kOkX, kOkY);
+    Window message = Wait("Tavrik");
+    Screen().PressKey(message, XK_Escape);  // "取消"
+    ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(message); }));
+    EXPECT_TRUE(Screen().IsShown(main));
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+
+    Screen().Click(main, kOkX, kOkY);  // the change is still there
+    Window again = Wait("Tavrik", message);
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    fs::remove(hold);
+    EXPECT_TRUE(game.EndsByItself(30s)) << "the stand-in game did not end";
+    Screen().PressKey(again, XK_r);                  // "重试(R)"
+    Screen().PressKey(Wait("Tavrik", again), XK_n);  // "否(N)" to "设置已经完成!是否直接进入游戏?"
+    ExpectEndsByItself();
+    std::string expected = kConfig;
+    expected.replace(expected.find("hud_centerid \"0\""), 16, "hud_centerid \"1\"");
+    EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
 }
 
 // The other ways the Windows program ends after "确 定": the question answered No, the launch's
