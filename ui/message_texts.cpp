@@ -24,7 +24,7 @@ QString MessageText(Message message) {
         case Message::NoLinuxGame:
             return QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
         case Message::GameRunning:
-            return QStringLiteral("游戏正在运行。请先退出游戏，否则游戏退出时会覆盖这些设置。");
+            return QStringLiteral("游戏正在运行。\n请先退出游戏，否则游戏退出时会覆盖这些设置。");
         case Message::GameAlreadyRunning:
             return QStringLiteral("游戏已经在运行，没有再次启动。");
         case Message::ScriptsAtNextStart:

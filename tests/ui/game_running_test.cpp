@@ -37,7 +37,7 @@ using tavrik::test::RunningFakeGame;
 using tavrik::test::TempFolder;
 
 const QString kGameRunning =
-    QStringLiteral("游戏正在运行。请先退出游戏，否则游戏退出时会覆盖这些设置。");
+    QStringLiteral("游戏正在运行。\n请先退出游戏，否则游戏退出时会覆盖这些设置。");
 const QString kAskStartGame = QStringLiteral("设置已经完成!是否直接进入游戏?");
 
 const char kConfig[] =
