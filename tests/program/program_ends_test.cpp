@@ -204,6 +204,33 @@ TEST_F(ProgramEnds, HelpPrintsTheUsageWithoutADisplay) {
     EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 3);
 }
 
+// The game of this folder runs (Steam's hl.sh, kept running): "确 定" writes nothing and says
+// so, "取消" goes back to the window with the change kept; once the game is closed, "重试"
+// applies, and the program ends after the question as ever.
+TEST_F(ProgramEnds, AfterTheApplyWaitedForTheRunningGame) {
+    const std::string config = folder.Read(u"/config.cfg");
+    InstallStayingScript(GameRoot(), "hl.sh");
+    RunningFakeGame game(GameRoot() / "hl.sh", u"/bin/sh", {u"hl.sh"}, GameRoot());
+    ASSERT_TRUE(game.started());
+    Start();
+    Window main = Wait("Tavrik V1.25");
+    Screen().Click(main, kCentreIdX, kCentreIdY);
+    Screen().Click(main, kOkX, kOkY);
+    Window message = Wait("Tavrik");
+    Screen().PressKey(message, XK_Escape);  // "取消"
+    ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(message); }));
+    EXPECT_TRUE(Screen().IsShown(main));
+    EXPECT_EQ(folder.Read(u"/config.cfg"), config);
+
+    Screen().Click(main, kOkX, kOkY);
+    Window again = Wait("Tavrik", message);
+    ASSERT_TRUE(game.End());
+    Screen().PressKey(again, XK_r);                  // "重试(R)"
+    Screen().PressKey(Wait("Tavrik", again), XK_n);  // "否(N)"
+    ExpectEndsByItself();
+    EXPECT_NE(folder.Read(u"/config.cfg").find("hud_centerid \"1\""), std::string::npos);
+}
+
 TEST_F(ProgramEnds, WhenThereIsNoConfigAfterTheMessage) {
     fs::remove(folder.Native(u"/config.cfg"));
     Start();
