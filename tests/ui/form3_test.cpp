@@ -236,7 +236,7 @@ TEST_F(Form3Test, InA16FolderTheSaveWritesTheItemCommandsAndTheNewItemsReadBack)
         const std::string script = folder.Read(u"/tavrik.cfg");
         EXPECT_NE(script.find("alias +kb5 \"famas;primammo;vesthelm;hegren;flash;mcancel;\"\r\n"),
                   std::string::npos);
-        EXPECT_NE(script.find("alias +kb6 \"shield;fn57;secammo;vesthelm;hegren;flash;mcancel;\""),
+        EXPECT_NE(script.find("alias +kb6 \"fn57;secammo;shield;vesthelm;hegren;flash;mcancel;\""),
                   std::string::npos);
         EXPECT_NE(folder.Read(u"/gfx/shell/kb_act.lst")
                       .find(EncodeGbkStrict(u"\"+kb6\"             \"战术盾牌+Five-Seven+")),
