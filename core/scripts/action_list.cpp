@@ -216,6 +216,19 @@ bool IsToolCommand(std::string_view command) {
     return std::binary_search(commands.begin(), commands.end(), Folded(command));
 }
 
+bool IsStandardCommand(std::string_view command) {
+    if (command.size() > kLongestToolCommand)
+        return false;
+    static const std::vector<FoldedCommand> commands = [] {
+        std::vector<FoldedCommand> all;
+        for (const ActionEntry& entry : kStandardEntries)
+            all.push_back(Folded(std::string(entry.command.begin(), entry.command.end())));
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return std::binary_search(commands.begin(), commands.end(), Folded(command));
+}
+
 std::string EncodedLabels(std::u16string_view text, TextEncoding labels) {
     return labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
 }

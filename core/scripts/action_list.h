@@ -27,6 +27,10 @@ std::u16string ActionListText(const ScriptChoices& choices);
 bool IsToolCommand(std::string_view command);
 inline constexpr size_t kLongestToolCommand = 16;  // "showbriefing", "messagemode2", ...
 
+// True for one of the game's standard commands that close the tool's list ("+forward", "quit"),
+// compared without case.
+bool IsStandardCommand(std::string_view command);
+
 // Text of the list in the encoding the game build's menu reads labels in (ActionListEncoding):
 // every label the tool writes or looks for in a list goes through here.
 std::string EncodedLabels(std::u16string_view text, TextEncoding labels);

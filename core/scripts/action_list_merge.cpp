@@ -176,7 +176,7 @@ public:
         } else if (kind_ == Kind::Title) {
             runIsTools_ = runIsTools_ || IsToolTitle(Unquoted(label_));
             waiting_ = Waiting::Title;
-        } else if (kind_ == Kind::Tool) {
+        } else if (kind_ == Kind::Tool && IsStandardCommand(Unquoted(command_))) {
             KeepToolLabel();
         }
     }

@@ -16,7 +16,7 @@ namespace tavrik {
 
 // What a list says of its labels, besides the entries a save keeps.
 struct ListLabels {
-    // The label of the first entry of each of the tool's commands (but "blank") that has one, as
+    // The label of the first entry of each standard command (IsStandardCommand) that has one, as
     // bytes without their quotes, by the command as the list spells it: a Steam list's token
     // ("#Valve_Move_Forward"), the player's own words. None longer than kLongestKeptLabel, none
     // that holds a quote.

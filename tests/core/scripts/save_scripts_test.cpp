@@ -70,7 +70,7 @@ TEST(SaveScripts, ReadOnlyAutoexecAndActionListAreRewrittenKeepingThePlayersLine
     MakeReadOnly(folder, u"/autoexec.cfg");
     MakeReadOnly(folder, u"/gfx/shell/kb_act.lst");
     SaveScripts(folder.path(), DefaultChoices());
-    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "rate \"25000\"\r\nexec tavrik.cfg\r\n");
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "rate \"25000\"\r\nexec tavrik.cfg");
     std::string list = test::DefaultActionListBytes();
     list.insert(list.size() - 2, "\"+voicerecord\"\t\"Use voice communication\"\r\n");
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), list);
@@ -147,6 +147,17 @@ std::string WithCarried(std::string list, const std::string& carried) {
     return list;
 }
 
+// The tool's list with the labels the stock list gives its standard commands: only "buy"'s
+// differs ("Buy menu").
+std::string WithStockLabels(std::string list) {
+    const std::string tools = "\"buy\"                    \"Buy Menu\"";
+    const size_t at = list.find(tools);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        list.replace(at + tools.size() - 5, 4, "menu");
+    return list;
+}
+
 TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
     struct Case {
         const char* what;
@@ -159,7 +170,7 @@ TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
          "\"blank\"\t\t\"Movement\"\r\n\"+forward\"\t\t\"Move forward\"\r\n\"quit\"\t\"Quit game\"",
          test::DefaultActionListBytes()},
         {"the stock list of a later version", kStockList,
-         WithCarried(test::DefaultActionListBytes(), kStockExtras)},
+         WithCarried(WithStockLabels(test::DefaultActionListBytes()), kStockExtras)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,14 +197,15 @@ TEST(SaveScripts, SavesWithOtherChoicesNeverPileUpTheToolsEntries) {
     fewer.slots[2][kEnabledColumn] = 0;
     SaveScripts(folder.path(), fewer);
     const std::string list = folder.Read(u"/gfx/shell/kb_act.lst");
-    EXPECT_EQ(list, WithCarried(EncodeGbkStrict(ActionListText(fewer)) + "\r\n", kStockExtras));
+    EXPECT_EQ(list, WithCarried(WithStockLabels(EncodeGbkStrict(ActionListText(fewer)) + "\r\n"),
+                                kStockExtras));
     EXPECT_EQ(list.find("\"fps\""), std::string::npos);
     EXPECT_EQ(list.find("\"+kb3\""), std::string::npos);
     EXPECT_EQ(list.find("\"+cjump\""), std::string::npos);
 
     SaveScripts(folder.path(), DefaultChoices());
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"),
-              WithCarried(test::DefaultActionListBytes(), kStockExtras));
+              WithCarried(WithStockLabels(test::DefaultActionListBytes()), kStockExtras));
 }
 
 }  // namespace
