@@ -114,6 +114,7 @@ public:
                 command_.clear();
                 label_.clear();
                 toolLabel_.clear();
+                afterCommand_ = {};
             }
             inToken_ = true;
         }
@@ -226,8 +227,9 @@ public:
     void Finish() {
         EndComment();
         Settle();
+        // A command without its label ends the list: the line end that followed it.
         if (inEntry_ && kind_ == Kind::Carried)
-            end_(lastLineEnd_);
+            end_(afterCommand_.empty() ? lastLineEnd_ : afterCommand_);
         inEntry_ = false;
         gap_.clear();
         if (!runOut_)
@@ -307,6 +309,8 @@ private:
 
     void LineEnd(std::string_view end) {
         lastLineEnd_ = end;
+        if (inEntry_ && afterCommand_.empty())
+            afterCommand_ = end;
         EndWaiting(end);
     }
 
@@ -449,6 +453,7 @@ private:
     Waiting waiting_ = Waiting::Nothing;
     bool crPending_ = false;
     std::string_view lastLineEnd_ = "\r\n";
+    std::string_view afterCommand_;  // the first line end after the command of the entry
     Utf8Check labels_;
     ListLabels found_;
     // The title block of the player's being read, held until an entry of its own is kept.
