@@ -151,8 +151,6 @@ void AppendTitleBlock(std::u16string& text, std::u16string_view stars, std::u16s
     AppendEntry(text, u"blank", 14, stars);
 }
 
-std::u16string ToolEntriesText(const ScriptChoices& choices);
-
 }  // namespace
 
 std::u16string SlotDescription(const SlotRow& row) {

@@ -1,12 +1,12 @@
 #include "scripts/action_list_merge.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "files/console_syntax.h"
-
 #include "files/console_stream.h"
+#include "files/console_syntax.h"
 #include "files/file_pieces.h"
 #include "files/text_file.h"
 #include "scripts/action_list.h"
@@ -43,6 +43,8 @@ std::string_view Unquoted(std::string_view token) {
 class Utf8Check {
 public:
     void Feed(std::string_view bytes) {
+        if (nonAscii && !valid)
+            return;  // nothing more to learn
         for (char c : bytes) {
             const auto byte = static_cast<unsigned char>(c);
             if (byte >= 0x80)
@@ -93,7 +95,7 @@ private:
 // Picks out of a list, streaming through token by token as the menu reads it, the entries a save
 // carries over, handing each on as pieces (piece) and its end with its line end (end), and notes
 // what the list says of its labels. Holds no more than the start of an entry, one title block of
-// the player's and the labels of the tool's commands.
+// the player's and the labels of the standard commands.
 class ActionCarrier : public console::TokenReader {
 public:
     ActionCarrier(EntryPiece piece, EntryEnd end)
@@ -348,7 +350,7 @@ private:
         }
     }
 
-    // The first label the list gives a command of the tool's, for the tool's own entry.
+    // The first label the list gives a standard command, for the tool's own entry.
     void KeepToolLabel() {
         if (toolLabel_.size() > kLongestKeptLabel + 2)
             return;
@@ -447,7 +449,7 @@ private:
     std::string gap_;    // after a kept command, until its label comes
     std::string command_;
     std::string label_;
-    std::string toolLabel_;  // of an entry of the tool's command, up to the longest kept
+    std::string toolLabel_;  // of an entry of a standard command, up to the longest kept
     bool inComment_ = false;
     std::string comment_;
     Waiting waiting_ = Waiting::Nothing;
