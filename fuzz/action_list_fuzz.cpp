@@ -1,8 +1,9 @@
 // gfx/shell/kb_act.lst as a save writes it over the one it finds. The first input byte picks the
 // toggles and a slot, the rest is the existing list. Invariants: the tool's own list comes first,
 // then entries of the existing list, each its own bytes (a closing quote added to one the list
-// ended in) and in their order, none of them one of the tool's commands; a second save over the
-// written file changes nothing.
+// ended in) and in their order, each ended by a line end, none of them one of the tool's
+// commands; labels kept only for standard commands; a second save over the written file changes
+// nothing.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "files/console_syntax.h"
 #include "fuzz_check.h"
 #include "scripts/action_list.h"
+#include "scripts/action_list_merge.h"
 
 namespace {
 
@@ -45,11 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string existing(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const std::string list = tavrik::ActionListBytes(choices, existing);
-    const std::string own = tavrik::EncodedActionList(choices, tavrik::TextEncoding::Gbk);
+    const tavrik::ListLabels found = tavrik::CarryEntries(
+        existing, [](std::string_view) {}, [](std::string_view) {});
+    const std::string own = tavrik::EncodedActionList(choices, tavrik::TextEncoding::Gbk, &found);
     Require(list.substr(0, own.size()) == own, "the tool's list comes first");
+    for (const auto& [command, label] : found.toolLabels) {
+        Require(tavrik::IsStandardCommand(command), "labels are kept for standard commands only");
+        Require(label.size() <= tavrik::kLongestKeptLabel && label.find('"') == std::string::npos,
+                "a kept label fits between the tool's quotes");
+    }
 
-    std::string carried;
     size_t from = 0;
+    size_t listAt = own.size();
     for (const std::string& entry : tavrik::CarriedActionEntries(existing)) {
         size_t at = existing.find(entry, from);
         if (at == std::string::npos && !entry.empty() && entry.back() == '"')
@@ -60,9 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         Require(command.starts_with("//") || tavrik::console::SameName(command, "blank") ||
                     !tavrik::IsToolCommand(command),
                 "no entry of the tool's commands is carried");
-        carried += entry + "\r\n";
+        Require(list.compare(listAt, entry.size(), entry) == 0,
+                "the kept entries follow the tool's list");
+        listAt += entry.size();
+        const std::string_view rest = std::string_view(list).substr(listAt);
+        const size_t end = rest.starts_with("\r\n")                           ? 2
+                           : rest.starts_with("\n") || rest.starts_with("\r") ? 1
+                                                                              : 0;
+        Require(end > 0, "each kept entry ends in a line end");
+        listAt += end;
     }
-    Require(list.substr(own.size()) == carried, "the kept entries follow the tool's list");
+    Require(listAt == list.size(), "nothing follows the kept entries");
 
     // The file holds the list and the whole-file write's CR LF.
     Require(tavrik::ActionListBytes(choices, list + "\r\n") == list,

@@ -2,7 +2,8 @@
 // adds the exec line only when some build would not run the script file yet, after every byte
 // the file held; switching the scripts off leaves no command that runs it as Xash3D cuts the
 // text (GoldSrc joins what a lone CR parts), deletes the file only when nothing but blanks is
-// left; after a save every build runs the script, and doing either twice changes nothing more.
+// left; after a save every build runs the script, and doing either twice changes nothing more;
+// a save and switching off give back a file that ran nothing, byte for byte.
 
 #include <cstdint>
 #include <optional>
@@ -34,11 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string saved = hooked.value_or(current);
     if (hooked) {
         Require(hooked->substr(0, current.size()) == current, "a save keeps every byte it found");
-        std::string_view added = std::string_view(*hooked).substr(current.size());
-        if (added.size() > 17 && (added.front() == '\r' || added.front() == '\n'))
-            added.remove_prefix(added.substr(0, 2) == "\r\n" ? 2 : 1);
-        Require(added == "exec tavrik.cfg\r\n", "a save adds the one exec line");
+        const std::string_view added = std::string_view(*hooked).substr(current.size());
+        Require(added == "exec tavrik.cfg\r\n" || added == "\r\nexec tavrik.cfg" ||
+                    added == "\nexec tavrik.cfg\r",
+                "a save adds the one exec line");
         Require(!tavrik::HookedAutoexec(saved), "a second save changes nothing");
+        // Where switching off finds nothing of the player's to take out, it gives the file back.
+        if (tavrik::UnhookAutoexec(current).action == tavrik::UnhookedAutoexec::Action::Keep &&
+            !Blank(current)) {
+            const tavrik::UnhookedAutoexec off = tavrik::UnhookAutoexec(saved);
+            Require(off.action == tavrik::UnhookedAutoexec::Action::Rewrite && off.bytes == current,
+                    "a save and switching off give back the file byte for byte");
+        }
     }
     Require(tavrik::ScriptFileRuns(saved).everywhere(), "after a save every build runs it");
     Require(*tavrik::HookedAutoexec(std::nullopt) == "exec tavrik.cfg\r\n",

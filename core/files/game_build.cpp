@@ -12,15 +12,18 @@ RootFiles FindRootFiles(std::u16string_view gameFolder) {
     std::optional<std::u16string> root = GameRoot(gameFolder);
     if (!root)
         return files;
+    // Linux's programs and libraries are run and loaded by their exact names; the DLLs of a
+    // Windows game are found in any case, as Windows finds them, also in a copy on Linux.
     auto present = [&](std::u16string_view file) { return FileExists(FilePath(*root, file)); };
+    auto dll = [&](std::u16string_view file) { return FileExistsInAnyCase(*root, file); };
     files.hlSh = present(kHlShFile);
     files.hlLinux = present(kHlLinuxFile);
     files.xash3d = present(kXash3dFile);
-    files.steamDll = present(kSteamDllFile);
-    files.hwDll = present(kHwDllFile);
-    files.steamApiDll = present(kSteamApiDllFile);
+    files.steamDll = dll(kSteamDllFile);
+    files.hwDll = dll(kHwDllFile);
+    files.steamApiDll = dll(kSteamApiDllFile);
     files.steamApiSo = present(kSteamApiSoFile);
-    files.xashDll = present(kXashDllFile);
+    files.xashDll = dll(kXashDllFile);
     files.xashSo = present(kXashSoFile);
     return files;
 }
@@ -52,8 +55,8 @@ std::optional<TextEncoding> NameEncoding(GameBuild build) {
     return std::nullopt;
 }
 
-TextEncoding ActionListEncoding(GameBuild build) {
-    return build == GameBuild::Xash3D ? TextEncoding::Utf8 : TextEncoding::Gbk;
+std::optional<TextEncoding> ActionListEncoding(GameBuild build) {
+    return NameEncoding(build);  // the menu reads its list as the game reads a name
 }
 
 }  // namespace tavrik

@@ -18,7 +18,8 @@ inline constexpr std::u16string_view kSteamApiSoFile = u"/libsteam_api.so";
 inline constexpr std::u16string_view kXashDllFile = u"/xash.dll";
 inline constexpr std::u16string_view kXashSoFile = u"/libxash.so";
 
-// Which of those files the game root holds, as FileExists sees them.
+// Which of those files the game root holds, as FileExists sees them; the DLLs in any case of
+// their names' letters, as Windows finds them (FileExistsInAnyCase).
 struct RootFiles {
     bool hlSh = false;
     bool hlLinux = false;
@@ -54,8 +55,11 @@ enum class TextEncoding { Gbk, Utf8 };
 // builds. Nothing for an unknown build, whose name keeps the encoding of the file's name line.
 std::optional<TextEncoding> NameEncoding(GameBuild build);
 
-// The encoding of the tool's own labels in gfx/shell/kb_act.lst: Xash3D's menu reads the list
-// as UTF-8, the GoldSrc builds in the system's code page.
-TextEncoding ActionListEncoding(GameBuild build);
+// The encoding of the tool's own labels in gfx/shell/kb_act.lst: UTF-8 for Steam's build, whose
+// VGUI menu reads the list as UTF-8 (a list in the system's code page shows strange characters
+// there, and Linux has no GBK code page at all), and for Xash3D, whose menu reads UTF-8; GBK for
+// the old builds, which read it in the system's code page. Nothing for an unknown build, whose
+// labels keep the encoding of the list's own non-ASCII labels.
+std::optional<TextEncoding> ActionListEncoding(GameBuild build);
 
 }  // namespace tavrik

@@ -20,6 +20,12 @@ bool FileExists(const std::u16string& path) noexcept {
     return platform::CanOpenForReading(path);
 }
 
+bool FileExistsInAnyCase(const std::u16string& base, std::u16string_view relative) noexcept {
+    if (relative.size() < 2 || relative.front() != u'/')
+        return false;
+    return platform::CanOpenForReadingInAnyCase(base, relative.substr(1));
+}
+
 bool FileExistsReadableOrNot(const std::u16string& path) noexcept {
     if (path.empty())
         return false;

@@ -19,6 +19,11 @@ namespace tavrik {
 // missing file, an empty path or a file that may not be read all give false.
 bool FileExists(const std::u16string& path) noexcept;
 
+// FileExists for base + relative, where relative is "/" and one name ("/Steam.dll"), its letters
+// found in either case as Windows finds them: for the files of a Windows game, whose names a
+// copy to Linux may spell in another case.
+bool FileExistsInAnyCase(const std::u16string& base, std::u16string_view relative) noexcept;
+
 // True when a file (not a folder) stands at the path, readable or not: one another program holds
 // locked, one without read permission. For files that must never be written over.
 bool FileExistsReadableOrNot(const std::u16string& path) noexcept;

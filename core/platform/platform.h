@@ -44,6 +44,12 @@ bool CanOpenForReading(const std::u16string& path) noexcept;
 // True when a regular file stands at the path (links followed), readable or not.
 bool IsRegularFile(const std::u16string& path) noexcept;
 
+// CanOpenForReading for the file named name (one name, no separator) in the folder, its letters
+// A to Z found in either case, as Windows finds every file: a game folder copied from Windows
+// may spell a file "STEAM.DLL". On POSIX the exact name is tried first, then the folder's
+// entries are compared; Windows' own lookup already ignores case. An empty folder is the root.
+bool CanOpenForReadingInAnyCase(const std::u16string& folder, std::u16string_view name) noexcept;
+
 // Whole-file read into bytes, in one buffer of the file's size. Never blocks on a FIFO or device:
 // anything but a regular file is refused (Refusal::NotARegularFile, or the folder error). A file
 // too large for memory gives an error (not enough memory), never an exception.

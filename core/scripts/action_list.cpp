@@ -169,7 +169,10 @@ std::u16string SlotDescription(const SlotRow& row) {
     return description;
 }
 
-std::u16string ActionListText(const ScriptChoices& choices) {
+namespace {
+
+// The list up to the standard entries: the title blocks, the slots, the toggles.
+std::u16string ToolEntriesText(const ScriptChoices& choices) {
     std::u16string text;
     AppendTitleBlock(text, kBuyStars, u"一键买枪键位设置");
     for (int row = 0; row < kSlotRows; ++row) {
@@ -189,6 +192,13 @@ std::u16string ActionListText(const ScriptChoices& choices) {
         AppendEntry(text, toggle.command, 13, toggle.label);
     }
     AppendTitleBlock(text, kStandardStars, u"标准的CS命令");
+    return text;
+}
+
+}  // namespace
+
+std::u16string ActionListText(const ScriptChoices& choices) {
+    std::u16string text = ToolEntriesText(choices);
     for (const ActionEntry& entry : kStandardEntries) {
         AppendEntry(text, entry.command, entry.gap, entry.description);
         if (entry.command == u"+mlook")
@@ -204,35 +214,72 @@ bool IsToolCommand(std::string_view command) {
     return std::binary_search(commands.begin(), commands.end(), Folded(command));
 }
 
+bool IsStandardCommand(std::string_view command) {
+    if (command.size() > kLongestToolCommand)
+        return false;
+    static const std::vector<FoldedCommand> commands = [] {
+        std::vector<FoldedCommand> all;
+        for (const ActionEntry& entry : kStandardEntries)
+            all.push_back(Folded(std::string(entry.command.begin(), entry.command.end())));
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return std::binary_search(commands.begin(), commands.end(), Folded(command));
+}
+
 std::string EncodedLabels(std::u16string_view text, TextEncoding labels) {
     return labels == TextEncoding::Utf8 ? EncodeUtf8Strict(text) : EncodeGbkStrict(text);
 }
 
-std::string EncodedActionList(const ScriptChoices& choices, TextEncoding labels) {
-    return EncodedLabels(ActionListText(choices), labels);
-}
-
-std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
-                            TextEncoding labels) {
-    std::string bytes = EncodedActionList(choices, labels);
-    for (const std::string& entry : CarriedActionEntries(existing)) {
-        bytes += entry;
-        bytes += "\r\n";
+std::string EncodedActionList(const ScriptChoices& choices, TextEncoding labels,
+                              const ListLabels* kept) {
+    std::string bytes = EncodedLabels(ToolEntriesText(choices), labels);
+    // The standard entries are ASCII; a label the old list gave one is kept as its bytes.
+    for (const ActionEntry& entry : kStandardEntries) {
+        bytes += '"';
+        bytes.append(entry.command.begin(), entry.command.end());
+        bytes += '"';
+        bytes.append(static_cast<size_t>(entry.gap), ' ');
+        bytes += '"';
+        const std::string command(entry.command.begin(), entry.command.end());
+        if (std::optional<std::string_view> label = kept ? kept->LabelOf(command) : std::nullopt)
+            bytes += *label;
+        else
+            bytes.append(entry.description.begin(), entry.description.end());
+        bytes += "\"\r\n";
+        if (entry.command == u"+mlook")
+            bytes += "\r\n";
     }
     return bytes;
 }
 
+TextEncoding LabelEncoding(std::optional<TextEncoding> build, const ListLabels& list) {
+    return build ? *build : list.Encoding().value_or(TextEncoding::Gbk);
+}
+
+std::string ActionListBytes(const ScriptChoices& choices, std::string_view existing,
+                            std::optional<TextEncoding> labels) {
+    std::string carried;
+    const ListLabels found = CarryEntries(
+        existing, [&](std::string_view piece) { carried += piece; },
+        [&](std::string_view lineEnd) { carried += lineEnd; });
+    return EncodedActionList(choices, LabelEncoding(labels, found), &found) + carried;
+}
+
 ActionListWrite ActionListWrite::Plan(const std::u16string& gameFolder,
-                                      const ScriptChoices& choices, TextEncoding labels) {
+                                      const ScriptChoices& choices,
+                                      std::optional<TextEncoding> labels) {
     ActionListWrite write;
     write.folder_ = FilePath(gameFolder, kActionListFolder);
     write.path_ = FilePath(gameFolder, kActionListFile);
-    write.list_ = EncodedActionList(choices, labels);
     write.present_ = FileExistsReadableOrNot(write.path_);
-    // Read through once, so that a list that cannot be read stops the save before it writes.
+    // Read through once, so that a list that cannot be read stops the save before it writes, and
+    // for what the list says of the tool's labels.
+    ListLabels found;
     if (write.present_)
-        CarryEntries(
-            write.path_, [](std::string_view) {}, [] {});
+        found = CarryEntries(
+            write.path_, [](std::string_view) {}, [](std::string_view) {});
+    write.list_ = EncodedActionList(choices, LabelEncoding(labels, found), &found);
     return write;
 }
 
@@ -244,7 +291,7 @@ void ActionListWrite::Write() const {
         if (present_)
             CarryEntries(
                 path_, [&](std::string_view piece) { writer.Write(piece); },
-                [&] { writer.Write("\r\n"); });
+                [&](std::string_view lineEnd) { writer.Write(lineEnd); });
     });
 }
 

@@ -10,8 +10,6 @@
 namespace tavrik {
 namespace {
 
-constexpr std::string_view kExecCommand = "exec tavrik.cfg\r\n";
-
 // Finds commands that run the script file, as each build cuts the text.
 class ExecFinder : public console::CommandCollector {
 public:
@@ -43,11 +41,14 @@ private:
     ExecFinder xash3d_{false};
 };
 
-// What goes between the old bytes and the exec line: a line end when the last line has none.
-std::string_view GapBeforeExec(bool empty, char lastByte) {
+// What follows the old bytes: the line end their last line lacks, then the exec line, which ends
+// as that last line ended (with no line end, or a lone CR), so that the file's last line keeps
+// its form and the unhook, which gives the line before a removed last line that line's ending,
+// gives the player's bytes back.
+std::string_view ExecAfter(bool empty, char lastByte) {
     if (empty || lastByte == '\n')
-        return {};
-    return lastByte == '\r' ? "\n" : "\r\n";
+        return "exec tavrik.cfg\r\n";
+    return lastByte == '\r' ? "\nexec tavrik.cfg\r" : "\r\nexec tavrik.cfg";
 }
 
 bool IsEmptyByte(char c) {
@@ -73,6 +74,8 @@ public:
     bool othersLeft = false;
 
     void Text(std::string_view bytes) override {
+        if (!bytes.empty())
+            endsInCr_ = false;
         if (!whole_) {
             Emit(bytes);
         } else if (command_.size() + bytes.size() > console::kLongestCommand) {
@@ -89,6 +92,8 @@ public:
     }
 
     void End(console::CommandEnd how, std::string_view bytes) override {
+        const bool crBefore = endsInCr_;
+        endsInCr_ = how == console::CommandEnd::LoneCr;
         const bool inLine =
             how == console::CommandEnd::Semicolon || how == console::CommandEnd::LoneCr;
         if (whole_ && IsScriptFileExec(command_)) {
@@ -110,13 +115,25 @@ public:
         command_.clear();
         whole_ = true;
         if (how == console::CommandEnd::LineEnd)
-            EndLine(bytes);
+            EndLine(bytes, crBefore);
     }
 
-    void Comment(std::string_view bytes) override { Emit(bytes); }
+    void Comment(std::string_view bytes) override {
+        endsInCr_ = false;
+        Emit(bytes);
+    }
 
     // Nothing on them to take out: they stay as they are.
-    void EmptyLines(std::string_view ends) override { Put(ends); }
+    void EmptyLines(std::string_view ends) override {
+        if (ends.empty())
+            return;
+        const size_t last = ends.size() >= 2 && ends[ends.size() - 2] == '\r' ? 2 : 1;
+        Put(ends.substr(0, ends.size() - last));
+        HoldEnd(ends.substr(ends.size() - last));
+    }
+
+    // The end of the text.
+    void Finish() { PutHeldEnd(); }
 
 private:
     static constexpr size_t kHeldBlanks = size_t{1} << 16;
@@ -129,8 +146,24 @@ private:
     }
 
     void Put(std::string_view bytes) {
-        if (out_ && !bytes.empty())
+        if (bytes.empty())
+            return;
+        PutHeldEnd();
+        if (out_)
             out_(bytes);
+    }
+
+    // The line end of the last line written waits for what follows: when that is a last line
+    // that goes, the line takes that line's ending instead.
+    void HoldEnd(std::string_view end) {
+        PutHeldEnd();
+        heldEnd_ = end;
+    }
+
+    void PutHeldEnd() {
+        if (out_ && !heldEnd_.empty())
+            out_(heldEnd_);
+        heldEnd_.clear();
     }
 
     // Until the line shows more than blanks, they are held: a line left with nothing else goes.
@@ -151,10 +184,14 @@ private:
         othersLeft = othersLeft || !empty;
     }
 
-    void EndLine(std::string_view end) {
+    void EndLine(std::string_view end, bool crBefore) {
         if (!lineRemoved_ || lineShown_) {
             Put(held_);
-            Put(end);
+            HoldEnd(end);
+        } else if (end.empty() && !heldEnd_.empty()) {
+            // The last line of the text goes, and it had no line end (or a lone CR): the line
+            // before it ends as it did.
+            heldEnd_ = crBefore ? "\r" : "";
         }
         held_.clear();
         lineShown_ = lineRemoved_ = false;
@@ -167,20 +204,20 @@ private:
     std::string held_;
     bool lineShown_ = false;
     bool lineRemoved_ = false;
+    bool endsInCr_ = false;  // the last bytes were a lone CR
+    std::string heldEnd_;
 };
 
 // Runs work on the file's blocks through the splitter. Running out of memory is a failure to
 // read the file.
 void SplitFile(const std::u16string& path, console::CommandReader& reader,
-               const std::function<void(std::string_view)>& also = {}) {
+               const std::function<void()>& finish = {}) {
     ReadingFile(path, [&] {
         console::CommandSplitter splitter(reader);
-        ReadFileBlocks(path, [&](std::string_view block) {
-            if (also)
-                also(block);
-            splitter.Feed(block);
-        });
+        ReadFileBlocks(path, [&](std::string_view block) { splitter.Feed(block); });
         splitter.Finish();
+        if (finish)
+            finish();
     });
 }
 
@@ -207,8 +244,7 @@ std::optional<std::string> HookedAutoexec(const std::optional<std::string>& curr
     if (ScriptFileRuns(bytes).everywhere())
         return std::nullopt;
     std::string hooked = bytes;
-    hooked += GapBeforeExec(bytes.empty(), bytes.empty() ? '\0' : bytes.back());
-    hooked += kExecCommand;
+    hooked += ExecAfter(bytes.empty(), bytes.empty() ? '\0' : bytes.back());
     return hooked;
 }
 
@@ -218,6 +254,7 @@ UnhookedAutoexec UnhookAutoexec(std::string_view current) {
     console::CommandSplitter splitter(unhooker);
     splitter.Feed(current);
     splitter.Finish();
+    unhooker.Finish();
     if (!unhooker.removed)
         return {UnhookedAutoexec::Action::Keep, {}};
     if (!unhooker.othersLeft)
@@ -254,8 +291,7 @@ void AutoexecHook::Write() const {
                 });
             });
         }
-        writer.Write(GapBeforeExec(empty, last));
-        writer.Write(kExecCommand);
+        writer.Write(ExecAfter(empty, last));
     });
 }
 
@@ -273,7 +309,7 @@ void UnhookScriptFile(const std::u16string& gameFolder) {
     }
     ReplaceFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& writer) {
         Unhooker unhooker([&](std::string_view bytes) { writer.Write(bytes); });
-        SplitFile(path, unhooker);
+        SplitFile(path, unhooker, [&] { unhooker.Finish(); });
     });
 }
 

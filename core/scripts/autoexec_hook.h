@@ -25,13 +25,16 @@ bool IsScriptFileExec(std::string_view command);
 
 // What autoexec.cfg must hold so that the game runs the script file, given what it holds now
 // (nothing for a missing file): nothing to write when every build runs it already; otherwise the
-// current bytes unchanged, ended by a line end when the last line has none (an LF after a lone
-// CR), followed by "exec tavrik.cfg" and CR LF.
+// current bytes unchanged and a line "exec tavrik.cfg". After a last line with a line end (or in
+// an empty file) that line ends in CR LF; after a last line without one it takes the last line's
+// form: "\r\nexec tavrik.cfg" with no line end, and after a lone CR "\nexec tavrik.cfg\r".
 std::optional<std::string> HookedAutoexec(const std::optional<std::string>& current);
 
 // What switching the scripts off leaves of autoexec.cfg: the file without the commands that run
 // the script file, each taken out with one ';' beside it, every other byte kept; a line left with
-// nothing but blanks goes; no file at all when nothing but blanks is left.
+// nothing but blanks goes; no file at all when nothing but blanks is left. When the last line
+// goes and it had no line end (or only a lone CR), the line before it ends so in its place: the
+// file ends as it did, and a hook and an unhook give its bytes back.
 struct UnhookedAutoexec {
     enum class Action { Keep, Rewrite, Delete };
     Action action = Action::Keep;

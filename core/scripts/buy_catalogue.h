@@ -28,6 +28,10 @@ inline constexpr int kBuyCategoryCount = 5;
 inline constexpr size_t kOlderPrimaryCount = 17;
 inline constexpr size_t kCs16PrimaryCount = 20;
 
+// The tactical shield, the last primary item of 1.6. The game sells it to no one who holds the
+// Dual Elites, and no Elites to one who holds it; it is held beside the pistol.
+inline constexpr int kShieldIndex = 19;
+
 // The display texts of every item the catalogue knows, whichever version sells it.
 extern const std::array<std::u16string_view, kCs16PrimaryCount> PrimaryTexts;
 extern const std::array<std::u16string_view, 7> SecondaryTexts;

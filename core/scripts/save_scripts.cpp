@@ -10,7 +10,7 @@
 namespace tavrik {
 
 void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
-                 TextEncoding labels) {
+                 std::optional<TextEncoding> labels) {
     // Everything is made, and every file read through, before any file changes: a bad choice, or
     // an autoexec.cfg or action list that cannot be read and so could not be kept, stops the save
     // untouched. Both are read again, a block at a time, as they are written.

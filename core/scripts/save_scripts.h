@@ -1,6 +1,7 @@
 #pragma once
 // The save of the script editor: tavrik.cfg, then autoexec.cfg, then gfx/shell/kb_act.lst.
 
+#include <optional>
 #include <string>
 
 #include "files/game_build.h"
@@ -15,8 +16,10 @@ namespace tavrik {
 // path): the files before it stay written and the failed one keeps its old content. Throws,
 // before writing anything, std::out_of_range on a buy choice outside its category and
 // FileError (Read) when an existing autoexec.cfg or action list cannot be read. The tool's labels
-// in the action list are written in labels, the encoding the game build's menu reads.
+// in the action list are written in labels, the encoding the game build's menu reads
+// (ActionListEncoding); nothing for an unknown build, whose list keeps the encoding of its
+// non-ASCII labels (LabelEncoding).
 void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
-                 TextEncoding labels = TextEncoding::Gbk);
+                 std::optional<TextEncoding> labels = TextEncoding::Gbk);
 
 }  // namespace tavrik

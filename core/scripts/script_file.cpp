@@ -1,5 +1,6 @@
 #include "scripts/script_file.h"
 
+#include <array>
 #include <stdexcept>
 #include <string_view>
 
@@ -24,8 +25,13 @@ std::u16string SlotNumber(int row) {
 }  // namespace
 
 std::u16string BuyBody(const SlotRow& row, GameVersion version) {
+    // The shield comes after the pistol: bought first, it would make the game refuse the shield
+    // to one who still holds the Elites, and then the pistol bought would replace them.
+    const bool shieldAfterPistol = version == GameVersion::Cs16 && row[1] == kShieldIndex;
+    constexpr std::array<int, kSlotColumns - 1> kColumnOrder = {1, 2, 3, 4, 5};
+    constexpr std::array<int, kSlotColumns - 1> kPistolFirst = {2, 1, 3, 4, 5};
     std::u16string body;
-    for (int column = 1; column < kSlotColumns; ++column) {
+    for (int column : shieldAfterPistol ? kPistolFirst : kColumnOrder) {
         std::span<const std::u16string_view> commands =
             CommandStrings(CategoryOfColumn(column), version);
         int index = row[column];

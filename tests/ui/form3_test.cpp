@@ -120,8 +120,8 @@ TEST_F(Form3Test, WithoutScriptFileShowsDefaultsAndSavesTheKnownFiles) {
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-// Xash3D's menu reads the list as UTF-8; the GoldSrc builds and a root of none of the known
-// files get the list in GBK, as the worked example has it.
+// Steam's and Xash3D's menus read the list as UTF-8; the old non-Steam builds get the list in
+// GBK, as the worked example has it.
 TEST_F(Form3Test, TheActionListIsSavedInTheEncodingOfTheGameBuildsMenu) {
     struct Case {
         const char* what;
@@ -130,7 +130,8 @@ TEST_F(Form3Test, TheActionListIsSavedInTheEncodingOfTheGameBuildsMenu) {
     } cases[] = {
         {"Xash3D on Linux", {"xash3d", "libxash.so"}, true},
         {"Xash3D on Windows", {"hl.exe", "xash.dll"}, true},
-        {"Steam", {"hl.sh", "hl_linux", "libsteam_api.so"}, false},
+        {"Steam on Linux", {"hl.sh", "hl_linux", "libsteam_api.so"}, true},
+        {"Steam on Windows", {"hl.exe", "hw.dll", "steam_api.dll"}, true},
         {"old non-Steam", {"hl.exe", "Steam.dll", "hw.dll"}, false},
     };
     for (const Case& c : cases) {
@@ -236,7 +237,7 @@ TEST_F(Form3Test, InA16FolderTheSaveWritesTheItemCommandsAndTheNewItemsReadBack)
         const std::string script = folder.Read(u"/tavrik.cfg");
         EXPECT_NE(script.find("alias +kb5 \"famas;primammo;vesthelm;hegren;flash;mcancel;\"\r\n"),
                   std::string::npos);
-        EXPECT_NE(script.find("alias +kb6 \"shield;fn57;secammo;vesthelm;hegren;flash;mcancel;\""),
+        EXPECT_NE(script.find("alias +kb6 \"fn57;secammo;shield;vesthelm;hegren;flash;mcancel;\""),
                   std::string::npos);
         EXPECT_NE(folder.Read(u"/gfx/shell/kb_act.lst")
                       .find(EncodeGbkStrict(u"\"+kb6\"             \"战术盾牌+Five-Seven+")),

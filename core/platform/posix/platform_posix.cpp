@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 
 #include "platform/posix/posix_support.h"
@@ -142,6 +144,34 @@ bool CanOpenForReading(const std::u16string& path) noexcept {
         Fd file;
         struct stat info {};
         return !posix::OpenRegularFile(path, file, info) && file.Close();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CanOpenForReadingInAnyCase(const std::u16string& folder, std::u16string_view name) noexcept {
+    try {
+        const std::u16string base = folder + u'/';
+        if (CanOpenForReading(base + std::u16string(name)))
+            return true;
+        std::optional<std::string> nativeFolder = ToNative(folder.empty() ? u"/" : folder);
+        std::optional<std::string> nativeName = ToNative(name);
+        if (!nativeFolder || nativeFolder->empty() || !nativeName)
+            return false;
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        auto sameName = [&](std::string_view entry) {
+            return entry.size() == nativeName->size() &&
+                   std::equal(entry.begin(), entry.end(), nativeName->begin(),
+                              [&](char a, char b) { return lower(a) == lower(b); });
+        };
+        std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(nativeFolder->c_str()), ::closedir);
+        if (!entries)
+            return false;
+        while (const dirent* entry = ::readdir(entries.get())) {
+            if (sameName(entry->d_name) && CanOpenForReading(base + FromNative(entry->d_name)))
+                return true;
+        }
+        return false;
     } catch (const std::bad_alloc&) {
         return false;
     }

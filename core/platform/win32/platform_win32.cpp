@@ -164,6 +164,14 @@ bool CanOpenForReading(const std::u16string& path) noexcept try {
     return false;
 }
 
+bool CanOpenForReadingInAnyCase(const std::u16string& folder, std::u16string_view name) noexcept {
+    try {
+        return CanOpenForReading(folder + u'/' + std::u16string(name));  // no case to tell
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 bool IsRegularFile(const std::u16string& path) noexcept {
     try {
         std::wstring wide;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "files/programs.h"
 #include "temp_folder.h"
 
 namespace tavrik {
@@ -36,6 +37,14 @@ TEST(GameBuild, IsToldFromTheFilesOfTheGameRoot) {
         {"nothing at all", {}, GameBuild::Unknown},
         {"Steam.dll without hw.dll", {"hl.exe", "Steam.dll"}, GameBuild::Unknown},
         {"libsteam_api.so without hl_linux", {"libsteam_api.so"}, GameBuild::Unknown},
+        // A Windows folder copied to Linux: Windows finds its DLLs in any case of their letters.
+        {"Steam's DLL spelt otherwise", {"hl.exe", "Steam_api.dll"}, GameBuild::Steam},
+        {"old build's DLLs in capitals", {"hl.exe", "STEAM.DLL", "HW.DLL"}, GameBuild::OldNonSteam},
+        {"Xash3D's DLL in capitals", {"hl.exe", "XASH.DLL"}, GameBuild::Xash3D},
+        // Linux loads and runs its files by their exact names; Windows has no case to tell.
+        {"Linux's files in another case",
+         {"HL_LINUX", "libsteam_api.so", "Libxash.so", "Xash3d"},
+         SystemIsWindows() ? GameBuild::Steam : GameBuild::Unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,12 +67,12 @@ TEST(GameBuild, EachBuildReadsNamesAndLabelsInItsEncoding) {
     struct Case {
         GameBuild build;
         std::optional<TextEncoding> name;
-        TextEncoding labels;
+        std::optional<TextEncoding> labels;
     } cases[] = {
         {GameBuild::OldNonSteam, TextEncoding::Gbk, TextEncoding::Gbk},
-        {GameBuild::Steam, TextEncoding::Utf8, TextEncoding::Gbk},
+        {GameBuild::Steam, TextEncoding::Utf8, TextEncoding::Utf8},
         {GameBuild::Xash3D, TextEncoding::Utf8, TextEncoding::Utf8},
-        {GameBuild::Unknown, std::nullopt, TextEncoding::Gbk},
+        {GameBuild::Unknown, std::nullopt, std::nullopt},  // the list's own labels decide
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameEncoding(c.build), c.name) << static_cast<int>(c.build);

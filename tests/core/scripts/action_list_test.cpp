@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "files/game_build.h"
 #include "files/gbk_text.h"
 #include "script_test_support.h"
 #include "text_checks.h"
@@ -134,6 +136,9 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
         const char* what;
         std::string existing;
         std::vector<std::string> carried;
+        // The labels it gives the tool's standard commands, and the line end of its entries.
+        std::vector<std::pair<std::string, std::string>> labels = {};
+        const char* lineEnd = "\r\n";
     } cases[] = {
         {"stock list of a later game version",
          "\"blank\"\t\t\"==========================\"\r\n\"blank\"\t\t\"Movement\"\r\n"
@@ -144,10 +149,17 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
              "menu\"\r\n" +
              autobuy + "\r\n" + rebuy + "\r\n" + cheer + "\r\n\"drop\"\t\t\"Drop weapon\"\r\n",
          {"\"blank\"\t\t\"Communication\"", voice, commandMenu, "\"blank\"\t\t\"Combat\"", autobuy,
-          rebuy, cheer}},
+          rebuy, cheer},
+         {{"+forward", "Move forward"},
+          {"+jump", "Jump"},
+          {"messagemode", "Chat message"},
+          {"+attack", "Fire"},
+          {"buy", "Buy menu"},
+          {"drop", "Drop weapon"}}},
         {"older stock list: only standard commands",
          "\"+forward\"\t\t\"Move forward\"\r\n\"+reload\"\t\t\"Reload weapon\"\r\n\r\n",
-         {}},
+         {},
+         {{"+forward", "Move forward"}, {"+reload", "Reload weapon"}}},
         {"the tool's own earlier list", test::DefaultActionListBytes(), {}},
         {"the tool's earlier list with the player's entries after it",
          test::DefaultActionListBytes() + "\"kill\"   \"Suicide\"\r\n" + voice + "\r\n",
@@ -155,24 +167,35 @@ TEST(ActionList, CarriesTheEntriesOfCommandsTheToolDoesNotWrite) {
         {"commands compare without case",
          "\"+FORWARD\"  \"x\"\r\n\"BLANK\"  \"Title\"\r\n\"FPS\"  \"x\"\r\n\"+KB3\"  \"x\"\r\n"
          "\"Walk_T\"  \"x\"\r\n",
-         {}},
+         {},
+         {{"+forward", "x"}}},
         {"a slot the tool never writes is the player's",
          "\"+kb8\"  \"AWP again\"\r\n",
          {"\"+kb8\"  \"AWP again\""}},
         {"comments and unquoted entries stay as they are",
          "// my own binds\r\n  +voicerecord  \"Voice\"\r\n+klook \"Keyboard look\"\r\n",
-         {"// my own binds", "  +voicerecord  \"Voice\""}},
+         {"// my own binds", "  +voicerecord  \"Voice\""},
+         {{"+klook", "Keyboard look"}}},
         {"LF line ends, no final line end, bytes of another encoding",
          "\"cheer\"\t\"\xe6\xac\xa2\xe5\x91\xbc\"\n\"autobuy\"\t\"\xd7\xd4\xb6\xaf\"",
-         {"\"cheer\"\t\"\xe6\xac\xa2\xe5\x91\xbc\"", "\"autobuy\"\t\"\xd7\xd4\xb6\xaf\""}},
+         {"\"cheer\"\t\"\xe6\xac\xa2\xe5\x91\xbc\"", "\"autobuy\"\t\"\xd7\xd4\xb6\xaf\""},
+         {},
+         "\n"},
         {"blank lines are not entries", "\r\n   \r\n\t\r\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CarriedActionEntries(c.existing), c.carried);
-        std::string expected = EncodeGbkStrict(ActionListText(NoSlotsNoToggles()));
+        const ListLabels found = CarryEntries(
+            c.existing, [](std::string_view) {}, [](std::string_view) {});
+        for (const auto& [command, label] : c.labels)
+            EXPECT_EQ(found.LabelOf(command), label) << command;
+        std::string expected = EncodedActionList(NoSlotsNoToggles(), TextEncoding::Gbk, &found);
+        if (c.labels.empty()) {
+            EXPECT_EQ(expected, EncodeGbkStrict(ActionListText(NoSlotsNoToggles())));
+        }
         for (const std::string& line : c.carried)
-            expected += line + "\r\n";
+            expected += line + c.lineEnd;
         EXPECT_EQ(ActionListBytes(NoSlotsNoToggles(), c.existing), expected);
     }
 }
@@ -192,6 +215,189 @@ TEST(ActionList, TheToolsLabelsAreInTheEncodingOfTheMenuAndCarriedEntriesKeepThe
     EXPECT_NE(
         utf8.find("\"blank\"              \"\xe4\xb8\x80\xe9\x94\xae\xe4\xb9\xb0\xe6\x9e\xaa"),
         std::string::npos);
+}
+
+// An entry of the tool's standard list as it writes it: command, W blanks, label.
+std::string Entry(std::string_view command, int gap, std::string_view label) {
+    return "\"" + std::string(command) + "\"" + std::string(static_cast<size_t>(gap), ' ') + "\"" +
+           std::string(label) + "\"";
+}
+
+// The default list with some standard entries' labels replaced: {command, W, label}.
+struct Relabel {
+    const char* command;
+    int gap;
+    std::string label;
+};
+std::string DefaultListWith(const std::vector<Relabel>& labels, TextEncoding encoding) {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    std::string list = EncodedLabels(ActionListText(choices), encoding);
+    for (const Relabel& relabel : labels) {
+        // The entry's line, whatever the tool's label: from its start to its closing quote.
+        const std::string start = "\r\n" + Entry(relabel.command, relabel.gap, "");
+        const size_t at = list.find(start.substr(0, start.size() - 1));
+        EXPECT_NE(at, std::string::npos) << relabel.command;
+        if (at == std::string::npos)
+            continue;
+        const size_t label = at + start.size() - 1;
+        list.replace(label, list.find("\"\r\n", label) - label, relabel.label);
+    }
+    return list;
+}
+
+// A standard command of the old list keeps its label, as its bytes: a Steam list's token, which
+// the game shows in the player's language, or the player's own words; the others get the tool's.
+TEST(ActionList, StandardEntriesKeepTheLabelsTheOldListGivesThem) {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    const std::string forwardGbk = EncodeGbkStrict(u"前进");
+    const std::string fireGbk = EncodeGbkStrict(u"开火");
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::vector<Relabel> labels;
+        std::string carried;
+    } cases[] = {
+        {"Steam's localisation tokens",
+         "\"blank\"\t\t\"==========================\"\r\n"
+         "\"blank\"\t\t\"#Valve_Movement_Title\"\r\n"
+         "\"blank\"\t\t\"==========================\"\r\n"
+         "\"+forward\"\t\t\"#Valve_Move_Forward\"\r\n\"+back\"\t\t\"#Valve_Move_Back\"\r\n"
+         "\"+jump\"\t\t\"#Valve_Jump\"\r\n\"+duck\"\t\t\"#Valve_Duck\"\r\n"
+         "\"blank\"\t\t\"#Valve_Communication_Title\"\r\n"
+         "\"+voicerecord\"\t\t\"#Valve_Use_Voice_Communication\"\r\n"
+         "\"messagemode\"\t\t\"#Valve_Chat_Message\"\r\n",
+         {{"+forward", 15, "#Valve_Move_Forward"},
+          {"+back", 18, "#Valve_Move_Back"},
+          {"+jump", 18, "#Valve_Jump"},
+          {"+duck", 18, "#Valve_Duck"},
+          {"messagemode", 16, "#Valve_Chat_Message"}},
+         "\"blank\"\t\t\"#Valve_Communication_Title\"\r\n"
+         "\"+voicerecord\"\t\t\"#Valve_Use_Voice_Communication\"\r\n"},
+        {"a German player's words, in UTF-8",
+         "\"+forward\" \"Vorw\xc3\xa4rts\"\r\n\"+jump\" \"Springen\"\r\n\"buy\" "
+         "\"Kaufmen\xc3\xbc\"\r\n"
+         "\"quit\" \"Spiel beenden\"\r\n",
+         {{"+forward", 15, "Vorw\xc3\xa4rts"},
+          {"+jump", 18, "Springen"},
+          {"buy", 20, "Kaufmen\xc3\xbc"},
+          {"quit", 19, "Spiel beenden"}},
+         ""},
+        {"a Chinese list in GBK",
+         "\"+forward\" \"" + forwardGbk + "\"\r\n\"+attack\" \"" + fireGbk + "\"\r\n",
+         {{"+forward", 15, forwardGbk}, {"+attack", 16, fireGbk}},
+         ""},
+        {"the first of two entries of a command, in any case",
+         "\"+FORWARD\" \"first\"\r\n\"+forward\" \"second\"\r\n",
+         {{"+forward", 15, "first"}},
+         ""},
+        {"an unquoted label gets its quotes; one too long or with a quote does not count",
+         "+reload Reload!\r\n\"+use\" \"" + std::string(2000, 'u') +
+             "\"\r\n+duck Du\"ck\r\n\"+left\" \"\"\r\n",
+         {{"+reload", 16, "Reload!"}, {"+left", 18, ""}},
+         ""},
+        {"the tool's own list: the same list", test::DefaultActionListBytes(), {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = DefaultListWith(c.labels, TextEncoding::Gbk) + c.carried;
+        const std::string written = ActionListBytes(choices, c.existing, TextEncoding::Gbk);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(ActionListBytes(choices, written + "\r\n", TextEncoding::Gbk), written)
+            << "a second save changed it";
+    }
+}
+
+// The tool's labels in the encoding the build's menu reads; for an unknown build, in that of the
+// list's own non-ASCII labels (GBK when it has none). The player's entries keep their bytes.
+TEST(ActionList, TheToolsLabelsAreInTheEncodingOfTheBuildOrOfTheListsLabels) {
+    ScriptChoices choices;
+    choices.slots = DefaultSlots();
+    const std::string cheerGbk = "\"cheer\" \"" + EncodeGbkStrict(u"欢呼") + "\"\r\n";
+    const std::string cheerUtf8 = "\"cheer\" \"" + test::Utf8(u"欢呼") + "\"\r\n";
+    const std::string tokens =
+        "\"+forward\" \"#Valve_Move_Forward\"\r\n"
+        "\"+voicerecord\" \"#Valve_Use_Voice_Communication\"\r\n";
+    const std::string toolsUtf8 = EncodedLabels(ActionListText(choices), TextEncoding::Utf8);
+    struct List {
+        const char* what;
+        std::string bytes;
+        TextEncoding unknownBuild;  // what an unknown build writes over it
+    } lists[] = {
+        {"no list", "", TextEncoding::Gbk},
+        {"Steam's tokens, all ASCII", tokens, TextEncoding::Gbk},
+        {"the player's GBK label", cheerGbk, TextEncoding::Gbk},
+        {"the player's UTF-8 label", cheerUtf8, TextEncoding::Utf8},
+        {"the tool's list written in UTF-8", toolsUtf8 + "\r\n" + cheerUtf8, TextEncoding::Utf8},
+        {"the tool's list written in GBK", test::DefaultActionListBytes(), TextEncoding::Gbk},
+        {"GBK and UTF-8 labels together", cheerUtf8 + cheerGbk, TextEncoding::Gbk},
+        {"a UTF-8 sequence cut short", "\"cheer\" \"\xe6\xac\"\r\n", TextEncoding::Gbk},
+    };
+    struct Build {
+        GameBuild build;
+        std::optional<TextEncoding> labels;
+    } builds[] = {
+        {GameBuild::Steam, TextEncoding::Utf8},
+        {GameBuild::Xash3D, TextEncoding::Utf8},
+        {GameBuild::OldNonSteam, TextEncoding::Gbk},
+        {GameBuild::Unknown, std::nullopt},
+    };
+    for (const Build& build : builds) {
+        for (const List& list : lists) {
+            SCOPED_TRACE(::testing::Message()
+                         << "build " << static_cast<int>(build.build) << ", " << list.what);
+            const TextEncoding expected = build.labels.value_or(list.unknownBuild);
+            const std::string written =
+                ActionListBytes(choices, list.bytes, ActionListEncoding(build.build));
+            // The tool's part: its 20 lines up to the standard entries.
+            std::string head;
+            for (size_t line = 0; line < 20; ++line)
+                head += EncodedLabels(test::kDefaultActionListLines[line], expected) + "\r\n";
+            EXPECT_TRUE(written.starts_with(head));
+            if (list.bytes.ends_with(cheerGbk) || list.bytes.ends_with(cheerUtf8)) {
+                EXPECT_TRUE(written.ends_with(list.bytes.substr(list.bytes.rfind("\"cheer\""))));
+            }
+            EXPECT_EQ(ActionListBytes(choices, written + "\r\n", ActionListEncoding(build.build)),
+                      written)
+                << "a second save changed it";
+        }
+    }
+}
+
+// Entries carried over keep their own line ends: the first that follows each, or for one that
+// shares its line with the next entry or ends the list, the last line end before it.
+TEST(ActionList, CarriedEntriesKeepTheirOwnLineEnds) {
+    struct Case {
+        const char* what;
+        std::string existing;
+        std::string carried;
+    } cases[] = {
+        {"LF", "\"cheer\" \"Cheer\"\n\"+forward\" \"Move forward\"\n\"autobuy\" \"Auto\"\n",
+         "\"cheer\" \"Cheer\"\n\"autobuy\" \"Auto\"\n"},
+        {"lone CR", "\"cheer\" \"Cheer\"\r\"autobuy\" \"Auto\"\r",
+         "\"cheer\" \"Cheer\"\r\"autobuy\" \"Auto\"\r"},
+        {"each its own", "\"a\" \"A\"\r\n\"b\" \"B\"\n\"c\" \"C\"\r",
+         "\"a\" \"A\"\r\n\"b\" \"B\"\n\"c\" \"C\"\r"},
+        {"blanks before the line end", "\"a\" \"A\"  \t\n\"b\" \"B\"\n",
+         "\"a\" \"A\"\n\"b\" \"B\"\n"},
+        {"two on a line of an LF list", "\"x\" \"X\"\n\"a\" \"A\" \"b\" \"B\"\n",
+         "\"x\" \"X\"\n\"a\" \"A\"\n\"b\" \"B\"\n"},
+        {"the last without a line end", "\"a\" \"A\"\n\"b\" \"B\"", "\"a\" \"A\"\n\"b\" \"B\"\n"},
+        {"a heading and a comment",
+         "// mine\n\"blank\" \"Mine\"\n\"+jump\" \"Jump\"\n\"+myjump\" \"MJ\"\n",
+         "// mine\n\"blank\" \"Mine\"\n\"+myjump\" \"MJ\"\n"},
+        {"a comment inside a heading's block",
+         "\"blank\" \"Mine\"\r\n// note\n\"+myjump\" \"MJ\"\r\n",
+         "\"blank\" \"Mine\"\r\n// note\n\"+myjump\" \"MJ\"\r\n"},
+        {"a label over two lines, then an LF", "\"cheer\"\n\"Che\r\ner\"\n",
+         "\"cheer\"\n\"Che\r\ner\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ActionListBytes(NoSlotsNoToggles(), c.existing),
+                  EncodeGbkStrict(ActionListText(NoSlotsNoToggles())) + c.carried);
+    }
 }
 
 // The menu reads the list token by token, a command and then its label, whatever the lines.

@@ -88,8 +88,9 @@ TEST(AutoexecHook, ASaveKeepsEveryLineAndAddsTheExecLineOnlyWhenMissing) {
         {"no file: the single line", std::nullopt, "exec tavrik.cfg\r\n"},
         {"empty file", "", "exec tavrik.cfg\r\n"},
         {"the player's rates", kRates, kRates + "exec tavrik.cfg\r\n"},
-        {"no line end after the last line", "rate \"25000\"\r\nfps_max \"100\"",
-         "rate \"25000\"\r\nfps_max \"100\"\r\nexec tavrik.cfg\r\n"},
+        {"no line end after the last line, nor after the exec line",
+         "rate \"25000\"\r\nfps_max \"100\"",
+         "rate \"25000\"\r\nfps_max \"100\"\r\nexec tavrik.cfg"},
         {"LF line ends are kept", "rate 25000\nbind \"x\" \"kill\"\n",
          "rate 25000\nbind \"x\" \"kill\"\nexec tavrik.cfg\r\n"},
         {"a comment does not run it", "// exec tavrik.cfg\r\n",
@@ -100,8 +101,8 @@ TEST(AutoexecHook, ASaveKeepsEveryLineAndAddsTheExecLineOnlyWhenMissing) {
          "rate 25000\r\nexec tavrik.cfg"},
         {"run from among other commands", "rate 25000; exec \"tavrik.cfg\" // scripts\r\n",
          "rate 25000; exec \"tavrik.cfg\" // scripts\r\n"},
-        {"an LF after a last line that ends in a lone CR", "rate 1\r\nfps_max \"101\"\r",
-         "rate 1\r\nfps_max \"101\"\r\nexec tavrik.cfg\r\n"},
+        {"an LF after a last line that ends in a lone CR, which the exec line ends in",
+         "rate 1\r\nfps_max \"101\"\r", "rate 1\r\nfps_max \"101\"\r\nexec tavrik.cfg\r"},
         {"a lone CR before it: GoldSrc would not run it", "fps_max \"101\"\rexec tavrik.cfg\r\n",
          "fps_max \"101\"\rexec tavrik.cfg\r\nexec tavrik.cfg\r\n"},
         {"bytes of another encoding", "echo \"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n\xff\xfe\r\n",
@@ -133,8 +134,12 @@ TEST(AutoexecUnhook, OnlyTheLinesThatRunTheScriptFileGo) {
         {"the player's rates stay", kRates + "exec tavrik.cfg\r\n", kRates},
         {"every line end kept as it was", "rate 1\nexec tavrik.cfg\r\nfps_max 100",
          "rate 1\nfps_max 100"},
-        {"every running line, whatever its case", "EXEC tavrik.cfg\r\nrate 1\r\nexec tavrik.cfg",
-         "rate 1\r\n"},
+        {"every running line, whatever its case; the last line keeps having no line end",
+         "EXEC tavrik.cfg\r\nrate 1\r\nexec tavrik.cfg", "rate 1"},
+        {"a last line that goes with a lone CR leaves one", "rate 1\nexec tavrik.cfg\r",
+         "rate 1\r"},
+        {"a last line that goes with its LF leaves the line end before it",
+         "rate 1\r\nexec tavrik.cfg\n", "rate 1\r\n"},
         {"a comment is kept", "// exec tavrik.cfg\r\nexec tavrik.cfg\r\n",
          "// exec tavrik.cfg\r\n"},
         {"out of a line of several commands, with its ';'", "rate 25000; exec tavrik.cfg\r\n",
@@ -195,14 +200,29 @@ TEST(AutoexecUnhook, MissingFileOrFolderInItsPlaceIsLeftAlone) {
     EXPECT_TRUE(fs::is_directory(folder.Native(u"/autoexec.cfg")));
 }
 
+// A save and then "停止启用脚本" give back the player's file byte for byte, however its last line
+// ends; saving again hooks it as the first save did.
 TEST(AutoexecHook, SwitchingOffAndSavingAgainGivesBackTheSameFile) {
-    TempFolder folder;
-    folder.Write(u"/autoexec.cfg", kRates);
-    SaveScripts(folder.path(), DefaultChoices());
-    UnhookScriptFile(folder.path());
-    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates);
-    SaveScripts(folder.path(), DefaultChoices());
-    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates + "exec tavrik.cfg\r\n");
+    const std::string lines[] = {"rate 25000", "rate 25000\r\nfps_max 101",
+                                 "rate 25000\nfps_max 101", "bind \"k\" \"+kb1\"; rate 1"};
+    const char* ends[] = {"", "\n", "\r\n", "\r"};
+    for (const std::string& text : lines) {
+        for (const char* end : ends) {
+            const std::string player = text + end;
+            SCOPED_TRACE(::testing::PrintToString(player));
+            TempFolder folder;
+            folder.Write(u"/autoexec.cfg", player);
+            SaveScripts(folder.path(), DefaultChoices());
+            const std::string hooked = folder.Read(u"/autoexec.cfg");
+            EXPECT_TRUE(ScriptFileRuns(hooked).everywhere());
+            EXPECT_EQ(hooked, HookedAutoexec(player));
+            UnhookScriptFile(folder.path());
+            EXPECT_EQ(folder.Read(u"/autoexec.cfg"), player);
+            EXPECT_EQ(UnhookAutoexec(hooked).bytes, player);
+            SaveScripts(folder.path(), DefaultChoices());
+            EXPECT_EQ(folder.Read(u"/autoexec.cfg"), hooked);
+        }
+    }
 }
 
 }  // namespace

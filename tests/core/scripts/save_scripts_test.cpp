@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -10,9 +11,11 @@
 
 #include "file_error_expect.h"
 #include "files/file_error.h"
+#include "files/game_build.h"
 #include "files/gbk_text.h"
 #include "scripts/action_list.h"
 #include "temp_folder.h"
+#include "text_checks.h"
 #include "worked_examples.h"
 
 namespace tavrik {
@@ -70,7 +73,7 @@ TEST(SaveScripts, ReadOnlyAutoexecAndActionListAreRewrittenKeepingThePlayersLine
     MakeReadOnly(folder, u"/autoexec.cfg");
     MakeReadOnly(folder, u"/gfx/shell/kb_act.lst");
     SaveScripts(folder.path(), DefaultChoices());
-    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "rate \"25000\"\r\nexec tavrik.cfg\r\n");
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "rate \"25000\"\r\nexec tavrik.cfg");
     std::string list = test::DefaultActionListBytes();
     list.insert(list.size() - 2, "\"+voicerecord\"\t\"Use voice communication\"\r\n");
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), list);
@@ -147,6 +150,17 @@ std::string WithCarried(std::string list, const std::string& carried) {
     return list;
 }
 
+// The tool's list with the labels the stock list gives its standard commands: only "buy"'s
+// differs ("Buy menu").
+std::string WithStockLabels(std::string list) {
+    const std::string tools = "\"buy\"                    \"Buy Menu\"";
+    const size_t at = list.find(tools);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        list.replace(at + tools.size() - 5, 4, "menu");
+    return list;
+}
+
 TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
     struct Case {
         const char* what;
@@ -159,7 +173,7 @@ TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
          "\"blank\"\t\t\"Movement\"\r\n\"+forward\"\t\t\"Move forward\"\r\n\"quit\"\t\"Quit game\"",
          test::DefaultActionListBytes()},
         {"the stock list of a later version", kStockList,
-         WithCarried(test::DefaultActionListBytes(), kStockExtras)},
+         WithCarried(WithStockLabels(test::DefaultActionListBytes()), kStockExtras)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +190,40 @@ TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
     EXPECT_EQ(test::DefaultActionListBytes().size(), 3248u);
 }
 
+// A Steam folder's list, read a block at a time: the tool's labels in UTF-8, Steam's tokens kept
+// on the standard entries, the player's entries with their LF line ends; as the text read whole
+// gives, also where a line end falls across two blocks of the read.
+TEST(SaveScripts, ASteamListKeepsItsTokensAndItsLineEnds) {
+    const std::string steam =
+        "\"blank\"\t\"#Valve_Movement_Title\"\n\"+forward\"\t\"#Valve_Move_Forward\"\n"
+        "\"+voicerecord\"\t\"#Valve_Use_Voice_Communication\"\n\"cheer\" \"C\"\r\n";
+    constexpr size_t kBlock = 256 * 1024;
+    // The last byte of the first block is: nothing of it (a small list); the CR of a comment's
+    // CR LF ("// " and the x's before it); the CR of cheer's line.
+    const std::string comment = "// " + std::string(kBlock - 4, 'x') + "\r\n";
+    const std::string before1 = "// " + std::string(kBlock - 3 - steam.size(), 'x') + "\n";
+    for (const std::string& before : {steam, comment + steam, before1 + steam}) {
+        SCOPED_TRACE(before.size());
+        TempFolder folder;
+        std::ofstream(folder.GameRoot() / "steam_api.dll", std::ios::binary) << "stand-in";
+        folder.Write(u"/gfx/shell/kb_act.lst", before);
+        const std::optional<TextEncoding> labels =
+            ActionListEncoding(DetectGameBuild(folder.path()));
+        ASSERT_EQ(labels, TextEncoding::Utf8);
+        SaveScripts(folder.path(), DefaultChoices(), labels);
+        const std::string written = folder.Read(u"/gfx/shell/kb_act.lst");
+        EXPECT_EQ(written, ActionListBytes(DefaultChoices(), before, labels) + "\r\n");
+        EXPECT_TRUE(written.starts_with(test::Utf8(test::kDefaultActionListLines[0]) + "\r\n" +
+                                        test::Utf8(test::kDefaultActionListLines[1]) + "\r\n"));
+        EXPECT_NE(written.find("\"+forward\"               \"#Valve_Move_Forward\"\r\n"),
+                  std::string::npos);
+        EXPECT_TRUE(written.ends_with(
+            "\"+voicerecord\"\t\"#Valve_Use_Voice_Communication\"\n\"cheer\" \"C\"\r\n\r\n"));
+        SaveScripts(folder.path(), DefaultChoices(), labels);
+        EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), written) << "a second save changed it";
+    }
+}
+
 TEST(SaveScripts, SavesWithOtherChoicesNeverPileUpTheToolsEntries) {
     TempFolder folder;
     folder.Write(u"/gfx/shell/kb_act.lst", kStockList);
@@ -186,14 +234,15 @@ TEST(SaveScripts, SavesWithOtherChoicesNeverPileUpTheToolsEntries) {
     fewer.slots[2][kEnabledColumn] = 0;
     SaveScripts(folder.path(), fewer);
     const std::string list = folder.Read(u"/gfx/shell/kb_act.lst");
-    EXPECT_EQ(list, WithCarried(EncodeGbkStrict(ActionListText(fewer)) + "\r\n", kStockExtras));
+    EXPECT_EQ(list, WithCarried(WithStockLabels(EncodeGbkStrict(ActionListText(fewer)) + "\r\n"),
+                                kStockExtras));
     EXPECT_EQ(list.find("\"fps\""), std::string::npos);
     EXPECT_EQ(list.find("\"+kb3\""), std::string::npos);
     EXPECT_EQ(list.find("\"+cjump\""), std::string::npos);
 
     SaveScripts(folder.path(), DefaultChoices());
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"),
-              WithCarried(test::DefaultActionListBytes(), kStockExtras));
+              WithCarried(WithStockLabels(test::DefaultActionListBytes()), kStockExtras));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "script_test_support.h"
+#include "scripts/buy_catalogue.h"
 #include "worked_examples.h"
 
 namespace tavrik {
@@ -161,8 +163,33 @@ TEST(ScriptFile, ChoiceOutsideItsCategoryIsRefused) {
 
 // All five choices in column order, in 1.6: the commands joined as the menu sequences are.
 TEST(ScriptFile, A16SlotJoinsTheItemCommandsInColumnOrder) {
-    EXPECT_EQ(BuyBody({1, 19, 6, 2, 8, 3}, GameVersion::Cs16),
-              u"shield;fn57;secammo;vesthelm;hegren;flash;flash;sgren;defuser;nvgs;mcancel;");
+    EXPECT_EQ(
+        BuyBody({1, 8, 6, 2, 8, 3}, GameVersion::Cs16),
+        u"m4a1;primammo;fn57;secammo;vesthelm;hegren;flash;flash;sgren;defuser;nvgs;mcancel;");
+}
+
+// The game refuses the shield, without a word, to one who holds the Dual Elites: the pistol is
+// bought first, so that a counter-terrorist who picked up Elites drops them for the slot's pistol
+// and then gets the shield.
+TEST(ScriptFile, A16ShieldIsBoughtAfterThePistol) {
+    const std::u16string_view pistols[] = {u"",
+                                           u"usp;secammo;",
+                                           u"glock;secammo;",
+                                           u"deagle;secammo;",
+                                           u"p228;secammo;",
+                                           u"elites;secammo;",
+                                           u"fn57;secammo;"};
+    for (int secondary = 0; secondary < 7; ++secondary) {
+        SCOPED_TRACE(secondary);
+        const SlotRow row = {1, kShieldIndex, static_cast<std::int16_t>(secondary), 2, 5, 1};
+        EXPECT_EQ(
+            BuyBody(row, GameVersion::Cs16),
+            std::u16string(pistols[secondary]) + u"shield;vesthelm;hegren;flash;defuser;mcancel;");
+    }
+    EXPECT_EQ(BuyBody({1, kShieldIndex, 6, 2, 8, 3}, GameVersion::Cs16),
+              u"fn57;secammo;shield;vesthelm;hegren;flash;flash;sgren;defuser;nvgs;mcancel;");
+    // Older versions sell no shield.
+    EXPECT_THROW(BuyBody({1, kShieldIndex, 6, 0, 0, 0}, GameVersion::Older), std::out_of_range);
 }
 
 }  // namespace
