@@ -70,14 +70,25 @@ protected:
     std::unique_ptr<Form1> window;
 };
 
+// The program's own folder is where the player copied it; a folder named on the command line is
+// one the player chose, and the message names it on a line of its own.
 TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
     fs::remove(folder.Native(u"/config.cfg"));
-    window = std::make_unique<Form1>(folder.path(), messages);
-    EXPECT_FALSE(window->Load());
-    EXPECT_EQ(messages.errors,
-              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！"});
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(folder.Entries().empty());
+    const QString message =
+        QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！");
+    const std::pair<FolderGiven, QString> cases[] = {
+        {FolderGiven::ByProgramPlace, message},
+        {FolderGiven::OnCommandLine,
+         message + u'\n' + QDir::toNativeSeparators(ToQString(folder.path()))},
+    };
+    for (const auto& [given, text] : cases) {
+        messages.errors.clear();
+        window = std::make_unique<Form1>(folder.path(), messages);
+        EXPECT_FALSE(window->Load(given));
+        EXPECT_EQ(messages.errors, QStringList{text});
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(folder.Entries().empty());
+    }
 }
 
 // The first and last rows of area that hold a dark pixel, or (-1, -1).
