@@ -11,10 +11,18 @@ namespace {
 
 // A list that only lets the player pick an item, as AT-SPI and UI Automation read it: a combo
 // box whose one child is its open list, its name the window's, its value the chosen item, with
-// the actions that open and close it.
-class ListInterface : public QAccessibleWidget {
+// the actions that open and close it. The chosen item is its text too: a screen reader on Linux
+// (Orca) takes a list's value from its text where the list does not tell which of its items is
+// selected, as Qt's open list does not while it is closed.
+class ListInterface : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ListInterface(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
@@ -63,6 +71,26 @@ public:
             list()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // The chosen item, read only: no caret, no selection.
+    QString text(int start, int end) const override {
+        return list()->currentText().mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(list()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
 
 private:
     QComboBox* list() const { return static_cast<QComboBox*>(object()); }

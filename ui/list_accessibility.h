@@ -1,6 +1,6 @@
 #pragma once
 // What screen readers are told of a drop-down list: the name the window gave it, the chosen
-// item as its value.
+// item as its value and its text.
 
 namespace tavrik::ui {
 

@@ -166,11 +166,17 @@ TEST_F(AccessibleNames, MainWindow) {
                                                         {"Label5", "Combo6"}};
     for (const auto& [label, control] : ties)
         ExpectTied(window, label, control);
-    // The list keeps its chosen item as its value, for the reader to say after the name.
-    QAccessibleInterface* network =
-        QAccessible::queryAccessibleInterface(Control<QComboBox>(window, "Combo3"));
-    EXPECT_EQ(network->text(QAccessible::Value),
-              Control<QComboBox>(window, "Combo3")->currentText());
+    // The list keeps its chosen item as its value and its text, for the reader to say after
+    // the name (Orca reads the text), as the item changes.
+    auto* list = Control<QComboBox>(window, "Combo3");
+    QAccessibleInterface* network = QAccessible::queryAccessibleInterface(list);
+    for (int index : {0, 2}) {
+        list->setCurrentIndex(index);
+        EXPECT_EQ(network->text(QAccessible::Value), list->currentText());
+        ASSERT_NE(network->textInterface(), nullptr);
+        EXPECT_EQ(network->textInterface()->text(0, network->textInterface()->characterCount()),
+                  list->currentText());
+    }
     window.close();
 }
 
