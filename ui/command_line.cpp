@@ -22,10 +22,12 @@ bool PrintedUsage(int argc, const char* const* argv) {
     return true;
 }
 
-std::optional<std::u16string> GameFolderOfRun(int argc, const char* const* argv) {
-    StartChoice choice = ChooseGameFolder(ReadStartPlaces(argc, argv));
+std::optional<RunFolder> GameFolderOfRun(int argc, const char* const* argv) {
+    const StartPlaces places = ReadStartPlaces(argc, argv);
+    StartChoice choice = ChooseGameFolder(places);
+    // A run takes no argument but the one folder.
     if (choice.ask == StartChoice::Ask::Run)
-        return choice.gameFolder;
+        return RunFolder{std::move(choice.gameFolder), !places.arguments.empty()};
     std::fputs(kUsageText, stderr);
     return std::nullopt;
 }

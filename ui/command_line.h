@@ -14,8 +14,15 @@ extern const char kUsageText[];
 // command line asks for the usage, which has then been printed on the standard output.
 bool PrintedUsage(int argc, const char* const* argv);
 
+// The game folder of a run, and whether the player named it on the command line rather than the
+// program finding it where it was started.
+struct RunFolder {
+    std::u16string path;
+    bool named = false;
+};
+
 // After the toolkit has taken its own options out of argv: the game folder of this run, or
 // nothing when the command line is wrong, after the usage has gone to the standard error.
-std::optional<std::u16string> GameFolderOfRun(int argc, const char* const* argv);
+std::optional<RunFolder> GameFolderOfRun(int argc, const char* const* argv);
 
 }  // namespace tavrik::ui

@@ -95,6 +95,21 @@ void Form1::CreateControls() {
     m_terroristModel->setEnabled(false);
     m_counterTerroristModel->setEnabled(false);
 
+    // What a screen reader says for each control that has no caption of its own; the boxes and
+    // buttons are known by their captions.
+    m_sensitivity->setAccessibleName(SpokenCaption(m_sensitivityFrame->title()));
+    m_sensitivityHint->setBuddy(m_sensitivity);
+    m_name->setAccessibleName(SpokenCaption(m_nameFrame->title()));
+    const QString model = QStringLiteral(" 模型");
+    m_terroristModel->setAccessibleName(SpokenCaption(m_swapTerrorists->text()) + model);
+    m_counterTerroristModel->setAccessibleName(SpokenCaption(m_swapCounterTerrorists->text()) +
+                                               model);
+    TieLabel(*m_networkLabel, *m_network);
+    TieLabel(*m_frameCapLabel, *m_frameCap);
+    TieLabel(*m_crosshairColorLabel, *m_crosshairColor);
+    TieLabel(*m_crosshairSizeLabel, *m_crosshairSize);
+
+    // The lists of "网络与画面:" follow the sensitivity they sit under.
     QWidget* tabOrder[] = {m_fastSwitch,
                            m_centerId,
                            m_leftHand,
@@ -104,16 +119,16 @@ void Form1::CreateControls() {
                            m_cancel,
                            m_help,
                            m_sensitivity,
+                           m_network,
+                           m_frameCap,
+                           m_crosshairColor,
+                           m_crosshairSize,
                            m_editScripts,
                            m_stopScripts,
                            m_terroristModel,
                            m_swapCounterTerrorists,
                            m_counterTerroristModel,
-                           m_restoreModels,
-                           m_network,
-                           m_frameCap,
-                           m_crosshairColor,
-                           m_crosshairSize};
+                           m_restoreModels};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     m_fastSwitch->setFocus();
@@ -129,12 +144,14 @@ void Form1::CreateControls() {
     connect(m_editScripts, &QPushButton::clicked, this, &Form1::onEditScriptsClicked);
 }
 
-bool Form1::Load() {
+bool Form1::Load(FolderGiven given) {
     const std::u16string configFile = FilePath(m_gameFolder, kConfigFile);
     // A config.cfg that is there but cannot be opened (held locked by another program, not
     // readable by this user) is no missing file: the read below names it and the reason.
     if (!FileExists(configFile) && !FileExistsReadableOrNot(configFile)) {
-        m_messages.ShowError(nullptr, MessageText(Message::NoConfig));
+        m_messages.ShowError(nullptr, given == FolderGiven::OnCommandLine
+                                          ? NoConfigInFolderText(m_gameFolder)
+                                          : MessageText(Message::NoConfig));
         return false;
     }
     if (!RunReportingFailure(m_messages, nullptr, [&] { m_config = ReadConfig(m_gameFolder); }))

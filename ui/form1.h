@@ -22,6 +22,9 @@ namespace tavrik::ui {
 
 class MessageBoxes;
 
+// How the game folder was chosen: where the program was started, or named by the player.
+enum class FolderGiven { ByProgramPlace, OnCommandLine };
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +33,8 @@ public:
 
     // Reads the game folder: false when this is no game folder or its config.cfg cannot be
     // read (the message has been shown and the window must never appear); otherwise the
-    // settings and model lists are filled.
-    bool Load();
+    // settings and model lists are filled. A folder the player named is named in the message.
+    bool Load(FolderGiven given = FolderGiven::ByProgramPlace);
 
 Q_SIGNALS:
     // The window has accepted its close, by "取 消", the close box or the end of the apply.

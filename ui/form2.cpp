@@ -33,6 +33,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
     }
     m_text->setPalette(colours);
     m_text->setPlainText(ToQString(std::u16string(kHelpText)));
+    m_text->setAccessibleName(SpokenCaption(windowTitle()));
 
     m_close = MakeCommandButton(this, "Command1", {2040, 5160, 1215, 375}, QStringLiteral("关 闭"));
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);

@@ -127,6 +127,9 @@ void Form3::CreateControls() {
                                                                        {6720, 480, 1215, 300}}};
     const std::array<std::array<QComboBox*, kSlotRows>*, kBuyCategoryCount> columns = {
         &m_primary, &m_secondary, &m_armour, &m_grenades, &m_equipment};
+    const std::array<const QLabel*, kBuyCategoryCount> columnHeadings = {
+        m_primaryHeading, m_secondaryHeading, m_armourHeading, m_grenadesHeading,
+        m_equipmentHeading};
     for (int row = 0; row < kSlotRows; ++row) {
         m_slotEnabled[row] = MakeControl<QCheckBox>(
             m_buyFrame, QStringLiteral("Check1(%1)").arg(row), InRow(kSlotEnabledPlace, row),
@@ -135,9 +138,13 @@ void Form3::CreateControls() {
         connect(m_slotEnabled[row], &QCheckBox::stateChanged, this,
                 [this, row] { onSlotEnabledChanged(row); });
         for (int column = 0; column < kBuyCategoryCount; ++column) {
-            (*columns[column])[row] = MakeControl<QComboBox>(
+            QComboBox* list = MakeControl<QComboBox>(
                 m_buyFrame, QStringLiteral("Combo%1(%2)").arg(column + 1).arg(row),
                 InRow(kListPlaces[column], row));
+            // Named by its row and its column, as the player finds it: "设置3 主武器".
+            list->setAccessibleName(m_slotEnabled[row]->text() + u' ' +
+                                    SpokenCaption(columnHeadings[column]->text()));
+            (*columns[column])[row] = list;
         }
     }
 

@@ -50,6 +50,10 @@ QString Reason(std::error_code code) {
 
 }  // namespace
 
+QString NoConfigInFolderText(std::u16string_view folder) {
+    return MessageText(Message::NoConfig) + QLatin1Char('\n') + ShownPath(folder);
+}
+
 QString FailureText(const FileError& error) {
     QString what;
     switch (error.action()) {

@@ -3,6 +3,7 @@
 // data (FileError); the words for it are chosen here.
 
 #include <QString>
+#include <string_view>
 #include <vector>
 
 #include "files/file_error.h"
@@ -23,6 +24,10 @@ enum class Message {
 };
 
 QString MessageText(Message message);
+
+// The message of NoConfig for a game folder named on the command line, which the player chose
+// and may have mistyped: the folder follows on a line of its own, with the system's separators.
+QString NoConfigInFolderText(std::u16string_view folder);
 
 // What failed, on which file, and on the next line the operating system's reason:
 // "无法读取文件：", "无法写入文件：", "无法删除文件：" or "无法启动游戏：" and the path, or

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 #include <algorithm>
 
+#include "list_accessibility.h"
 #include "window_setup.h"
 
 namespace tavrik::ui {
@@ -17,9 +20,32 @@ namespace {
 // as the control does. At 150 % the box would then stand out of its control by two pixels and
 // lose its bottom edge. Here a check box's (and a radio button's) box is made no taller than
 // its control, at every scale.
+//
+// A closed drop-down list draws its chosen item clipped to the room beside its arrow, so a long
+// item loses its end mid-glyph and reads as another value ("不变 (1000000)" as "不变 (100000").
+// Here an item too long for that room ends in an ellipsis instead; its whole text stays the
+// list's value for screen readers, and the main window's lists show it in their tips.
 class FittingStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* list = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (element != CE_ComboBoxLabel || !list || list->editable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The styles draw the item one pixel inside the edit field on each side.
+        const QRect field = subControlRect(CC_ComboBox, list, SC_ComboBoxEditField, widget);
+        int room = field.width() - 2;
+        if (!list->currentIcon.isNull())
+            room -= list->iconSize.width() + 4;
+        QStyleOptionComboBox shortened(*list);
+        shortened.currentText =
+            list->fontMetrics.elidedText(list->currentText, Qt::ElideRight, room);
+        QProxyStyle::drawControl(element, &shortened, painter, widget);
+    }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
@@ -57,6 +83,7 @@ void ApplyWindowLook(QApplication& app) {
     font.setPointSize(9);
     app.setFont(font);
     app.setWindowIcon(ProgramIcon());
+    NameListsByTheirNames();
 }
 
 }  // namespace tavrik::ui

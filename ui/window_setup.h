@@ -1,7 +1,7 @@
 #pragma once
 // What every window of the program sets up the same way: its designer name and caption, its
 // frame and client size in twips, the program's icon, where it first appears, and that Esc
-// never closes it (no button of the program answers Esc or Enter).
+// never closes it (no button of the program answers Esc; only a focused one answers Enter).
 
 #include <QIcon>
 #include <QString>

@@ -5,18 +5,26 @@
 //
 // Each control is drawn by the style as it draws it on screen, onto an image with a margin all
 // round and of the window's pixel ratio; every pixel in the margin must stay untouched.
+//
+// A closed drop-down list clips its item to the room beside its arrow: there the item must be
+// drawn whole, or shortened to a start of it that ends in an ellipsis, never cut mid-glyph, which
+// reads as another value ("不变 (1000000)" as "不变 (100000").
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "form1.h"
 #include "form3.h"
@@ -91,6 +99,126 @@ void ExpectLabelWhole(const QLabel& label) {
         << outside.join(QLatin1Char(' ')).toStdString();
 }
 
+// What a widget draws as text, each run of glyphs with where it begins and ends and the room the
+// painter was clipped to, in the widget's logical pixels. Everything else it draws is dropped.
+class TextRecorder : public QPaintEngine {
+public:
+    struct Run {
+        QString text;
+        qreal left, right;
+        QRectF room;
+    };
+    std::vector<Run> runs;
+
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        // With every feature its own, the engine is given what the painter was given: the
+        // painter's coordinates, in which its clip is read too.
+        runs.push_back({item.text(), at.x(), at.x() + item.width(),
+                        painter()->hasClipping() ? painter()->clipBoundingRect() : QRectF()});
+    }
+};
+
+// A device that measures as the widget does (its size, its DPI, its pixel ratio), so that the
+// widget lays out its text for it as for the screen.
+class TextDevice : public QPaintDevice {
+public:
+    explicit TextDevice(const QWidget& like) : like_(like) {}
+    QPaintEngine* paintEngine() const override { return &recorder_; }
+    const std::vector<TextRecorder::Run>& Runs() const { return recorder_.runs; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+                return like_.width();
+            case PdmHeight:
+                return like_.height();
+            case PdmWidthMM:
+                return like_.widthMM();
+            case PdmHeightMM:
+                return like_.heightMM();
+            case PdmDpiX:
+                return like_.logicalDpiX();
+            case PdmDpiY:
+                return like_.logicalDpiY();
+            case PdmPhysicalDpiX:
+                return like_.physicalDpiX();
+            case PdmPhysicalDpiY:
+                return like_.physicalDpiY();
+            case PdmDevicePixelRatio:
+                return static_cast<int>(like_.devicePixelRatio());
+            case PdmDevicePixelRatioScaled:
+                return qRound(like_.devicePixelRatioF() * devicePixelRatioFScale());
+            default:
+                return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    const QWidget& like_;
+    mutable TextRecorder recorder_;
+};
+
+// The texts a widget drew, each joined from its runs. A disabled control's text comes twice, an
+// etched copy one pixel down and right first, then the text itself over it.
+struct DrawnText {
+    QString text;
+    qreal left, right;
+    QRectF room;
+};
+std::vector<DrawnText> DrawnTexts(const std::vector<TextRecorder::Run>& runs) {
+    std::vector<DrawnText> texts;
+    for (const TextRecorder::Run& run : runs) {
+        if (!texts.empty() && run.left >= texts.back().right - 0.01) {
+            texts.back().text += run.text;
+            texts.back().right = run.right;
+        } else {
+            texts.push_back({run.text, run.left, run.right, run.room});
+        }
+    }
+    return texts;
+}
+
+// The chosen item of the closed list as it draws it: whole, or a start of it ending in "…",
+// and inside the room it is clipped to. Every item of the list is chosen in turn.
+void ExpectItemsShownWholeOrShortened(QComboBox& list) {
+    const int chosen = list.currentIndex();
+    const QString ellipsis(QChar(0x2026));
+    for (int index = 0; index < list.count(); ++index) {
+        list.setCurrentIndex(index);
+        const QString item = list.currentText();
+        SCOPED_TRACE(list.objectName().toStdString() + " \"" + item.toStdString() + "\"");
+        TextDevice device(list);
+        list.render(&device);
+        const std::vector<DrawnText> texts = DrawnTexts(device.Runs());
+        ASSERT_FALSE(texts.empty()) << "nothing drawn";
+        for (const DrawnText& drawn : texts) {
+            if (drawn.text != item) {
+                EXPECT_TRUE(drawn.text.endsWith(ellipsis) && item.startsWith(drawn.text.chopped(1)))
+                    << "drawn as \"" << drawn.text.toStdString() << "\"";
+                // Shortened only where the whole item does not fit.
+                EXPECT_GT(list.fontMetrics().horizontalAdvance(item), drawn.room.width() - 2);
+            }
+        }
+        const DrawnText& shown = texts.back();
+        ASSERT_FALSE(shown.room.isEmpty()) << "drawn unclipped";
+        EXPECT_GE(shown.left, shown.room.left() - 0.01);
+        EXPECT_LE(shown.right, shown.room.right() + 0.01)
+            << "\"" << shown.text.toStdString() << "\" is cut at " << shown.room.right() << " of "
+            << shown.right << " pixels";
+    }
+    list.setCurrentIndex(chosen);
+}
+
 void ExpectEveryControlWhole(const QWidget& window) {
     const QList<QCheckBox*> boxes = window.findChildren<QCheckBox*>();
     const QList<QLabel*> labels = window.findChildren<QLabel*>();
@@ -117,6 +245,45 @@ TEST_F(ControlsDrawnWhole, MainWindow) {
     RecordProperty("scale", QString::number(window.devicePixelRatioF()).toStdString());
     SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
     ExpectEveryControlWhole(window);
+    window.close();
+}
+
+// The first item of the main window's lists shows what the game ends with now, however long.
+TEST_F(ControlsDrawnWhole, ListsShowLongValuesWholeOrShortened) {
+    folder.Write(u"/config.cfg",
+                 "rate \"1000000\"\r\nfps_max \"999.000000\"\r\n"
+                 "cl_crosshair_color \"255 255 255\"\r\ncl_crosshair_size \"medium\"\r\n");
+    Form1 window(folder.path(), messages);
+    ASSERT_TRUE(window.Load());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
+    const char* const firstItems[][2] = {{"Combo3", "不变 (1000000)"},
+                                         {"Combo4", "不变 (999.000000)"},
+                                         {"Combo5", "不变 (255 255 255)"}};
+    for (const auto& [name, first] : firstItems) {
+        auto* list = window.findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_EQ(list->itemText(0), QString::fromUtf8(first));
+        // The tip keeps the item whole.
+        EXPECT_TRUE(list->toolTip().startsWith(QString::fromUtf8(first))) << name;
+    }
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+        ExpectItemsShownWholeOrShortened(*list);
+    window.close();
+}
+
+TEST_F(ControlsDrawnWhole, EditorListsShowTheirItemsWholeOrShortened) {
+    Form3 window(folder.path(), messages, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
+    // One row holds every column; the other rows hold the same items in the same places.
+    for (int column = 1; column <= 5; ++column) {
+        auto* list = window.findChild<QComboBox*>(QStringLiteral("Combo%1(0)").arg(column));
+        ASSERT_NE(list, nullptr) << column;
+        ExpectItemsShownWholeOrShortened(*list);
+    }
     window.close();
 }
 

@@ -70,14 +70,25 @@ protected:
     std::unique_ptr<Form1> window;
 };
 
+// The program's own folder is where the player copied it; a folder named on the command line is
+// one the player chose, and the message names it on a line of its own.
 TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
     fs::remove(folder.Native(u"/config.cfg"));
-    window = std::make_unique<Form1>(folder.path(), messages);
-    EXPECT_FALSE(window->Load());
-    EXPECT_EQ(messages.errors,
-              QStringList{"没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！"});
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(folder.Entries().empty());
+    const QString message =
+        QStringLiteral("没有发现config.cfg文件！请将本工具复制到cstrike目录下再运行！");
+    const std::pair<FolderGiven, QString> cases[] = {
+        {FolderGiven::ByProgramPlace, message},
+        {FolderGiven::OnCommandLine,
+         message + u'\n' + QDir::toNativeSeparators(ToQString(folder.path()))},
+    };
+    for (const auto& [given, text] : cases) {
+        messages.errors.clear();
+        window = std::make_unique<Form1>(folder.path(), messages);
+        EXPECT_FALSE(window->Load(given));
+        EXPECT_EQ(messages.errors, QStringList{text});
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(folder.Entries().empty());
+    }
 }
 
 // The first and last rows of area that hold a dark pixel, or (-1, -1).
@@ -237,13 +248,13 @@ TEST_F(Form1Test, TabOrderStartsAtCheck1AndSkipsDisabledControls) {
     Form1& w = Open();
     EXPECT_EQ(QApplication::focusWidget(), Control<QCheckBox>(w, "Check1"));
     QStringList order;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 18; ++i) {
         order << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(order,
-              (QStringList{"Check1", "Check2", "Check3", "Text2", "Check4", "Command1", "Command2",
-                           "Command3", "Text1", "Command4", "Check5", "Check6", "Check7"}));
+    EXPECT_EQ(order, (QStringList{"Check1", "Check2", "Check3", "Text2", "Check4", "Command1",
+                                  "Command2", "Command3", "Text1", "Combo3", "Combo4", "Combo5",
+                                  "Combo6", "Command4", "Check5", "Check6", "Check7", "Check1"}));
 }
 
 TEST_F(Form1Test, SwapAndRestoreBoxesLockEachOther) {
@@ -535,15 +546,35 @@ TEST_F(Form1Test, CancelAndCloseBoxWriteNothing) {
     EXPECT_TRUE(messages.errors.empty() && messages.questions.empty());
 }
 
-TEST_F(Form1Test, NeitherEnterNorEscapeAnswers) {
-    Form1& w = Open();
-    Control<QLineEdit>(w, "Text1")->setFocus();
-    QTest::keyClick(Control<QLineEdit>(w, "Text1"), Qt::Key_Return);
-    QTest::keyClick(Control<QLineEdit>(w, "Text1"), Qt::Key_Enter);
-    QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(messages.questions.empty());
-    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+// Enter presses the button that has the focus and nothing else: in a text box, a check box or a
+// list it presses no button, none being a default one. Esc answers nowhere.
+TEST_F(Form1Test, EnterPressesOnlyTheFocusedButtonAndEscNothing) {
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "Enter");
+        const std::string before = folder.Read(u"/config.cfg");
+        Form1& w = Open();
+        for (const char* name : {"Text1", "Text2", "Check1", "Check5", "Combo3", "Combo6"}) {
+            auto* control = Control<QWidget>(w, name);
+            control->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), control) << name;
+            QTest::keyClick(control, enter);
+            QTest::keyClick(control, Qt::Key_Escape);
+            EXPECT_TRUE(w.isVisible()) << name;
+        }
+        EXPECT_FALSE(Control<QCheckBox>(w, "Check5")->isChecked());
+        EXPECT_TRUE(messages.questions.empty());
+        EXPECT_EQ(folder.Read(u"/config.cfg"), before);
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
+            EXPECT_FALSE(Control<QPushButton>(w, name)->isDefault()) << name;
+
+        // The apply, through its question (answered No), to its close.
+        auto* apply = Control<QPushButton>(w, "Command1");
+        apply->setFocus();
+        QTest::keyClick(apply, enter);
+        EXPECT_EQ(messages.questions.size(), 1);
+        EXPECT_FALSE(w.isVisible());
+        messages.questions.clear();
+    }
 }
 
 TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -117,15 +118,21 @@ TEST_F(Form1ViewListsTest, TheFrameSitsInTheFreeAreaOfTheRightColumn) {
     }
 }
 
-TEST_F(Form1ViewListsTest, TheListsComeAfterTheOtherControlsInTheTabOrder) {
+// Where they sit, under the sensitivity: Tab reaches them from it, Shift+Tab goes back to it.
+TEST_F(Form1ViewListsTest, TheListsFollowTheSensitivityInTheTabOrder) {
     Form1& w = Open();
-    Control<QCheckBox>(w, "Check7")->setFocus();
+    Control<QLineEdit>(w, "Text1")->setFocus();
     QStringList order;
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"Combo3", "Combo4", "Combo5", "Combo6", "Check1"}));
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"Combo3", "Combo4", "Combo5", "Combo6", "Command4", "Combo6",
+                                  "Combo5", "Combo4", "Combo3", "Text1"}));
 }
 
 TEST_F(Form1ViewListsTest, EachListOpensOnWhatTheGameEndsWith) {

@@ -146,14 +146,22 @@ TEST_F(Form2Test, TheWholeTextFitsWithoutScrolling) {
     EXPECT_EQ(Text1()->verticalScrollBar()->maximum(), 0);
 }
 
-TEST_F(Form2Test, EnterAndEscLeaveItOpen) {
-    help.open();
-    Key(Text1(), Qt::Key_Escape);
-    Command1()->setFocus();
-    Key(Command1(), Qt::Key_Return);
-    Key(Command1(), Qt::Key_Enter);
-    Key(&help, Qt::Key_Escape);
-    EXPECT_TRUE(help.isVisible());
+// Enter in the text presses no button and Esc nothing; Enter on the focused "关 闭" closes.
+TEST_F(Form2Test, EnterClosesItOnlyFromTheButton) {
+    for (int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        help.open();
+        Text1()->setFocus();
+        Key(Text1(), enter);
+        Key(Text1(), Qt::Key_Escape);
+        Command1()->setFocus();
+        Key(Command1(), Qt::Key_Escape);
+        Key(&help, Qt::Key_Escape);
+        EXPECT_TRUE(help.isVisible());
+        EXPECT_FALSE(Command1()->isDefault());
+        Key(Command1(), enter);
+        EXPECT_FALSE(help.isVisible()) << enter;
+        EXPECT_EQ(help.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(Form2Test, ButtonAndCloseBoxBothClose) {

@@ -601,8 +601,6 @@ TEST_F(Form3Test, CancelCloseBoxAndEscWriteNothing) {
         QTest::mouseClick(Box(window, 0), Qt::LeftButton);
         QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_TRUE(window.isVisible()) << "Esc closed the editor";
-        QTest::keyClick(Named<QPushButton>(window, "Command1"), Qt::Key_Return);
-        EXPECT_TRUE(window.isVisible()) << "Enter pressed a button";
         Named<QPushButton>(window, "Command2")->click();
         EXPECT_EQ(window.result(), QDialog::Rejected);
         EXPECT_FALSE(window.isVisible());
@@ -617,6 +615,41 @@ TEST_F(Form3Test, CancelCloseBoxAndEscWriteNothing) {
     }
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), before);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"tavrik.cfg"});
+}
+
+// Enter presses the focused button, and only that: in a row's box, a list or a toggle it
+// presses nothing, no button being a default one.
+TEST_F(Form3Test, EnterPressesOnlyTheFocusedButton) {
+    WriteScript(kAllUnticked);
+    const std::string before = folder.Read(u"/tavrik.cfg");
+    struct Case {
+        const char* button;
+        QDialog::DialogCode result;
+    };
+    for (auto [button, result] :
+         {Case{"Command2", QDialog::Rejected}, Case{"Command1", QDialog::Accepted}}) {
+        SCOPED_TRACE(button);
+        Form3 window(folder.path(), messages, nullptr);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{Box(window, 0), List(window, 1, 0), List(window, 5, 6),
+                                             Named<QCheckBox>(window, "Check2")}) {
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Return);
+            QTest::keyClick(control, Qt::Key_Enter);
+            EXPECT_TRUE(window.isVisible()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(folder.Read(u"/tavrik.cfg"), before);
+        auto* pressed = Named<QPushButton>(window, button);
+        EXPECT_FALSE(pressed->isDefault());
+        pressed->setFocus();
+        QTest::keyClick(pressed, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), result);
+        // "确  定" saved the three files; "取  消" wrote nothing.
+        EXPECT_EQ(folder.Exists(u"/autoexec.cfg"), result == QDialog::Accepted);
+    }
 }
 
 TEST_F(Form3Test, OpensModallyAndAnswersItsButtons) {

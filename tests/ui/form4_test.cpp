@@ -134,15 +134,44 @@ TEST_F(Form4Test, EachButtonStartsItsExecutableAndClosesTheChooser) {
     }
 }
 
-TEST_F(Form4Test, EnterAndEscStartNothing) {
-    auto* button = Control<QPushButton>("Command1");
-    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(button, &press);
-    }
+void Press(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(Form4Test, EscStartsNothing) {
+    Press(Control<QPushButton>("Command1"), Qt::Key_Escape);
+    Press(chooser, Qt::Key_Escape);
     test::WaitForAStrayStart();
     EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
     EXPECT_TRUE(chooser->isVisible());
+}
+
+// Enter, on the main keys or the keypad, presses the focused button: it starts its game.
+TEST_F(Form4Test, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* button;
+        int key;
+        WindowsGame executable;
+    };
+    for (Case c : {Case{"Command1", Qt::Key_Return, WindowsGame::Hl},
+                   Case{"Command2", Qt::Key_Enter, WindowsGame::Cstrike}}) {
+        SCOPED_TRACE(c.button);
+        if (!chooser)
+            OpenTheChooser();
+        fs::remove(tavrik::test::LaunchLog(root));
+        auto* button = Control<QPushButton>(c.button);
+        button->setFocus();
+        EXPECT_FALSE(button->isDefault());
+        Press(button, c.key);
+        std::optional<std::string> log = tavrik::test::WaitForLaunchLog(root);
+        ASSERT_TRUE(log) << "Enter started nothing";
+        EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(Exe(c.executable)));
+        test::DeleteClosedWindows();
+        EXPECT_TRUE(chooser.isNull());
+    }
 }
 
 TEST_F(Form4Test, CloseBoxStartsNothing) {

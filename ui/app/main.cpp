@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
     if (tavrik::ui::PrintedUsage(argc, argv))
         return 0;
     QApplication app(argc, argv);
-    const std::optional<std::u16string> gameFolder = tavrik::ui::GameFolderOfRun(argc, argv);
+    const std::optional<tavrik::ui::RunFolder> gameFolder = tavrik::ui::GameFolderOfRun(argc, argv);
     if (!gameFolder)
         return 2;
     tavrik::ui::ApplyWindowLook(app);
     tavrik::ui::QtMessageBoxes messages;
     // A copy already open in this game folder has come to the front instead.
-    tavrik::ui::SingleCopy copy(*gameFolder);
+    tavrik::ui::SingleCopy copy(gameFolder->path);
     if (copy.AnotherRuns())
         return 0;
 
@@ -41,12 +41,13 @@ int main(int argc, char** argv) {
     // no primary window for Qt, so its close would never end the program by itself: it ends here,
     // unless the chooser is open, which ends the program when it closes in turn.
     QWidget owner;
-    tavrik::ui::Form1 window(*gameFolder, messages, &owner);
+    tavrik::ui::Form1 window(gameFolder->path, messages, &owner);
     QObject::connect(&window, &tavrik::ui::Form1::Closed, &app, [&window] {
         if (!AnotherWindowOpen(window))
             QCoreApplication::quit();
     });
-    if (!window.Load())
+    if (!window.Load(gameFolder->named ? tavrik::ui::FolderGiven::OnCommandLine
+                                       : tavrik::ui::FolderGiven::ByProgramPlace))
         return 0;
     window.show();
     return app.exec();
