@@ -5,8 +5,9 @@ class QApplication;
 
 namespace tavrik::ui {
 
-// Font "宋体" 9 point where it exists, else a CJK font of the same letter widths; the classic
-// Windows style on platforms whose native style looks otherwise.
+// Font "宋体" 9 point where it exists, else a CJK font of the same letter widths (first the one
+// linked into the program, where it has one); the classic Windows style on platforms whose
+// native style looks otherwise.
 void ApplyWindowLook(QApplication& app);
 
 }  // namespace tavrik::ui
