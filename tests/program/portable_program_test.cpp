@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -190,16 +192,22 @@ TEST_F(PortableProgram, RunsInAMinimalDebianAsOnTheBuildMachine) {
     // there) that ends with the program; the X server is reached through its abstract socket.
     GameFolder game(root / "tmp", program);
     const std::string inside = "/" + fs::relative(game.Cstrike(), root).string() + "/tavrik";
+    const fs::path said = game.Cstrike() / "stderr.txt";  // what the program says, for a failure
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* noVariables[] = {nullptr};
-    ASSERT_TRUE(tavrik.Start(
+    ::testing::AssertionResult started = tavrik.Start(
         {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
          "mount -t proc proc \"$0/proc\" && exec chroot \"$0\" /usr/bin/env -i "
          "DISPLAY=\"$1\" HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \"$2\"",
          root.string(), screen.DisplayName(), inside},
-        noVariables));
+        noVariables, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(started);
     // The first program has ended, and its window with it (the new one may get its id).
     Window main = Wait();
-    ASSERT_NE(main, None);
+    ASSERT_NE(main, None) << "the program said: " << ReadFile(said);
     std::optional<Picture> there = screenshots.TakeSettled(main);
     ASSERT_TRUE(there);
     if (!shots.empty()) {
