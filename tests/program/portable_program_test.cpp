@@ -82,6 +82,14 @@ public:
         return picture;
     }
 
+    // The pointer to the screen's corner, off the window that opens in the middle: with no
+    // window manager the keyboard follows the pointer, and a window without it shows no
+    // blinking text cursor, which would make two pictures of it differ.
+    void PointerAway() {
+        XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
+        XSync(display_, False);
+    }
+
     // The window once it is painted whole: two pictures a moment apart the same.
     std::optional<Picture> TakeSettled(Window window) {
         std::optional<Picture> last;
@@ -178,6 +186,7 @@ TEST_F(PortableProgram, RunsInAMinimalDebianAsOnTheBuildMachine) {
     {
         GameFolder game(fs::temp_directory_path(), program);
         ChildEnvironment environment({"DISPLAY=" + screen.DisplayName(), "QT_QPA_PLATFORM=xcb"});
+        screenshots.PointerAway();
         ASSERT_TRUE(tavrik.Start({(game.Cstrike() / "tavrik").string()}, environment.get()));
         const Window first = Wait();
         ASSERT_NE(first, None);
@@ -197,6 +206,7 @@ TEST_F(PortableProgram, RunsInAMinimalDebianAsOnTheBuildMachine) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* noVariables[] = {nullptr};
+    screenshots.PointerAway();
     ::testing::AssertionResult started = tavrik.Start(
         {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
          "mount -t proc proc \"$0/proc\" && exec chroot \"$0\" /usr/bin/env -i "
