@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev libbenchmark-dev \
-    fonts-noto-cjk time
+    fonts-noto-cjk python3-fonttools time
 cmake --preset release >/dev/null
 cmake --build --preset release
 

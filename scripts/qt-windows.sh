@@ -3,8 +3,7 @@
 # is installed in (the only line on standard output; progress goes to standard error).
 #
 # The source is Debian's own qt6-base, of the same version as the host Qt whose moc, rcc and uic
-# the cross build runs. It is fetched with apt-get source through a private source list and
-# private apt state, so the system's sources and package lists stay as they are.
+# the cross build runs (scripts/qt-source.sh fetches it).
 #
 # The install is kept in $TAVRIK_CACHE (default /var/cache/tavrik), in a folder named by the Qt
 # version and a digest of the configure options and the toolchain file: changing either builds
@@ -92,36 +91,11 @@ if [ -f "$done_mark" ]; then
 fi
 
 say "building Qt $version for Windows into $prefix (once per machine)"
-rm -rf "$prefix" "$work"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/build"
-
 # The source package is kept beside the install: it is the complete source of the Qt that
 # tavrik.exe links.
-source_dir="$cache/qt6-base-source"
-dsc="$source_dir/qt6-base_$(echo "$version" | sed 's/^[0-9]*://').dsc"
-if [ ! -f "$dsc" ]; then
-    # deb-src entries for the system's own Debian mirrors and suites.
-    mkdir -p "$work/apt/sources.list.d"
-    : >"$work/apt/sources.list"
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >"$work/apt/sources.list.d/debian-src.sources"
-    else
-        echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
-            "http://deb.debian.org/debian $(. /etc/os-release && echo "$VERSION_CODENAME") main" \
-            >"$work/apt/sources.list"
-    fi
-    set -- -o Dir::Etc::SourceList="$work/apt/sources.list" \
-        -o Dir::Etc::SourceParts="$work/apt/sources.list.d" \
-        -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" \
-        -o APT::Sandbox::User=root
-    apt-get "$@" -qq update >&2
-    rm -rf "$source_dir.part"
-    mkdir -p "$source_dir.part"
-    (cd "$source_dir.part" && apt-get "$@" -qq source --download-only "qt6-base=$version" >&2)
-    rm -rf "$source_dir"
-    mv "$source_dir.part" "$source_dir"
-fi
+dsc=$(sh scripts/qt-source.sh "$version")
+rm -rf "$prefix" "$work"
+mkdir -p "$work/build"
 dpkg-source -x "$dsc" "$work/qtbase" >/dev/null
 
 start=$(date +%s)

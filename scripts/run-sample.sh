@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 sh scripts/install-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev \
-    xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk
+    xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk python3-fonttools
 cmake --preset release >/dev/null
 cmake --build --preset release
 

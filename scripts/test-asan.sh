@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 sh scripts/install-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev qt6-base-dev \
-    libgl-dev googletest fonts-noto-cjk xvfb libx11-dev libxtst-dev
+    libgl-dev googletest fonts-noto-cjk python3-fonttools xvfb libx11-dev libxtst-dev
 
 cmake --preset asan
 cmake --build --preset asan

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "list_accessibility.h"
+#include "window_font.h"
 #include "window_setup.h"
 
 namespace tavrik::ui {
@@ -74,12 +75,15 @@ void ApplyWindowLook(QApplication& app) {
 #endif
     app.setStyle(new FittingStyle(QStyleFactory::create(base)));
     // The windows were laid out for "宋体" 9 point, whose Latin letters are half as wide as its
-    // Chinese ones. Where it is missing, a font with the same widths keeps the longest texts
-    // ("Auto Shotgun", "Magnum(AWP)") inside their controls.
+    // Chinese ones. The font linked into the program (on Linux) and, where SimSun is missing,
+    // the system's fonts of the same widths keep the longest texts ("Auto Shotgun",
+    // "Magnum(AWP)") inside their controls.
     QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
-                      QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("WenQuanYi Zen Hei")});
+    font.setFamilies(LinkedFontFamilies() +
+                     QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                                 QStringLiteral("NSimSun"), QStringLiteral("Noto Sans Mono CJK SC"),
+                                 QStringLiteral("Noto Sans CJK SC"),
+                                 QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSize(9);
     app.setFont(font);
     app.setWindowIcon(ProgramIcon());

@@ -330,7 +330,7 @@ TEST_F(Form3Test, ControlsHaveTheirCaptionsPlacesAndFrames) {
     EXPECT_TRUE(Named<QLabel>(window, "Label7")->wordWrap());
     EXPECT_TRUE(Box(window, 4)->font().bold());
     EXPECT_EQ(Box(window, 4)->font().pointSize(), 9);
-    EXPECT_EQ(Box(window, 4)->font().families().mid(0, 2), QStringList({"SimSun", "宋体"}));
+    EXPECT_EQ(Box(window, 4)->font().families(), QApplication::font().families());
     for (const char* name : {"Command1", "Command2"}) {
         EXPECT_FALSE(Named<QPushButton>(window, name)->isDefault()) << name;
         EXPECT_FALSE(Named<QPushButton>(window, name)->autoDefault()) << name;
