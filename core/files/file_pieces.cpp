@@ -67,13 +67,17 @@ std::string_view LineBlockReader::Next() {
             atEnd_ = true;
             continue;
         }
+        // Hand out up to the last LF, the console's line end. Only the bytes just read are
+        // searched: those before hold none, or they would have been handed out.
+        const size_t searched = kept_;
         kept_ += got;
-        // Hand out up to the last line end. A CR at the very end may be the first half of a
-        // CR LF, so that line waits for the next read.
         std::string_view bytes(buffer_.data(), kept_);
-        size_t last = bytes.find_last_of("\r\n");
-        if (last == kept_ - 1 && bytes[last] == '\r')
-            last = last == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", last - 1);
+        size_t last = std::string_view::npos;
+        for (size_t i = kept_; i > searched; --i)
+            if (bytes[i - 1] == '\n') {
+                last = i - 1;
+                break;
+            }
         if (last == std::string_view::npos)
             continue;
         handed_ = last + 1;

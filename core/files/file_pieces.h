@@ -19,8 +19,9 @@ class LineBlockReader {
 public:
     explicit LineBlockReader(const std::u16string& path);
     ~LineBlockReader();
-    // The next lines of the file, each with its line end, except that the file's last line may
-    // have none; empty at the end of the file. Valid until the next call.
+    // The next lines of the file, each with its line end (an LF, as the console ends a line; a
+    // CR is part of the line), except that the file's last line may have none; empty at the end
+    // of the file. Valid until the next call.
     std::string_view Next();
     void Close();
 

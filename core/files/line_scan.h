@@ -97,15 +97,20 @@ void ForEachLine(std::string_view bytes, Line&& line) {
 // lines that do not, fail, and cost a reader nothing.
 class KeyLineFilter {
 public:
-    static constexpr size_t kPairs = 6;  // the classes below keep bits 6 and 7 for line ends
+    static constexpr size_t kPairs = 16;  // different pairs of first and fourth byte at most
+    static constexpr size_t kBits = 6;    // the classes below keep bits 6 and 7 for line ends
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
-    // and fourth byte; anything else does not compile. A caseless filter passes a byte that
-    // differs from a key's byte in bit 5 alone as well: both cases of a letter, and a few other
-    // bytes, which only cost a closer look.
+    // and fourth byte; anything else does not compile. Beyond kBits pairs, a pair shares the
+    // class bit of one with its first or its fourth byte (anything else does not compile), so
+    // that the table lookups pass a few more bytes than the pairs: they only cost a closer look.
+    // A caseless filter passes a byte that differs from a key's byte in bit 5 alone as well:
+    // both cases of a letter, and a few other bytes.
     consteval KeyLineFilter(std::initializer_list<std::string_view> keys, bool caseless = false)
         : caseMask_(caseless ? 0x20 : 0) {
         size_t count = 0;
+        size_t bits = 0;
+        std::array<size_t, kPairs> bitOf{};
         for (std::string_view key : keys) {
             if (key.size() < 4)
                 throw "a key is shorter than four bytes";
@@ -119,25 +124,35 @@ public:
                 continue;
             if (count == kPairs)
                 throw "too many different pairs of first and fourth byte";
+            size_t bit = bits;
+            if (bits == kBits) {
+                for (size_t i = count; i-- > 0;)
+                    if (firsts_[i] == key[0])
+                        bit = bitOf[i];
+                if (bit == kBits)
+                    for (size_t i = count; i-- > 0;)
+                        if (fourths_[i] == key[3])
+                            bit = bitOf[i];
+                if (bit == kBits)
+                    throw "too many pairs that share neither byte with another";
+            } else {
+                ++bits;
+            }
             firsts_[count] = key[0];
             fourths_[count] = key[3];
+            bitOf[count] = bit;
             ++count;
         }
         if (count == 0)
             throw "no keys";
-        // Unused places repeat a pair, so that a scan can compare with all of them.
-        for (size_t i = count; i < kPairs; ++i) {
-            firsts_[i] = firsts_[0];
-            fourths_[i] = fourths_[0];
-        }
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
-        // firstHigh[b >> 4] is set exactly when b is the first byte of pair k, likewise for
+        // firstHigh[b >> 4] is set when b is the first byte of a pair of bit k, likewise for
         // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
         // Bit 5 of a byte is bit 1 of its high half.
-        for (size_t k = 0; k < kPairs; ++k) {
-            const auto bit = static_cast<unsigned char>(1u << k);
-            const auto first = static_cast<unsigned char>(firsts_[k]);
-            const auto fourth = static_cast<unsigned char>(fourths_[k]);
+        for (size_t i = 0; i < count; ++i) {
+            const auto bit = static_cast<unsigned char>(1u << bitOf[i]);
+            const auto first = static_cast<unsigned char>(firsts_[i]);
+            const auto fourth = static_cast<unsigned char>(fourths_[i]);
             firstLow_[first & 15] |= bit;
             firstHigh_[first >> 4] |= bit;
             fourthLow_[fourth & 15] |= bit;
@@ -146,6 +161,11 @@ public:
                 firstHigh_[(first >> 4) ^ 2] |= bit;
                 fourthHigh_[(fourth >> 4) ^ 2] |= bit;
             }
+        }
+        // Unused places repeat a pair, so that a scan can compare with all of them.
+        for (size_t i = count; i < kPairs; ++i) {
+            firsts_[i] = firsts_[0];
+            fourths_[i] = fourths_[0];
         }
         firstLow_['\r'] |= 0xC0;
         firstLow_['\n'] |= 0x80;
