@@ -244,6 +244,8 @@ const std::string kGameLines =
     "// This file is overwritten whenever you change your options in the game.\r\n"
     "unbindall\r\nbind \"w\" \"+forward\"\r\nrate \"25000\"\r\n";
 
+// Before 1.6 the hand line that runs last decides, in either form. A box left alone writes back
+// the commands the game runs; a changed one writes every form anew.
 TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
     struct Case {
         const char* what;
@@ -253,18 +255,20 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
         std::string written;    // the tool's lines after hud_centerid
     } cases[] = {
         {"quoted key as the game writes it", "setinfo \"lefthand\" \"1\"\r\n", 1, 1,
-         "setinfo lefthand \"1\"\r\n"},
+         "setinfo \"lefthand\" \"1\"\r\n"},
         {"quoted key, unticked", "setinfo \"lefthand\" \"1\"\r\n", 1, 0,
          "setinfo lefthand \"0\"\r\n"},
-        {"unquoted value", "setinfo lefthand 1\r\n", 1, 1, "setinfo lefthand \"1\"\r\n"},
+        {"unquoted value", "setinfo lefthand 1\r\n", 1, 1, "setinfo lefthand 1\r\n"},
         {"later games: cl_righthand 0 is the left hand", "cl_righthand \"0\"\r\n", 1, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"cl_righthand unquoted", "cl_righthand 0\r\n", 1, 1,
-         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+         "setinfo lefthand \"1\"\r\ncl_righthand 0\r\n"},
         {"right hand ticked to the left", "cl_righthand \"1\"\r\n", 0, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"cl_righthand after setinfo wins", "setinfo lefthand \"1\"\r\ncl_righthand \"1\"\r\n", 0,
-         0, "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+         0, "setinfo lefthand \"1\"\r\ncl_righthand \"1\"\r\n"},
+        {"cl_righthand after setinfo, ticked", "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n",
+         0, 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"a later 0 unticks", "setinfo \"lefthand\" \"1\"\r\nsetinfo lefthand \"0\"\r\n", 0, 0,
          "setinfo lefthand \"0\"\r\n"},
         {"hand line without a value reads nothing", "cl_righthand \"0\"\r\ncl_righthand\r\n", 1, 1,
@@ -287,33 +291,51 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
     }
 }
 
-// 1.6 reads the hand from cl_righthand alone: for it the line is written whatever the file held,
+// 1.6 reads the hand from cl_righthand alone, and the game writes a stale setinfo after it: the
+// box shows cl_righthand when a file sets it, and the line is written whatever the file held,
 // once.
-TEST(LeftHand, AGameThatReadsClRighthandGetsItsLineEvenWhenTheFileHadNone) {
+TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
     struct Case {
         const char* what;
         std::string handLines;
+        std::string userconfig;  // none when empty
+        int shown;
         int chosen;
-        std::string written;
+        std::string written;  // the tool's lines after hud_centerid
+        std::string kept = "";  // what stays of handLines
     } cases[] = {
-        {"no hand line, ticked", "", 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
-        {"no hand line, unticked", "", 0, "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
-        {"the setinfo line alone", "setinfo \"lefthand\" \"1\"\r\n", 1,
+        {"no hand line, ticked", "", "", 0, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
-        {"a cl_righthand line is renewed, not doubled", "cl_righthand \"1\"\r\n", 1,
+        {"no hand line, unticked", "", "", 0, 0,
+         "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+        {"the setinfo line alone", "setinfo \"lefthand\" \"1\"\r\n", "", 1, 1,
+         "setinfo \"lefthand\" \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"a cl_righthand line is renewed, not doubled", "cl_righthand \"1\"\r\n", "", 0, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        // The game's own order after the player chose the right hand in its Options.
+        {"the game's cl_righthand, then its stale setinfo, left alone",
+         "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0, 0,
+         "setinfo \"lefthand\" \"1\"\r\ncl_righthand \"1\"\r\n"},
+        {"the game's order, ticked", "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0,
+         1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"cl_righthand of userconfig.cfg decides", "setinfo \"lefthand\" \"0\"\r\nexec userconfig.cfg\r\n",
+         "cl_righthand 0\n", 1, 1, "setinfo \"lefthand\" \"0\"\r\ncl_righthand 0\r\n",
+         "exec userconfig.cfg\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", kGameLines + c.handLines + "sensitivity \"3\"\r\n");
-        ConfigRead read = ReadConfig(folder.path());
-        read.gameReadsRightHand = true;
+        if (!c.userconfig.empty())
+            folder.Write(u"/userconfig.cfg", c.userconfig);
+        const ConfigGame cs16{GameBuild::Steam, true};
+        ConfigRead read = ReadConfig(folder.path(), cs16);
+        EXPECT_EQ(read.settings.leftHand, c.shown);
         RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
         EXPECT_EQ(folder.Read(u"/config.cfg"),
-                  kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.written +
-                      "sensitivity \"3\"\r\n");
-        EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
+                  kGameLines + c.kept + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" +
+                      c.written + "sensitivity \"3\"\r\n");
+        EXPECT_EQ(ReadConfig(folder.path(), cs16).settings.leftHand, c.chosen);
     }
 }
 
