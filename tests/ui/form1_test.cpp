@@ -387,7 +387,7 @@ TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
          "cl_righthand \"0\"\r\nsensitivity \"0.89\"\r\nname \"\xe7\x8e\xa9\xe5\xae\xb6\"\r\n"},
         {"the game's quoted setinfo key and no sensitivity line",
          "setinfo \"lefthand\" \"1\"\r\nname \"Player\"\r\n", true, "", "Player",
-         "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\n"
+         "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo \"lefthand\" \"1\"\r\n"
          "name \"Player\"\r\n"},
     };
     for (const auto& c : cases) {
