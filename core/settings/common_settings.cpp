@@ -431,10 +431,19 @@ std::vector<std::string> TailLines(const SettingsReader& now, const ConfigRead& 
     };
     line(Setting::FastSwitch, box(Setting::FastSwitch, chosen.fastSwitch));
     line(Setting::CenterId, box(Setting::CenterId, chosen.centerId));
-    line(Setting::LeftHand, box(Setting::LeftHand, chosen.leftHand));
     // A game that reads cl_righthand ignores setinfo lefthand: the line a file holds is renewed,
-    // and 1.6, which reads it, gets one anyway.
-    if (now[Setting::RightHand].command.set || read.gameReadsRightHand)
+    // and 1.6, which reads it, gets one anyway. Left alone, the two run in the order they ran,
+    // for a version that takes the hand from the last of them.
+    const bool rightHand = now[Setting::RightHand].command.set || read.gameReadsRightHand;
+    const bool rightFirst = rightHand && !changes[static_cast<size_t>(Setting::LeftHand)] &&
+                            now[Setting::LeftHand].command.set &&
+                            now[Setting::RightHand].command.set &&
+                            now[Setting::RightHand].command.order <
+                                now[Setting::LeftHand].command.order;
+    if (rightFirst)
+        line(Setting::RightHand, std::nullopt);
+    line(Setting::LeftHand, box(Setting::LeftHand, chosen.leftHand));
+    if (rightHand && !rightFirst)
         line(Setting::RightHand, box(Setting::RightHand, chosen.leftHand == 1 ? 0 : 1));
     // With none read, an empty text stays unwritten: an empty sensitivity would set the game's
     // to 0, an empty name give the player none.
@@ -511,7 +520,16 @@ void WriteConfig(const std::u16string& path, Engine engine, const Changes& chang
                     }
                     return copied = line.next;
                 });
-                write(block.substr(copied));
+                std::string_view rest = block.substr(copied);
+                // Only the last block can end without an LF. A CR there is a blank to GoldSrc
+                // and a line end to Xash3D: the line end written after the line takes its place.
+                if (!rest.empty() && rest.back() == '\r') {
+                    rest.remove_suffix(1);
+                    write(rest);
+                    lineEnded = false;
+                    continue;
+                }
+                write(rest);
             }
             lines.Close();  // Windows moves nothing over a file that is open
             if (!lineEnded)
