@@ -50,14 +50,15 @@ inline std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The console's lines: cut at LF, a CR before it left out, and a CR that ends the last line
-// without one (a blank to GoldSrc, a line end to Xash3D, which a rewrite turns into a line end).
+// The console's lines: cut at LF, a CR before it left out, and the CRs that end the last line
+// without one (blanks to GoldSrc, line ends to Xash3D, which a rewrite turns into its line end).
 inline std::vector<std::string_view> Lines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     for (const console::Line& line : console::SplitLines(bytes))
         lines.push_back(line.text);
-    if (!lines.empty() && !bytes.ends_with('\n') && lines.back().ends_with('\r'))
-        lines.back().remove_suffix(1);
+    if (!lines.empty() && !bytes.ends_with('\n'))
+        while (lines.back().ends_with('\r'))
+            lines.back().remove_suffix(1);
     return lines;
 }
 

@@ -75,8 +75,14 @@ LfLine LfLineAround(std::string_view bytes, size_t at) {
     const size_t before = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
     const size_t start = before == std::string_view::npos ? 0 : before + 1;
     size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos)
-        return {start, bytes.size(), bytes.size()};
+    if (end == std::string_view::npos) {
+        // The file's last line, without an LF: CRs at its end are read as the line's end,
+        // which a rewrite makes of them.
+        size_t textEnd = bytes.size();
+        while (textEnd > start && bytes[textEnd - 1] == '\r')
+            --textEnd;
+        return {start, textEnd, bytes.size()};
+    }
     const size_t textEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
     return {start, textEnd, end + 1};
 }
@@ -516,15 +522,19 @@ void WriteConfig(const std::u16string& path, Engine engine, const Changes& chang
                     const std::string kept = console::WithoutCommands(text, outOfLine);
                     if (!console::IsEmptyOfCommands(kept)) {
                         write(kept);
-                        write(block.substr(line.textEnd, line.next - line.textEnd));
+                        if (block[line.next - 1] == '\n')
+                            write(block.substr(line.textEnd, line.next - line.textEnd));
+                        else
+                            lineEnded = false;  // the last line: its end follows
                     }
                     return copied = line.next;
                 });
                 std::string_view rest = block.substr(copied);
-                // Only the last block can end without an LF. A CR there is a blank to GoldSrc
-                // and a line end to Xash3D: the line end written after the line takes its place.
+                // Only the last block can end without an LF. CRs there are blanks to GoldSrc
+                // and line ends to Xash3D: the line end written after the line takes their place.
                 if (!rest.empty() && rest.back() == '\r') {
-                    rest.remove_suffix(1);
+                    while (!rest.empty() && rest.back() == '\r')
+                        rest.remove_suffix(1);
                     write(rest);
                     lineEnded = false;
                     continue;
