@@ -397,7 +397,7 @@ TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
         // The game's own order after the player chose the right hand in its Options.
         {"the game's cl_righthand, then its stale setinfo, left alone",
          "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0, 0,
-         "setinfo \"lefthand\" \"1\"\r\ncl_righthand \"1\"\r\n"},
+         "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n"},
         {"the game's order, ticked", "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0,
          1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"cl_righthand of userconfig.cfg decides", "setinfo \"lefthand\" \"0\"\r\nexec userconfig.cfg\r\n",
@@ -667,8 +667,12 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
             start = next;
         }
         const std::string end = lfEnds > 0 && crLfEnds == 0 ? "\n" : "\r\n";
-        if (!kept.empty() && kept.back() != '\n')
+        // A last line without an LF gets the line end, in place of the CRs it ends with.
+        if (!kept.empty() && kept.back() != '\n') {
+            while (kept.back() == '\r')
+                kept.pop_back();
             kept += end;
+        }
         SCOPED_TRACE(std::to_string(lines) + " lines");
         TempFolder folder;
         folder.Write(u"/config.cfg", file);
@@ -694,9 +698,15 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
         const bool handChanged = expected.settings.leftHand != 1;
         std::string tail =
             line(Setting::FastSwitch, expected.settings.fastSwitch != 1, "hud_fastswitch \"1\"") +
-            line(Setting::CenterId, expected.settings.centerId != 0, "hud_centerid \"0\"") +
-            line(Setting::LeftHand, handChanged, "setinfo lefthand \"1\"");
-        if (rightHand)
+            line(Setting::CenterId, expected.settings.centerId != 0, "hud_centerid \"0\"");
+        // Two hand lines left alone run in the order they ran.
+        const LastCommand& left = expected.last[static_cast<size_t>(Setting::LeftHand)];
+        const LastCommand& right = expected.last[static_cast<size_t>(Setting::RightHand)];
+        const bool rightFirst = !handChanged && left.set && right.set && right.order < left.order;
+        if (rightFirst)
+            tail += line(Setting::RightHand, handChanged, "cl_righthand \"0\"");
+        tail += line(Setting::LeftHand, handChanged, "setinfo lefthand \"1\"");
+        if (rightHand && !rightFirst)
             tail += line(Setting::RightHand, handChanged, "cl_righthand \"0\"");
         tail += line(Setting::Sensitivity, expected.settings.sensitivity != chosen.sensitivity,
                      "sensitivity \"5\"");
