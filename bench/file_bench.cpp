@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files/game_folder.h"
+#include "config_figures.h"
 #include "game_files.h"
 #include "models/player_models.h"
 #include "paired.h"
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
     Register("ChangeSkinSwap", SwapFigure);
     Register("ChangeSkinRestore", RestoreFigure);
     RegisterScriptFigures();
+    RegisterConfigFigures();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
