@@ -55,6 +55,35 @@ inline size_t FindLineEnd(std::string_view bytes, size_t from) {
     return std::string_view::npos;
 }
 
+// Counts the LFs of bytes, and among them those right after a CR (a CR LF). crBefore says
+// whether the byte before bytes is a CR; the count of each is added to.
+inline void CountLineEnds(std::string_view bytes, bool crBefore, std::uint64_t& lfs,
+                          std::uint64_t& crLfs) {
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
+    size_t i = 0;
+    unsigned carry = crBefore ? 1 : 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        lfs += static_cast<std::uint64_t>(std::popcount(lfBits));
+        crLfs += static_cast<std::uint64_t>(std::popcount(lfBits & ((crBits << 1) | carry)));
+        carry = (crBits >> 15) & 1;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == '\n') {
+            ++lfs;
+            crLfs += carry;
+        }
+        carry = data[i] == '\r' ? 1 : 0;
+    }
+}
+
 // The line around position at, cut at line ends of any kind (CR LF, CR, LF): where it begins,
 // and where its line end (or the bytes) begins. A lone CR ends a line to Xash3D and is turned
 // into CR LF by a rewrite, so these are the lines the console runs after one.

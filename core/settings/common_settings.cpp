@@ -132,7 +132,9 @@ public:
     }
     const std::u16string& PathOf(size_t file) const { return files_[file].path; }
     // config.cfg's own line end, when all its lines agree: LF or CR LF.
-    std::string_view ConfigLineEnd() const { return lfEnds_ > 0 && crLfEnds_ == 0 ? "\n" : "\r\n"; }
+    std::string_view ConfigLineEnd() const {
+        return lfEnds_ > 0 && crLfEnds_ == 0 ? "\n" : "\r\n";
+    }
     void StartAt(std::uint64_t order) { order_ = order; }
 
 private:
@@ -170,16 +172,9 @@ private:
         });
     }
 
+    // Blocks end at an LF: a CR LF never spans two.
     void CountLineEnds(std::string_view block) {
-        for (const char* p = block.data(); const void* found = std::memchr(
-                 p, '\n', static_cast<size_t>(block.data() + block.size() - p));) {
-            const char* lf = static_cast<const char*>(found);
-            if (lf > block.data() && lf[-1] == '\r')
-                ++crLfEnds_;
-            else
-                ++lfEnds_;
-            p = lf + 1;
-        }
+        tavrik::CountLineEnds(block, false, lfEnds_, crLfEnds_);
     }
 
     void Apply(std::string_view line, std::uint64_t offset, size_t file, bool follow,
@@ -281,8 +276,8 @@ private:
     std::vector<File> files_;  // config.cfg first, then as the reading meets them
     Words words_;
     std::uint64_t order_ = 0;
-    std::uint64_t lfEnds_ = 0;
-    std::uint64_t crLfEnds_ = 0;
+    std::uint64_t lfEnds_ = 0;    // of config.cfg: all its LFs
+    std::uint64_t crLfEnds_ = 0;  // and those after a CR
     // Kept from line to line, so that reading a line allocates nothing.
     std::vector<Command> commands_;
     std::vector<Token> tokens_;
