@@ -67,9 +67,9 @@ const Case kCases[] = {
      nullptr},
     {"every line beginning like an owned name",
      [](size_t bytes) {
-         return Repeat(bytes, {"hud_draw \"1\"\r\n", "cl_cmdrate_x \"30\"\r\n",
-                               "sensitivity_x 1\r\n", "setinfo \"_ah\" \"1\"\r\n",
-                               "name_x 1\r\n", "fps_maxx 1\r\n", "exec_x\r\n"});
+         return Repeat(
+             bytes, {"hud_draw \"1\"\r\n", "cl_cmdrate_x \"30\"\r\n", "sensitivity_x 1\r\n",
+                     "setinfo \"_ah\" \"1\"\r\n", "name_x 1\r\n", "fps_maxx 1\r\n", "exec_x\r\n"});
      },
      nullptr},
     {"one line",
@@ -193,9 +193,8 @@ void RegisterConfigFigures() {
         Register(name + "/PerMB", [&c](benchmark::State& state) { PerMegabyteFigure(state, c); });
     }
     for (size_t bytes : {kMB, 100 * kMB})
-        Register("ConfigCase0/ReadAndRewrite/" + Size(bytes), [bytes](benchmark::State& state) {
-            RewriteFigure(state, kCases[0], bytes);
-        });
+        Register("ConfigCase0/ReadAndRewrite/" + Size(bytes),
+                 [bytes](benchmark::State& state) { RewriteFigure(state, kCases[0], bytes); });
 }
 
 }  // namespace tavrik::bench

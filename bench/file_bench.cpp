@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "files/game_folder.h"
 #include "config_figures.h"
+#include "files/game_folder.h"
 #include "game_files.h"
 #include "models/player_models.h"
 #include "paired.h"

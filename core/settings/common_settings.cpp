@@ -31,8 +31,8 @@ constexpr std::string_view NameAt(size_t i) {
 // The first and fourth bytes of every name in any case, for one scan that looks closer only
 // where one of them may stand. A file can hold a million lines.
 constexpr KeyLineFilter kMarks({NameAt(0), NameAt(1), NameAt(2), NameAt(3), NameAt(4), NameAt(5),
-                                NameAt(6), NameAt(7), NameAt(8), NameAt(9), NameAt(10),
-                                NameAt(11), NameAt(12), NameAt(13)},
+                                NameAt(6), NameAt(7), NameAt(8), NameAt(9), NameAt(10), NameAt(11),
+                                NameAt(12), NameAt(13)},
                                true);
 static_assert(kSettingCount + 1 == 14, "every name of the table is in kMarks");
 
@@ -127,14 +127,10 @@ public:
     void ApplyLine(std::string_view line) { Apply(line, 0, 0, false, words_); }
 
     Words& words() { return words_; }
-    const Word& operator[](Setting setting) const {
-        return words_[static_cast<size_t>(setting)];
-    }
+    const Word& operator[](Setting setting) const { return words_[static_cast<size_t>(setting)]; }
     const std::u16string& PathOf(size_t file) const { return files_[file].path; }
     // config.cfg's own line end, when all its lines agree: LF or CR LF.
-    std::string_view ConfigLineEnd() const {
-        return lfEnds_ > 0 && crLfEnds_ == 0 ? "\n" : "\r\n";
-    }
+    std::string_view ConfigLineEnd() const { return lfEnds_ > 0 && crLfEnds_ == 0 ? "\n" : "\r\n"; }
     void StartAt(std::uint64_t order) { order_ = order; }
 
 private:
@@ -436,11 +432,10 @@ std::vector<std::string> TailLines(const SettingsReader& now, const ConfigRead& 
     // and 1.6, which reads it, gets one anyway. Left alone, the two run in the order they ran,
     // for a version that takes the hand from the last of them.
     const bool rightHand = now[Setting::RightHand].command.set || read.gameReadsRightHand;
-    const bool rightFirst = rightHand && !changes[static_cast<size_t>(Setting::LeftHand)] &&
-                            now[Setting::LeftHand].command.set &&
-                            now[Setting::RightHand].command.set &&
-                            now[Setting::RightHand].command.order <
-                                now[Setting::LeftHand].command.order;
+    const bool rightFirst =
+        rightHand && !changes[static_cast<size_t>(Setting::LeftHand)] &&
+        now[Setting::LeftHand].command.set && now[Setting::RightHand].command.set &&
+        now[Setting::RightHand].command.order < now[Setting::LeftHand].command.order;
     if (rightFirst)
         line(Setting::RightHand, std::nullopt);
     line(Setting::LeftHand, box(Setting::LeftHand, chosen.leftHand));
@@ -472,8 +467,7 @@ struct PlannedWrite {
 void WriteConfig(const std::u16string& path, Engine engine, const Changes& changes,
                  const std::vector<std::string>& tail, std::string_view lineEnd) {
     auto taken = [&](size_t name) {
-        return name < kSettingCount &&
-               (kSettingTable[name].common || changes[name].has_value());
+        return name < kSettingCount && (kSettingTable[name].common || changes[name].has_value());
     };
     ReadingFile(path, [&] {
         LineBlockReader lines(path);

@@ -31,9 +31,9 @@ struct CommonSettings {
 // The last command the console ran for one setting, as raw bytes.
 struct LastCommand {
     bool set = false;
-    std::string value;    // the text the console sets the setting to
-    std::string command;  // the command from its first token to the end of its last
-    bool closed = true;   // false when the line ended the value's quote
+    std::string value;        // the text the console sets the setting to
+    std::string command;      // the command from its first token to the end of its last
+    bool closed = true;       // false when the line ended the value's quote
     std::uint64_t order = 0;  // when it ran, among all commands of the settings
 };
 

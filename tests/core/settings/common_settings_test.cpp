@@ -154,8 +154,7 @@ TEST(ReadConfig, BoxesReadTheNumberAsTheBuildReadsItAndGoBackAsRead) {
          "hud_centerid 0\rhud_centerid 1\r\n", 0, 0,
          "hud_fastswitch \"0\"\r\nhud_centerid 0\rhud_centerid 1\r\n"},
         {"a lone CR ends a command to Xash3D", GameBuild::Xash3D,
-         "hud_centerid 0\rhud_centerid 1\r\n", 0, 1,
-         "hud_fastswitch \"0\"\r\nhud_centerid 1\r\n"},
+         "hud_centerid 0\rhud_centerid 1\r\n", 0, 1, "hud_fastswitch \"0\"\r\nhud_centerid 1\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,11 +227,11 @@ TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
     RewriteConfig(folder.path(), read, Chosen(1, 0, 0, u"7", u"p"));
     const std::string written = folder.Read(u"/config.cfg");
     // Compared in pieces: a failure shows where, not a diff of a megabyte.
-    ASSERT_EQ(written.size(), expected.size() +
-                                  std::string_view("hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
-                                                   "setinfo lefthand \"0\"\r\nsensitivity "
-                                                   "\"7\"\r\nname \"p\"\r\n")
-                                      .size());
+    ASSERT_EQ(written.size(),
+              expected.size() + std::string_view("hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
+                                                 "setinfo lefthand \"0\"\r\nsensitivity "
+                                                 "\"7\"\r\nname \"p\"\r\n")
+                                    .size());
     EXPECT_TRUE(written.starts_with(expected));
     EXPECT_EQ(written.substr(expected.size()),
               "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
@@ -276,12 +275,14 @@ TEST(RewriteConfig, TheToolsLinesTakeTheFilesLineEndWhenAllItsLinesAgree) {
         {"bind \"w\" \"+forward\"\nname \"old\"\nsensitivity \"9\"\n",
          "bind \"w\" \"+forward\"\nhud_fastswitch \"0\"\nhud_centerid \"0\"\n"
          "setinfo lefthand \"0\"\nsensitivity \"9\"\nname \"old\"\n"},
-        {"bind \"w\" \"+forward\"\nname \"old\"", "bind \"w\" \"+forward\"\nhud_fastswitch \"0\"\n"
+        {"bind \"w\" \"+forward\"\nname \"old\"",
+         "bind \"w\" \"+forward\"\nhud_fastswitch \"0\"\n"
          "hud_centerid \"0\"\nsetinfo lefthand \"0\"\nname \"old\"\n"},
         {"bind \"w\" \"+forward\"\r\nname \"old\"\nbind \"s\" \"+back\"",
          "bind \"w\" \"+forward\"\r\nbind \"s\" \"+back\"\r\nhud_fastswitch \"0\"\r\n"
          "hud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\nname \"old\"\r\n"},
-        {"bind \"w\" \"+forward\"", "bind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\n"
+        {"bind \"w\" \"+forward\"",
+         "bind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\n"
          "hud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"},
     };
     for (const Case& c : cases) {
@@ -383,11 +384,10 @@ TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
         std::string userconfig;  // none when empty
         int shown;
         int chosen;
-        std::string written;  // the tool's lines after hud_centerid
+        std::string written;    // the tool's lines after hud_centerid
         std::string kept = "";  // what stays of handLines
     } cases[] = {
-        {"no hand line, ticked", "", "", 0, 1,
-         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"no hand line, ticked", "", "", 0, 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"no hand line, unticked", "", "", 0, 0,
          "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
         {"the setinfo line alone", "setinfo \"lefthand\" \"1\"\r\n", "", 1, 1,
@@ -400,9 +400,9 @@ TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
          "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n"},
         {"the game's order, ticked", "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0,
          1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
-        {"cl_righthand of userconfig.cfg decides", "setinfo \"lefthand\" \"0\"\r\nexec userconfig.cfg\r\n",
-         "cl_righthand 0\n", 1, 1, "setinfo \"lefthand\" \"0\"\r\ncl_righthand 0\r\n",
-         "exec userconfig.cfg\r\n"},
+        {"cl_righthand of userconfig.cfg decides",
+         "setinfo \"lefthand\" \"0\"\r\nexec userconfig.cfg\r\n", "cl_righthand 0\n", 1, 1,
+         "setinfo \"lefthand\" \"0\"\r\ncl_righthand 0\r\n", "exec userconfig.cfg\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
