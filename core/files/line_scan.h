@@ -55,30 +55,32 @@ inline size_t FindLineEnd(std::string_view bytes, size_t from) {
     return std::string_view::npos;
 }
 
-// Counts the LFs of bytes, and among them those right after a CR (a CR LF). crBefore says
-// whether the byte before bytes is a CR; the count of each is added to.
-inline void CountLineEnds(std::string_view bytes, bool crBefore, std::uint64_t& lfs,
-                          std::uint64_t& crLfs) {
+// Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
+// is a CR; what is found is added to lf and crLf.
+inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf) {
     const char* data = bytes.data();
     const size_t size = bytes.size();
     size_t i = 0;
     unsigned carry = crBefore ? 1 : 0;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; i + 16 <= size && !(lf && crLf); i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)));
         const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
-        lfs += static_cast<std::uint64_t>(std::popcount(lfBits));
-        crLfs += static_cast<std::uint64_t>(std::popcount(lfBits & ((crBits << 1) | carry)));
+        const unsigned afterCr = (crBits << 1) | carry;
+        lf = lf || (lfBits & ~afterCr) != 0;
+        crLf = crLf || (lfBits & afterCr) != 0;
         carry = (crBits >> 15) & 1;
     }
+    if (i > 0 && i < size)
+        carry = data[i - 1] == '\r' ? 1 : 0;
 #endif
-    for (; i < size; ++i) {
+    for (; i < size && !(lf && crLf); ++i) {
         if (data[i] == '\n') {
-            ++lfs;
-            crLfs += carry;
+            lf = lf || carry == 0;
+            crLf = crLf || carry != 0;
         }
         carry = data[i] == '\r' ? 1 : 0;
     }

@@ -130,7 +130,7 @@ public:
     const Word& operator[](Setting setting) const { return words_[static_cast<size_t>(setting)]; }
     const std::u16string& PathOf(size_t file) const { return files_[file].path; }
     // config.cfg's own line end, when all its lines agree: LF or CR LF.
-    std::string_view ConfigLineEnd() const { return lfEnds_ > 0 && crLfEnds_ == 0 ? "\n" : "\r\n"; }
+    std::string_view ConfigLineEnd() const { return loneLfs_ && !crLfs_ ? "\n" : "\r\n"; }
     void StartAt(std::uint64_t order) { order_ = order; }
 
 private:
@@ -155,7 +155,7 @@ private:
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
                 if (index == 0)
-                    CountLineEnds(block);
+                    NoteConfigLineEnds(block);
                 line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
                     if (!MayBeName(block, at))
                         return at + 1;
@@ -169,8 +169,8 @@ private:
     }
 
     // Blocks end at an LF: a CR LF never spans two.
-    void CountLineEnds(std::string_view block) {
-        tavrik::CountLineEnds(block, false, lfEnds_, crLfEnds_);
+    void NoteConfigLineEnds(std::string_view block) {
+        NoteLineEnds(block, false, loneLfs_, crLfs_);
     }
 
     void Apply(std::string_view line, std::uint64_t offset, size_t file, bool follow,
@@ -272,8 +272,8 @@ private:
     std::vector<File> files_;  // config.cfg first, then as the reading meets them
     Words words_;
     std::uint64_t order_ = 0;
-    std::uint64_t lfEnds_ = 0;    // of config.cfg: all its LFs
-    std::uint64_t crLfEnds_ = 0;  // and those after a CR
+    bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
+    bool crLfs_ = false;    // and lines that end in CR LF
     // Kept from line to line, so that reading a line allocates nothing.
     std::vector<Command> commands_;
     std::vector<Token> tokens_;
