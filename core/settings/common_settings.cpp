@@ -1,6 +1,7 @@
 #include "settings/common_settings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -43,6 +44,19 @@ size_t FindName(std::string_view token) {
     return kNoName;
 }
 
+// For each byte, the names that begin with it in either case, one bit each.
+constexpr std::array<std::uint16_t, 256> kNamesByFirst = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (size_t i = 0; i <= kSettingCount; ++i) {
+        const auto first = static_cast<unsigned char>(NameAt(i).front());
+        table[first] |= static_cast<std::uint16_t>(1u << i);
+        if (first >= 'a' && first <= 'z')
+            table[first - 'a' + 'A'] |= static_cast<std::uint16_t>(1u << i);
+    }
+    return table;
+}();
+static_assert(kSettingCount + 1 <= 16, "a bit for every name");
+
 // A quick test at a mark: whether a name can begin here, as a command begins a line or follows
 // a blank, a ";" or the quote of a quoted name. The line is then read by the console's rules.
 bool MayBeName(std::string_view bytes, size_t at) {
@@ -51,12 +65,11 @@ bool MayBeName(std::string_view bytes, size_t at) {
         if (!console::IsBlank(before) && before != ';' && before != '"')
             return false;
     }
-    const char first = console::AsciiLower(bytes[at]);
-    for (size_t i = 0; i <= kSettingCount; ++i) {
-        const std::string_view name = NameAt(i);
+    for (unsigned names = kNamesByFirst[static_cast<unsigned char>(bytes[at])]; names != 0;
+         names &= names - 1) {
+        const std::string_view name = NameAt(static_cast<size_t>(std::countr_zero(names)));
         const size_t end = at + name.size();
-        if (name.front() != first || end > bytes.size() ||
-            !console::SameName(bytes.substr(at, name.size()), name))
+        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
             continue;
         if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
             bytes[end] == '"')
