@@ -133,15 +133,14 @@ public:
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
     // and fourth byte; anything else does not compile. Beyond kBits pairs, a pair shares the
-    // class bit of one with its first or its fourth byte (anything else does not compile), so
-    // that the table lookups pass a few more bytes than the pairs: they only cost a closer look.
+    // class bit of one with its first or else its fourth byte (anything else does not compile),
+    // so that the table lookups pass a few more bytes than the pairs: they only cost a closer
+    // look.
     // A caseless filter passes a byte that differs from a key's byte in bit 5 alone as well:
     // both cases of a letter, and a few other bytes.
     consteval KeyLineFilter(std::initializer_list<std::string_view> keys, bool caseless = false)
         : caseMask_(caseless ? 0x20 : 0) {
         size_t count = 0;
-        size_t bits = 0;
-        std::array<size_t, kPairs> bitOf{};
         for (std::string_view key : keys) {
             if (key.size() < 4)
                 throw "a key is shorter than four bytes";
@@ -155,24 +154,28 @@ public:
                 continue;
             if (count == kPairs)
                 throw "too many different pairs of first and fourth byte";
-            size_t bit = bits;
-            if (bits == kBits) {
-                for (size_t i = count; i-- > 0;)
-                    if (firsts_[i] == key[0])
-                        bit = bitOf[i];
-                if (bit == kBits)
-                    for (size_t i = count; i-- > 0;)
-                        if (fourths_[i] == key[3])
-                            bit = bitOf[i];
-                if (bit == kBits)
-                    throw "too many pairs that share neither byte with another";
-            } else {
-                ++bits;
-            }
             firsts_[count] = key[0];
             fourths_[count] = key[3];
-            bitOf[count] = bit;
             ++count;
+        }
+        // A bit for each pair; with more pairs than bits, pairs of one first byte share a bit,
+        // then those of one fourth byte, which passes fewer other bytes than any other sharing.
+        std::array<size_t, kPairs> bitOf{};
+        size_t bits = 0;
+        for (size_t i = 0; i < count; ++i) {
+            size_t bit = kBits;
+            if (count > kBits)
+                for (size_t j = 0; j < i && bit == kBits; ++j)
+                    if (firsts_[j] == firsts_[i])
+                        bit = bitOf[j];
+            if (bit == kBits && bits < kBits)
+                bit = bits++;
+            for (size_t j = 0; j < i && bit == kBits; ++j)
+                if (fourths_[j] == fourths_[i])
+                    bit = bitOf[j];
+            if (bit == kBits)
+                throw "too many pairs that share neither byte with another";
+            bitOf[i] = bit;
         }
         if (count == 0)
             throw "no keys";
