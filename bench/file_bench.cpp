@@ -72,9 +72,9 @@ struct ConfigFolder {
 void ReadConfigFigure(benchmark::State& state, int lines) {
     ConfigFolder files(lines);
     RunPairs(
-        state, {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "raw read", 3.0},
+        state, {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "streamed raw read", 3.0},
         [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
-        [&] { benchmark::DoNotOptimize(RawRead(files.config)); });
+        [&] { benchmark::DoNotOptimize(RawStreamRead(files.config)); });
 }
 
 // The hard case, shown without a target: every other line begins like an owned key.
@@ -83,9 +83,9 @@ void DenseReadConfigFigure(benchmark::State& state, int lines) {
     RunPairs(
         state,
         {"ReadConfig, " + Thousands(lines) + " lines, every other one beginning like a key",
-         "ReadConfig", "raw read", 0},
+         "ReadConfig", "streamed raw read", 0},
         [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
-        [&] { benchmark::DoNotOptimize(RawRead(files.config)); });
+        [&] { benchmark::DoNotOptimize(RawStreamRead(files.config)); });
 }
 
 void RewriteConfigFigure(benchmark::State& state, int lines) {
@@ -114,13 +114,13 @@ void ReadAndRewriteFigure(benchmark::State& state, int lines) {
     RunPairs(
         state,
         {"ReadConfig + RewriteConfig, " + Thousands(lines) + " lines", "ReadConfig + RewriteConfig",
-         "raw read + durable replace", 1.5},
+         "streamed raw read + durable replace", 1.5},
         [&] {
             benchmark::DoNotOptimize(ReadConfig(files.game));
             files.Rewrite();
         },
         [&] {
-            benchmark::DoNotOptimize(RawRead(files.config));
+            benchmark::DoNotOptimize(RawStreamRead(files.config));
             RawDurableReplace(files.config, files.output);
         },
         [&] { files.Restore(); });
