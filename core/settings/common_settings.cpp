@@ -164,7 +164,7 @@ private:
     void ReadFile(size_t index, bool follow, Words& words) {
         const std::u16string path = files_[index].path;
         ReadingFile(path, [&] {
-            LineBlockReader lines(path);
+            LineBlockReader lines(path, engine_);
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
                 if (index == 0)
@@ -483,7 +483,7 @@ void WriteConfig(const std::u16string& path, Engine engine, const Changes& chang
         return name < kSettingCount && (kSettingTable[name].common || changes[name].has_value());
     };
     ReadingFile(path, [&] {
-        LineBlockReader lines(path);
+        LineBlockReader lines(path, engine);
         ReplaceFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
             std::vector<Command> commands;
             std::vector<Token> tokens;
@@ -522,12 +522,16 @@ void WriteConfig(const std::u16string& path, Engine engine, const Changes& chang
                         return line.next;
                     write(block.substr(copied, line.start - copied));
                     const std::string kept = console::WithoutCommands(text, outOfLine);
+                    const bool hasEnd = block[line.next - 1] == '\n';
                     if (!console::IsEmptyOfCommands(kept)) {
                         write(kept);
-                        if (block[line.next - 1] == '\n')
+                        if (hasEnd)
                             write(block.substr(line.textEnd, line.next - line.textEnd));
                         else
-                            lineEnded = false;  // the last line: its end follows
+                            lineEnded = false;  // a piece of a long line, or the last line
+                    } else if (hasEnd && !lineEnded) {
+                        // The end of a long line whose first pieces are written.
+                        write(block.substr(line.textEnd, line.next - line.textEnd));
                     }
                     return copied = line.next;
                 });

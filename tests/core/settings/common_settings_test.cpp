@@ -1,4 +1,5 @@
 #include "settings/common_settings.h"
+#include "settings/net_view_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,41 @@ TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
     EXPECT_EQ(written.substr(expected.size()),
               "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
               "sensitivity \"7\"\r\nname \"p\"\r\n");
+}
+
+// A line of commands longer than several reads is read in pieces cut where a command ends:
+// what it sets and what a rewrite keeps of it are those of the whole line.
+TEST(RewriteConfig, ALineOfCommandsLongerThanAReadIsReadAndKeptWhole) {
+    std::string line;
+    for (int i = 0; line.size() < 1500000; ++i) {
+        line += "setinfo \"_x" + std::to_string(i) + "\" \"1\"; ";
+        if (i == 20000)
+            line += "hud_centerid 1; ";
+        if (i == 40000)
+            line += "sensitivity \"2.5\";";
+        if (i == 60000)
+            line += "bind \"k\" \"say a;b\"; // a comment to the end: ";
+    }
+    const std::string file = "bind \"w\" \"+forward\"\n" + line + "fps_max 100\nrate 25000\n";
+    std::string kept = line;
+    // Each goes with the blank before it and the ";" after it.
+    for (std::string_view owned : {" hud_centerid 1;", " sensitivity \"2.5\";"})
+        kept.erase(kept.find(owned), owned.size());
+    // The comment after the bind runs to the LF: fps_max 100 is in it.
+    TempFolder folder;
+    folder.Write(u"/config.cfg", file);
+    const ConfigRead read = ReadConfig(folder.path());
+    EXPECT_EQ(read.settings.centerId, 1);
+    EXPECT_EQ(read.settings.sensitivity, u"2.5");
+    EXPECT_EQ(read.viewCvars[ViewCvar::FpsMax], std::nullopt);
+    EXPECT_EQ(read.viewCvars[ViewCvar::Rate], "25000");
+    RewriteConfig(folder.path(), read, read.settings);
+    const std::string written = folder.Read(u"/config.cfg");
+    const std::string expected = "bind \"w\" \"+forward\"\n" + kept +
+                                 "fps_max 100\nrate 25000\nhud_fastswitch \"0\"\n"
+                                 "hud_centerid 1\nsetinfo lefthand \"0\"\nsensitivity \"2.5\"\n";
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
 }
 
 TEST(RewriteConfig, EmptyFileGetsExactlyTheFiveLinesAndASecondRewriteChangesNothing) {
