@@ -114,6 +114,15 @@ struct Word {
 };
 using Words = std::array<Word, kSettingCount>;
 
+// What a rewrite makes of config.cfg while the reader reads it: each line where a name may
+// stand, then the rest of each block.
+class ConfigCopy {
+public:
+    virtual ~ConfigCopy() = default;
+    virtual void Line(std::string_view block, const LfLine& line) = 0;
+    virtual void BlockEnd(std::string_view block) = 0;
+};
+
 // The settings the console ends with after running files in the game's order, with where each
 // last command stands. Files are read a block of whole lines at a time; only the lines where a
 // name may stand are cut into commands, into vectors kept from line to line.
@@ -138,6 +147,9 @@ public:
 
     // One line, run as a line of config.cfg that follows no exec.
     void ApplyLine(std::string_view line) { Apply(line, 0, 0, false, words_); }
+
+    // config.cfg is handed to copy as it is read.
+    void CopyConfigTo(ConfigCopy* copy) { copy_ = copy; }
 
     Words& words() { return words_; }
     const Word& operator[](Setting setting) const { return words_[static_cast<size_t>(setting)]; }
@@ -175,8 +187,12 @@ private:
                     const LfLine line = LfLineAround(block, at);
                     Apply(block.substr(line.start, line.textEnd - line.start), base + line.start,
                           index, follow, words);
+                    if (index == 0 && copy_ != nullptr)
+                        copy_->Line(block, line);
                     return line.next;
                 });
+                if (index == 0 && copy_ != nullptr)
+                    copy_->BlockEnd(block);
             }
         });
     }
@@ -283,6 +299,7 @@ private:
     Engine engine_;
     bool strict_;
     std::vector<File> files_;  // config.cfg first, then as the reading meets them
+    ConfigCopy* copy_ = nullptr;
     Words words_;
     std::uint64_t order_ = 0;
     bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
@@ -476,87 +493,89 @@ struct PlannedWrite {
     std::vector<Edit> edits;  // in the order of their offsets
 };
 
-// config.cfg without the commands it loses, every other byte kept, then the tail lines.
-void WriteConfig(const std::u16string& path, Engine engine, const Changes& changes,
-                 const std::vector<std::string>& tail, std::string_view lineEnd) {
-    auto taken = [&](size_t name) {
-        return name < kSettingCount && (kSettingTable[name].common || changes[name].has_value());
-    };
-    ReadingFile(path, [&] {
-        LineBlockReader lines(path, engine);
-        ReplaceFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
-            std::vector<Command> commands;
-            std::vector<Token> tokens;
-            std::vector<const Command*> outOfLine;
-            bool lineEnded = true;  // what is written so far ends with a line end, or is nothing
-            auto write = [&](std::string_view piece) {
-                if (piece.empty())
-                    return;
-                out.Write(piece);
-                lineEnded = piece.back() == '\n';
-            };
-            for (std::string_view block; !(block = lines.Next()).empty();) {
-                size_t copied = 0;  // the bytes before are written or left out
-                line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
-                    if (!MayBeName(block, at))
-                        return at + 1;
-                    const LfLine line = LfLineAround(block, at);
-                    const std::string_view text =
-                        block.substr(line.start, line.textEnd - line.start);
-                    console::SplitCommands(text, commands, engine);
-                    outOfLine.clear();
-                    for (const Command& command : commands) {
-                        console::Tokenize(command.text, tokens);
-                        if (tokens.empty())
-                            continue;
-                        const size_t name = FindName(tokens[0].text);
-                        if (!taken(name))
-                            continue;
-                        const SettingRow& row = kSettingTable[name];
-                        if (!row.infoKey.empty() &&
-                            (tokens.size() != 3 || tokens[1].text != row.infoKey))
-                            continue;
-                        outOfLine.push_back(&command);
-                    }
-                    if (outOfLine.empty())
-                        return line.next;
-                    write(block.substr(copied, line.start - copied));
-                    const std::string kept = console::WithoutCommands(text, outOfLine);
-                    const bool hasEnd = block[line.next - 1] == '\n';
-                    if (!console::IsEmptyOfCommands(kept)) {
-                        write(kept);
-                        if (hasEnd)
-                            write(block.substr(line.textEnd, line.next - line.textEnd));
-                        else
-                            lineEnded = false;  // a piece of a long line, or the last line
-                    } else if (hasEnd && !lineEnded) {
-                        // The end of a long line whose first pieces are written.
-                        write(block.substr(line.textEnd, line.next - line.textEnd));
-                    }
-                    return copied = line.next;
-                });
-                std::string_view rest = block.substr(copied);
-                // Only the last block can end without an LF. CRs there are blanks to GoldSrc
-                // and line ends to Xash3D: the line end written after the line takes their place.
-                if (!rest.empty() && rest.back() == '\r') {
-                    while (!rest.empty() && rest.back() == '\r')
-                        rest.remove_suffix(1);
-                    write(rest);
-                    lineEnded = false;
-                    continue;
-                }
-                write(rest);
-            }
-            lines.Close();  // Windows moves nothing over a file that is open
-            if (!lineEnded)
-                out.Write(lineEnd);  // the file's last line had no line end
-            for (const std::string& added : tail) {
-                out.Write(added);
-                out.Write(lineEnd);
-            }
-        });
-    });
-}
+// config.cfg without the commands it loses (those of the five, and of the changed view cvars),
+// every other byte kept, then the tail lines.
+class ConfigWithoutOwned : public ConfigCopy {
+public:
+    ConfigWithoutOwned(PieceWriter& out, Engine engine, const Changes& changes)
+        : out_(out), engine_(engine), changes_(changes) {}
+
+    void Line(std::string_view block, const LfLine& line) override {
+        const std::string_view text = block.substr(line.start, line.textEnd - line.start);
+        console::SplitCommands(text, commands_, engine_);
+        outOfLine_.clear();
+        for (const Command& command : commands_) {
+            console::Tokenize(command.text, tokens_);
+            if (tokens_.empty())
+                continue;
+            const size_t name = FindName(tokens_[0].text);
+            if (name >= kSettingCount ||
+                !(kSettingTable[name].common || changes_[name].has_value()))
+                continue;
+            const SettingRow& row = kSettingTable[name];
+            if (!row.infoKey.empty() && (tokens_.size() != 3 || tokens_[1].text != row.infoKey))
+                continue;
+            outOfLine_.push_back(&command);
+        }
+        if (outOfLine_.empty())
+            return;
+        Write(block.substr(copied_, line.start - copied_));
+        const std::string kept = console::WithoutCommands(text, outOfLine_);
+        const bool hasEnd = block[line.next - 1] == '\n';
+        if (!console::IsEmptyOfCommands(kept)) {
+            Write(kept);
+            if (hasEnd)
+                Write(block.substr(line.textEnd, line.next - line.textEnd));
+            else
+                lineEnded_ = false;  // a piece of a long line, or the last line
+        } else if (hasEnd && !lineEnded_) {
+            // The end of a long line whose first pieces are written.
+            Write(block.substr(line.textEnd, line.next - line.textEnd));
+        }
+        copied_ = line.next;
+    }
+
+    void BlockEnd(std::string_view block) override {
+        std::string_view rest = block.substr(copied_);
+        copied_ = 0;
+        // Only the last block can end without an LF. CRs there are blanks to GoldSrc and line
+        // ends to Xash3D: the line end written after the line takes their place.
+        if (!rest.empty() && rest.back() == '\r') {
+            while (!rest.empty() && rest.back() == '\r')
+                rest.remove_suffix(1);
+            Write(rest);
+            lineEnded_ = false;
+            return;
+        }
+        Write(rest);
+    }
+
+    void Finish(std::string_view lineEnd, const std::vector<std::string>& tail) {
+        if (!lineEnded_)
+            out_.Write(lineEnd);  // the file's last line had no line end
+        for (const std::string& added : tail) {
+            out_.Write(added);
+            out_.Write(lineEnd);
+        }
+    }
+
+private:
+    void Write(std::string_view piece) {
+        if (piece.empty())
+            return;
+        out_.Write(piece);
+        lineEnded_ = piece.back() == '\n';
+    }
+
+    PieceWriter& out_;
+    Engine engine_;
+    const Changes& changes_;
+    size_t copied_ = 0;      // in the block: the bytes before are written or left out
+    bool lineEnded_ = true;  // what is written so far ends with a line end, or is nothing
+    std::vector<Command> commands_;
+    std::vector<Token> tokens_;
+    std::vector<const Command*> outOfLine_;
+};
 
 // The file with its edits made, every other byte kept, read and written a block at a time.
 void WriteEdits(const std::u16string& path, const std::vector<Edit>& edits) {
@@ -586,6 +605,27 @@ void WriteEdits(const std::u16string& path, const std::vector<Edit>& edits) {
             }
         });
     });
+}
+
+// Every file the apply writes, in order: config.cfg (written as it is read), then each file that
+// holds the last command of a changed setting, edited there in place. Known once the files are
+// read, before config.cfg is put in place.
+std::vector<PlannedWrite> PlanWrites(const SettingsReader& now, const Changes& changes,
+                                     const std::u16string& configPath) {
+    std::vector<PlannedWrite> writes;
+    writes.push_back({configPath, true, {}});
+    std::map<size_t, std::vector<Edit>> edits;
+    for (size_t s = 0; s < kSettingCount; ++s) {
+        const Word& word = now[static_cast<Setting>(s)];
+        if (changes[s] && word.command.set && word.place.file != 0)
+            edits[word.place.file].push_back({word.place.offset, word.place.length, *changes[s]});
+    }
+    for (auto& [file, fileEdits] : edits) {
+        std::sort(fileEdits.begin(), fileEdits.end(),
+                  [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+        writes.push_back({now.PathOf(file), false, std::move(fileEdits)});
+    }
+    return writes;
 }
 
 }  // namespace
@@ -636,34 +676,27 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     const Engine engine = EngineOf(read.build);
     // Encoded first: a text that cannot be written stops the apply before anything changes.
     const Changes changes = ChangedCommands(read, chosen, changedCvars, nameEncoding);
-    // The files as they stand now, read as the game runs them, before anything is written: one
-    // that cannot be read stops the apply untouched.
+    // config.cfg is written as the files are read as the game runs them now; a file that cannot
+    // be read stops the apply before anything is put in place.
     SettingsReader now(gameFolder, engine, true);
-    now.Run();
-
-    // Every file the apply writes, in order: config.cfg, then each file that holds the last
-    // command of a changed setting, edited there in place.
+    const std::u16string configPath = FilePath(gameFolder, kConfigFile);
     std::vector<PlannedWrite> writes;
-    writes.push_back({FilePath(gameFolder, kConfigFile), true, {}});
-    std::map<size_t, std::vector<Edit>> edits;
-    for (size_t s = 0; s < kSettingCount; ++s) {
-        const Word& word = now[static_cast<Setting>(s)];
-        if (changes[s] && word.command.set && word.place.file != 0)
-            edits[word.place.file].push_back({word.place.offset, word.place.length, *changes[s]});
-    }
-    for (auto& [file, fileEdits] : edits) {
-        std::sort(fileEdits.begin(), fileEdits.end(),
-                  [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
-        writes.push_back({now.PathOf(file), false, std::move(fileEdits)});
-    }
-
-    const std::vector<std::string> tail = TailLines(now, read, chosen, changes);
-    for (const PlannedWrite& write : writes) {
-        if (write.config)
-            WriteConfig(write.path, engine, changes, tail, now.ConfigLineEnd());
-        else
+    ReadingFile(configPath, [&] {
+        // Opened first: a config.cfg that cannot be read is reported as that, before a write.
+        LineBlockReader(configPath).Close();
+        ReplaceFileByPieces(configPath, Attributes::ResetToNormal, [&](PieceWriter& out) {
+            ConfigWithoutOwned copy(out, engine, changes);
+            now.CopyConfigTo(&copy);
+            now.Run();
+            now.CopyConfigTo(nullptr);
+            writes = PlanWrites(now, changes, configPath);
+            copy.Finish(now.ConfigLineEnd(), TailLines(now, read, chosen, changes));
+        });
+    });
+    // config.cfg is in place: the other files of the plan follow.
+    for (const PlannedWrite& write : writes)
+        if (!write.config)
             WriteEdits(write.path, write.edits);
-    }
 }
 
 }  // namespace tavrik
