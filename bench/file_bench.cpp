@@ -72,7 +72,8 @@ struct ConfigFolder {
 void ReadConfigFigure(benchmark::State& state, int lines) {
     ConfigFolder files(lines);
     RunPairs(
-        state, {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "streamed raw read", 3.0},
+        state,
+        {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "streamed raw read", 3.0},
         [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
         [&] { benchmark::DoNotOptimize(RawStreamRead(files.config)); });
 }
