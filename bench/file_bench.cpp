@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "config_figures.h"
 #include "files/game_folder.h"
 #include "game_files.h"
 #include "models/player_models.h"
@@ -71,9 +72,10 @@ struct ConfigFolder {
 void ReadConfigFigure(benchmark::State& state, int lines) {
     ConfigFolder files(lines);
     RunPairs(
-        state, {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "raw read", 3.0},
+        state,
+        {"ReadConfig, " + Thousands(lines) + " lines", "ReadConfig", "streamed raw read", 3.0},
         [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
-        [&] { benchmark::DoNotOptimize(RawRead(files.config)); });
+        [&] { benchmark::DoNotOptimize(RawStreamRead(files.config)); });
 }
 
 // The hard case, shown without a target: every other line begins like an owned key.
@@ -82,9 +84,9 @@ void DenseReadConfigFigure(benchmark::State& state, int lines) {
     RunPairs(
         state,
         {"ReadConfig, " + Thousands(lines) + " lines, every other one beginning like a key",
-         "ReadConfig", "raw read", 0},
+         "ReadConfig", "streamed raw read", 0},
         [&] { benchmark::DoNotOptimize(ReadConfig(files.game)); },
-        [&] { benchmark::DoNotOptimize(RawRead(files.config)); });
+        [&] { benchmark::DoNotOptimize(RawStreamRead(files.config)); });
 }
 
 void RewriteConfigFigure(benchmark::State& state, int lines) {
@@ -113,13 +115,13 @@ void ReadAndRewriteFigure(benchmark::State& state, int lines) {
     RunPairs(
         state,
         {"ReadConfig + RewriteConfig, " + Thousands(lines) + " lines", "ReadConfig + RewriteConfig",
-         "raw read + durable replace", 1.5},
+         "streamed raw read + durable replace", 1.5},
         [&] {
             benchmark::DoNotOptimize(ReadConfig(files.game));
             files.Rewrite();
         },
         [&] {
-            benchmark::DoNotOptimize(RawRead(files.config));
+            benchmark::DoNotOptimize(RawStreamRead(files.config));
             RawDurableReplace(files.config, files.output);
         },
         [&] { files.Restore(); });
@@ -246,6 +248,7 @@ int main(int argc, char** argv) {
     Register("ChangeSkinSwap", SwapFigure);
     Register("ChangeSkinRestore", RestoreFigure);
     RegisterScriptFigures();
+    RegisterConfigFigures();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

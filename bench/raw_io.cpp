@@ -58,6 +58,24 @@ size_t RawRead(const std::string& path) {
     return done;
 }
 
+size_t RawStreamRead(const std::string& path) {
+    static std::unique_ptr<char[]> buffer(new char[size_t{1} << 18]);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail("open");
+    size_t done = 0;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer.get(), size_t{1} << 18);
+        if (got < 0)
+            Fail("read");
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return done;
+}
+
 void RawDurableReplace(const std::string& path, std::string_view bytes) {
     std::string temp;
     int fd = OpenTemporary(path, temp);

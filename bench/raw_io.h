@@ -10,6 +10,10 @@ namespace tavrik::bench {
 // open, fstat, read() into a buffer of the size fstat gave, close. Returns the bytes read.
 size_t RawRead(const std::string& path);
 
+// open, read() through one buffer of 256 KiB kept from call to call, close: what a reader of a
+// file of any size in little memory cannot beat. Returns the bytes read.
+size_t RawStreamRead(const std::string& path);
+
 // A durable replace: a temporary file beside the target, write, fsync, rename over the target,
 // fsync of the folder.
 void RawDurableReplace(const std::string& path, std::string_view bytes);

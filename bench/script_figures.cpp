@@ -121,36 +121,6 @@ size_t StatusKilobytes(const char* key) {
     return 0;
 }
 
-// The most memory that work adds to the process at any moment, measured in a child of its own:
-// its peak resident set, reset when it starts, less what it had then.
-double PeakGrowth(const std::function<void()>& work) {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        // Every large piece comes as fresh pages, and the heap's free pages are given back, so
-        // that what the work touches counts, not what the parent left resident.
-        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        ::malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const size_t before = StatusKilobytes("VmRSS:");
-        work();
-        const double growth = double(StatusKilobytes("VmHWM:") - before) * 1024;
-        (void)!::write(pipe[1], &growth, sizeof growth);
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    double growth = -1;
-    if (::read(pipe[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return growth;
-}
-
 void TimeFigure(benchmark::State& state, const Operation& op, size_t bytes) {
     OperationFolder files(op, bytes);
     RunPairs(
@@ -217,6 +187,35 @@ void Register(const std::string& name, const std::function<void(benchmark::State
 }
 
 }  // namespace
+
+// Its peak resident set, reset when it starts, less what it had then.
+double PeakGrowth(const std::function<void()>& work) {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        // Every large piece comes as fresh pages, and the heap's free pages are given back, so
+        // that what the work touches counts, not what the parent left resident.
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const size_t before = StatusKilobytes("VmRSS:");
+        work();
+        const double growth = double(StatusKilobytes("VmHWM:") - before) * 1024;
+        (void)!::write(pipe[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    double growth = -1;
+    if (::read(pipe[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return growth;
+}
 
 void RegisterScriptFigures() {
     for (size_t k = 0; k < std::size(kOperations); ++k) {

@@ -1,7 +1,7 @@
 // config.cfg read and rewritten. The first input byte picks what the player changes in the
 // window, the rest is the file. Invariants: every line without an owned command keeps its bytes
 // and its place, no owned command is left before the owned lines that end the file, a second
-// rewrite changes nothing, and reading the file back gives what was written.
+// rewrite changes nothing, and reading the file back gives what was chosen.
 
 #include <unistd.h>
 
@@ -29,7 +29,9 @@ using namespace tavrik::fuzz;
 
 // A line the tool owns a command of.
 bool Owned(std::string_view line) {
-    for (const tavrik::console::Command& command : tavrik::console::SplitCommands(line))
+    std::vector<tavrik::console::Command> commands;
+    tavrik::console::SplitCommands(line, commands, tavrik::console::Engine::GoldSrc);
+    for (const tavrik::console::Command& command : commands)
         if (IsCommonSetting(tavrik::console::Tokenize(command.text)))
             return true;
     return false;
@@ -65,24 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         return 0;
     }
     const std::string output = ReadFile(config);
-    Require(output.size() >= 2 && output.substr(output.size() - 2) == "\r\n",
-            "the file ends in CR LF");
+    Require(!output.empty() && output.back() == '\n', "the file ends with a line end");
 
     // The lines without an owned command, in order and byte for byte, among the lines the
     // rewrite kept (a line that held one keeps the rest of its commands), then nothing but
-    // owned lines, from the fast-switch line on.
+    // owned lines, at least the three boxes.
     std::vector<std::string_view> kept;
     for (std::string_view line : Lines(input))
         if (!Owned(line))
             kept.push_back(line);
     const std::vector<std::string_view> written = Lines(output);
-    const std::string fastSwitch = "hud_fastswitch \"" + std::to_string(chosen.fastSwitch) + "\"";
     size_t tail = written.size();
-    while (tail > 0 && written[tail - 1] != fastSwitch)
+    while (tail > 0 && Owned(written[tail - 1]))
         --tail;
-    Require(tail > 0, "the fast-switch line comes first, with the chosen value");
-    --tail;
-    Require(written.size() >= tail + 3, "the owned lines follow the kept ones");
+    Require(written.size() >= tail + 3, "the owned lines end the file");
     size_t next = 0;
     for (size_t k = 0; k < tail; ++k) {
         Require(!Owned(written[k]), "no owned command is left before the tool's lines");
@@ -90,8 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             ++next;
     }
     Require(next == kept.size(), "every line without an owned command keeps its bytes and place");
-    for (size_t k = tail; k < written.size(); ++k)
-        Require(Owned(written[k]), "only owned lines come after the kept ones");
 
     // Read back, the file gives what was chosen; rewritten again, it stays as it is.
     const tavrik::ConfigRead again = tavrik::ReadConfig(game);

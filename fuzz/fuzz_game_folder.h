@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "files/console_syntax.h"
-#include "files/line_scan.h"
 
 namespace tavrik::fuzz {
 
@@ -51,9 +50,15 @@ inline std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The console's lines: cut at LF, a CR before it left out, and the CRs that end the last line
+// without one (blanks to GoldSrc, line ends to Xash3D, which a rewrite turns into its line end).
 inline std::vector<std::string_view> Lines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    ForEachLine(bytes, [&](std::string_view line, std::string_view) { lines.push_back(line); });
+    for (const console::Line& line : console::SplitLines(bytes))
+        lines.push_back(line.text);
+    if (!lines.empty() && !bytes.ends_with('\n'))
+        while (lines.back().ends_with('\r'))
+            lines.back().remove_suffix(1);
     return lines;
 }
 

@@ -38,7 +38,9 @@ constexpr ViewList kLists[] = {ViewList::Network, ViewList::FrameCap, ViewList::
 // Kept apart from the reader's own fast test, which this checks.
 bool TakenOut(std::string_view line, const ViewCvarValues& changes) {
     namespace console = tavrik::console;
-    for (const console::Command& command : console::SplitCommands(line)) {
+    std::vector<console::Command> commands;
+    console::SplitCommands(line, commands, console::Engine::GoldSrc);
+    for (const console::Command& command : commands) {
         const std::vector<console::Token> tokens = console::Tokenize(command.text);
         if (tokens.empty())
             continue;

@@ -38,7 +38,8 @@ fuzz_one() {
     fi
 }
 
-targets="config_rewrite state_lines text_codecs sensitivity autoexec action_list liblist net_view"
+targets="config_rewrite state_lines text_codecs sensitivity autoexec action_list liblist net_view
+    settings_model"
 failed=0
 set -- $targets
 while [ $# -gt 0 ]; do

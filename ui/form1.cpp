@@ -154,10 +154,12 @@ bool Form1::Load(FolderGiven given) {
                                           : MessageText(Message::NoConfig));
         return false;
     }
-    if (!RunReportingFailure(m_messages, nullptr, [&] { m_config = ReadConfig(m_gameFolder); }))
-        return false;
+    // The game first: its build reads numbers and a lone CR its own way, 1.6 the hand.
     m_game = IdentifyGame(m_gameFolder);
-    m_config.gameReadsRightHand = m_game.version == GameVersion::Cs16;
+    const ConfigGame game{m_game.build, m_game.version == GameVersion::Cs16};
+    if (!RunReportingFailure(m_messages, nullptr,
+                             [&] { m_config = ReadConfig(m_gameFolder, game); }))
+        return false;
     m_rateCapped = m_game.build == GameBuild::OldNonSteam;
     const CommonSettings& settings = m_config.settings;
     if (settings.fastSwitch == 1)

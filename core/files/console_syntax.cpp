@@ -36,6 +36,11 @@ std::vector<Command> SplitCommands(std::string_view line) {
 }
 
 void SplitCommands(std::string_view line, std::vector<Command>& commands) {
+    SplitCommands(line, commands, Engine::Xash3D);
+}
+
+void SplitCommands(std::string_view line, std::vector<Command>& commands, Engine engine) {
+    const bool crEnds = engine == Engine::Xash3D;
     commands.clear();
     size_t start = 0;
     bool afterLoneCr = false;
@@ -43,7 +48,7 @@ void SplitCommands(std::string_view line, std::vector<Command>& commands) {
     for (size_t i = 0; i < line.size(); ++i) {
         const char byte = line[i];
         // A CR ends the command whatever comes before it, as a line end would.
-        const bool cr = byte == '\r';
+        const bool cr = crEnds && byte == '\r';
         if (!cr) {
             if (byte == '"')
                 quoted = !quoted;
@@ -53,7 +58,7 @@ void SplitCommands(std::string_view line, std::vector<Command>& commands) {
                 (i == start || IsBlank(line[i - 1]))) {
                 // The comment runs to the line's end, or to a lone CR, which ends a line to
                 // Xash3D.
-                size_t end = line.find('\r', i);
+                size_t end = crEnds ? line.find('\r', i) : std::string_view::npos;
                 if (end == std::string_view::npos)
                     end = line.size();
                 commands.push_back({line.substr(start, i - start), start,
@@ -157,6 +162,81 @@ double CvarNumber(std::string_view text) {
         }
     }
     return sign * value;
+}
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+double GoldSrcNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    double sign = 1;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        sign = text[i++] == '-' ? -1 : 1;
+    double value = 0;
+    bool digits = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i, digits = true)
+        value = value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.') {
+        double place = 0.1;
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, place /= 10, digits = true)
+            value += (text[i] - '0') * place;
+    }
+    if (digits && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        int expSign = 1;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+            expSign = text[j++] == '-' ? -1 : 1;
+        int exponent = 0;
+        bool any = false;
+        for (; j < text.size() && IsDigit(text[j]); ++j, any = true)
+            exponent = std::min(exponent * 10 + (text[j] - '0'), 400);
+        for (int k = 0; any && k < exponent; ++k)
+            value = expSign > 0 ? value * 10 : value / 10;
+    }
+    return sign * value;
+}
+
+double XashNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    text.remove_prefix(i);
+    double sign = 1;
+    if (!text.empty() && text.front() == '-') {
+        sign = -1;
+        text.remove_prefix(1);
+    }
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return CvarNumber(sign < 0 ? "-" + std::string(text) : std::string(text));
+    if (!text.empty() && text.front() == '\'')
+        return text.size() > 1 ? sign * static_cast<signed char>(text[1]) : 0;
+    double value = 0;
+    int total = 0;
+    int decimal = -1;
+    for (char c : text) {
+        if (c == '.') {
+            decimal = total;
+            continue;
+        }
+        if (!IsDigit(c))
+            break;
+        value = value * 10 + (c - '0');
+        ++total;
+    }
+    for (; decimal >= 0 && total > decimal; --total)
+        value /= 10;
+    return sign * value;
+}
+
+}  // namespace
+
+double CvarNumber(std::string_view text, Engine engine) {
+    return engine == Engine::Xash3D ? XashNumber(text) : GoldSrcNumber(text);
 }
 
 std::string WithoutCommands(std::string_view line, const std::vector<const Command*>& taken) {

@@ -59,6 +59,11 @@ struct Line {
 // The lines of a file in order. An empty file has none; a final line end adds no empty line.
 std::vector<Line> SplitLines(std::string_view bytes);
 
+// The two engines a player may run, where they read a file apart: a lone CR (a blank to
+// GoldSrc, a line end to Xash3D) and a number (C's atof to GoldSrc, its own Q_atof to Xash3D).
+// A build not known is read as GoldSrc, the engine of the Steam and the old builds.
+enum class Engine { GoldSrc, Xash3D };
+
 // One command of a line. text runs from offset up to what ended it (";", a lone CR, a comment
 // or the line's end), blanks included; next is the offset just after its ";" or CR, or the
 // line's size. comment is the "//" comment that ended the line, on the last command alone.
@@ -99,6 +104,9 @@ std::vector<Token> Tokenize(std::string_view command);
 // As SplitCommands and Tokenize, into vectors the caller keeps from line to line: a reader of a
 // million lines then allocates only while they grow.
 void SplitCommands(std::string_view line, std::vector<Command>& commands);
+// As the engine cuts a line: to GoldSrc a lone CR is a blank inside the command (and inside a
+// comment, which then runs to the line end); Xash3D cuts as SplitCommands does.
+void SplitCommands(std::string_view line, std::vector<Command>& commands, Engine engine);
 void Tokenize(std::string_view command, std::vector<Token>& tokens);
 
 // The tokens of every command of a line, in order: what the console runs of that line.
@@ -109,5 +117,11 @@ std::vector<std::vector<Token>> LineCommands(std::string_view line);
 // first byte that does not fit, and reads 0 for none). The game's tests of a setting, such as
 // hud_fastswitch, look at whether that number is 0.
 double CvarNumber(std::string_view text);
+
+// The number a cvar holds for its text as the engine reads it. Both skip blanks before it.
+// GoldSrc: C's atof (a sign, decimal digits with one point, an exponent), so "0.0.1" is 0.
+// Xash3D: a "-", then "0x" and hexadecimal digits, or "'" and a character, or decimal digits
+// where every point counts and the last one places the fraction, so "0.0.1" is 0.1.
+double CvarNumber(std::string_view text, Engine engine);
 
 }  // namespace tavrik::console

@@ -14,6 +14,38 @@ namespace {
 
 constexpr size_t kBlock = size_t{1} << 18;  // fits a core's cache with room to spare
 
+// Just after the last ";" of bytes that ends a command, as the engine cuts a line (outside quotes
+// and comments; bytes begin where a command begins), or 0 for none.
+size_t AfterLastCommandEnd(std::string_view bytes, console::Engine engine) {
+    const bool crEnds = engine == console::Engine::Xash3D;
+    bool quoted = false;
+    bool comment = false;
+    size_t start = 0;  // of the current command
+    size_t after = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (crEnds && byte == '\r') {
+            quoted = comment = false;
+            start = i + 1;
+            continue;
+        }
+        if (comment)
+            continue;
+        if (byte == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (byte == '/' && i + 1 < bytes.size() && bytes[i + 1] == '/' &&
+            (i == start || console::IsBlank(bytes[i - 1]))) {
+            comment = true;
+            continue;
+        }
+        if (byte == ';')
+            after = start = i + 1;
+    }
+    return after;
+}
+
 }  // namespace
 
 // PieceWriter keeps a reference to the platform layer's sink: the same type, so no temporary.
@@ -23,8 +55,9 @@ struct LineBlockReader::OpenFile {
     platform::FileReader reader;
 };
 
-LineBlockReader::LineBlockReader(const std::u16string& path)
-    : path_(path), file_(std::make_unique<OpenFile>()) {
+LineBlockReader::LineBlockReader(const std::u16string& path,
+                                 std::optional<console::Engine> cutLongLines)
+    : path_(path), file_(std::make_unique<OpenFile>()), cut_(cutLongLines) {
     if (std::error_code error = file_->reader.Open(path))
         throw FileError(FileAction::Read, path, error);
 }
@@ -67,15 +100,27 @@ std::string_view LineBlockReader::Next() {
             atEnd_ = true;
             continue;
         }
+        // Hand out up to the last LF, the console's line end. Only the bytes just read are
+        // searched: those before hold none, or they would have been handed out.
+        const size_t searched = kept_;
         kept_ += got;
-        // Hand out up to the last line end. A CR at the very end may be the first half of a
-        // CR LF, so that line waits for the next read.
         std::string_view bytes(buffer_.data(), kept_);
-        size_t last = bytes.find_last_of("\r\n");
-        if (last == kept_ - 1 && bytes[last] == '\r')
-            last = last == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", last - 1);
-        if (last == std::string_view::npos)
+        size_t last = std::string_view::npos;
+        for (size_t i = kept_; i > searched; --i)
+            if (bytes[i - 1] == '\n') {
+                last = i - 1;
+                break;
+            }
+        if (last == std::string_view::npos) {
+            // A line longer than a block: the commands before its last ";" go out now.
+            if (cut_ && kept_ == buffer_.size() && kept_ >= kBlock)
+                if (const size_t after = AfterLastCommandEnd(bytes, *cut_); after > 0) {
+                    handed_ = after;
+                    kept_ -= handed_;
+                    return bytes.substr(0, handed_);
+                }
             continue;
+        }
         handed_ = last + 1;
         kept_ -= handed_;
         return bytes.substr(0, handed_);

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "files/console_syntax.h"
 #include "files/text_file.h"
 
 namespace tavrik {
@@ -17,10 +19,16 @@ namespace tavrik {
 // read in little memory. Throws FileError when the file cannot be opened or read.
 class LineBlockReader {
 public:
-    explicit LineBlockReader(const std::u16string& path);
+    // With cutLongLines, a line longer than a block is handed out in pieces, each up to a ";"
+    // that ends a command as that engine reads it (outside quotes and comments), so that the
+    // commands of any line are read in little memory: a piece reads as a line of its own. Only
+    // a single command longer than a block is held whole.
+    explicit LineBlockReader(const std::u16string& path,
+                             std::optional<console::Engine> cutLongLines = std::nullopt);
     ~LineBlockReader();
-    // The next lines of the file, each with its line end, except that the file's last line may
-    // have none; empty at the end of the file. Valid until the next call.
+    // The next lines of the file, each with its line end (an LF, as the console ends a line; a
+    // CR is part of the line), except that the file's last line may have none; empty at the end
+    // of the file. Valid until the next call.
     std::string_view Next();
     void Close();
 
@@ -33,6 +41,7 @@ private:
     size_t kept_ = 0;  // bytes at buffer_[handed_, handed_ + kept_) read but not handed out
     size_t handed_ = 0;
     bool atEnd_ = false;
+    std::optional<console::Engine> cut_;
 };
 
 // Where a new file's pieces go, in order; an error ends the write.

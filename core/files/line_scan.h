@@ -55,6 +55,37 @@ inline size_t FindLineEnd(std::string_view bytes, size_t from) {
     return std::string_view::npos;
 }
 
+// Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
+// is a CR; what is found is added to lf and crLf.
+inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf) {
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
+    size_t i = 0;
+    unsigned carry = crBefore ? 1 : 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; i + 16 <= size && !(lf && crLf); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)));
+        const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        const unsigned afterCr = (crBits << 1) | carry;
+        lf = lf || (lfBits & ~afterCr) != 0;
+        crLf = crLf || (lfBits & afterCr) != 0;
+        carry = (crBits >> 15) & 1;
+    }
+    if (i > 0 && i < size)
+        carry = data[i - 1] == '\r' ? 1 : 0;
+#endif
+    for (; i < size && !(lf && crLf); ++i) {
+        if (data[i] == '\n') {
+            lf = lf || carry == 0;
+            crLf = crLf || carry != 0;
+        }
+        carry = data[i] == '\r' ? 1 : 0;
+    }
+}
+
 // The line around position at, cut at line ends of any kind (CR LF, CR, LF): where it begins,
 // and where its line end (or the bytes) begins. A lone CR ends a line to Xash3D and is turned
 // into CR LF by a rewrite, so these are the lines the console runs after one.
@@ -97,12 +128,16 @@ void ForEachLine(std::string_view bytes, Line&& line) {
 // lines that do not, fail, and cost a reader nothing.
 class KeyLineFilter {
 public:
-    static constexpr size_t kPairs = 6;  // the classes below keep bits 6 and 7 for line ends
+    static constexpr size_t kPairs = 16;  // different pairs of first and fourth byte at most
+    static constexpr size_t kBits = 6;    // the classes below keep bits 6 and 7 for line ends
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
-    // and fourth byte; anything else does not compile. A caseless filter passes a byte that
-    // differs from a key's byte in bit 5 alone as well: both cases of a letter, and a few other
-    // bytes, which only cost a closer look.
+    // and fourth byte; anything else does not compile. Beyond kBits pairs, a pair shares the
+    // class bit of one with its first or else its fourth byte (anything else does not compile),
+    // so that the table lookups pass a few more bytes than the pairs: they only cost a closer
+    // look.
+    // A caseless filter passes a byte that differs from a key's byte in bit 5 alone as well:
+    // both cases of a letter, and a few other bytes.
     consteval KeyLineFilter(std::initializer_list<std::string_view> keys, bool caseless = false)
         : caseMask_(caseless ? 0x20 : 0) {
         size_t count = 0;
@@ -123,21 +158,35 @@ public:
             fourths_[count] = key[3];
             ++count;
         }
+        // A bit for each pair; with more pairs than bits, pairs of one first byte share a bit,
+        // then those of one fourth byte, which passes fewer other bytes than any other sharing.
+        std::array<size_t, kPairs> bitOf{};
+        size_t bits = 0;
+        for (size_t i = 0; i < count; ++i) {
+            size_t bit = kBits;
+            if (count > kBits)
+                for (size_t j = 0; j < i && bit == kBits; ++j)
+                    if (firsts_[j] == firsts_[i])
+                        bit = bitOf[j];
+            if (bit == kBits && bits < kBits)
+                bit = bits++;
+            for (size_t j = 0; j < i && bit == kBits; ++j)
+                if (fourths_[j] == fourths_[i])
+                    bit = bitOf[j];
+            if (bit == kBits)
+                throw "too many pairs that share neither byte with another";
+            bitOf[i] = bit;
+        }
         if (count == 0)
             throw "no keys";
-        // Unused places repeat a pair, so that a scan can compare with all of them.
-        for (size_t i = count; i < kPairs; ++i) {
-            firsts_[i] = firsts_[0];
-            fourths_[i] = fourths_[0];
-        }
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
-        // firstHigh[b >> 4] is set exactly when b is the first byte of pair k, likewise for
+        // firstHigh[b >> 4] is set when b is the first byte of a pair of bit k, likewise for
         // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
         // Bit 5 of a byte is bit 1 of its high half.
-        for (size_t k = 0; k < kPairs; ++k) {
-            const auto bit = static_cast<unsigned char>(1u << k);
-            const auto first = static_cast<unsigned char>(firsts_[k]);
-            const auto fourth = static_cast<unsigned char>(fourths_[k]);
+        for (size_t i = 0; i < count; ++i) {
+            const auto bit = static_cast<unsigned char>(1u << bitOf[i]);
+            const auto first = static_cast<unsigned char>(firsts_[i]);
+            const auto fourth = static_cast<unsigned char>(fourths_[i]);
             firstLow_[first & 15] |= bit;
             firstHigh_[first >> 4] |= bit;
             fourthLow_[fourth & 15] |= bit;
@@ -146,6 +195,11 @@ public:
                 firstHigh_[(first >> 4) ^ 2] |= bit;
                 fourthHigh_[(fourth >> 4) ^ 2] |= bit;
             }
+        }
+        // Unused places repeat a pair, so that a scan can compare with all of them.
+        for (size_t i = count; i < kPairs; ++i) {
+            firsts_[i] = firsts_[0];
+            fourths_[i] = fourths_[0];
         }
         firstLow_['\r'] |= 0xC0;
         firstLow_['\n'] |= 0x80;

@@ -1,12 +1,12 @@
 #include "settings/common_settings.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "files/console_syntax.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
@@ -18,102 +18,299 @@ namespace tavrik {
 namespace {
 
 using console::Command;
+using console::Engine;
 using console::Token;
 
-enum class Key { FastSwitch, CenterId, SetInfo, RightHand, Sensitivity, Name, Exec };
+// The names the reader looks for: the commands of the table's rows, then exec.
+constexpr size_t kExecName = kSettingCount;
+constexpr size_t kNoName = kSettingCount + 1;
 
-struct CommandName {
-    std::string_view text;
-    Key key;
-};
-
-// The commands the reader looks at: the owned cvars, setinfo for the old hand setting (the game
-// writes `setinfo "lefthand" "1"`; later versions use the cvar cl_righthand, where "0" is the
-// left hand), and exec, by which config.cfg runs other files (userconfig.cfg).
-constexpr std::array<CommandName, 7> kCommandNames = {{
-    {"hud_fastswitch", Key::FastSwitch},
-    {"hud_centerid", Key::CenterId},
-    {"setinfo", Key::SetInfo},
-    {"cl_righthand", Key::RightHand},
-    {"sensitivity", Key::Sensitivity},
-    {"name", Key::Name},
-    {"exec", Key::Exec},
-}};
-
-// The first and fourth bytes of the names in any case, for a scan that looks closer only where
-// a name may stand. config.cfg can hold a million lines.
-constexpr KeyLineFilter kNameMarks({kCommandNames[0].text, kCommandNames[1].text,
-                                    kCommandNames[2].text, kCommandNames[3].text,
-                                    kCommandNames[4].text, kCommandNames[5].text,
-                                    kCommandNames[6].text},
-                                   true);
-
-const CommandName* FindCommandName(std::string_view token) {
-    for (const CommandName& name : kCommandNames)
-        if (console::SameName(token, name.text))
-            return &name;
-    return nullptr;
+constexpr std::string_view NameAt(size_t i) {
+    return i < kSettingCount ? kSettingTable[i].command : kExecCommand;
 }
 
-// A quick test at a mark: the command name that can begin here, or none. Every real one passes
-// (a command begins a line, or follows a blank, a ";" or the quote of a quoted name); the line
-// is then read by the console's rules to be sure.
-const CommandName* MayBeCommandName(std::string_view bytes, size_t at) {
+// The first and fourth bytes of every name in any case, for one scan that looks closer only
+// where one of them may stand. A file can hold a million lines.
+constexpr KeyLineFilter kMarks({NameAt(0), NameAt(1), NameAt(2), NameAt(3), NameAt(4), NameAt(5),
+                                NameAt(6), NameAt(7), NameAt(8), NameAt(9), NameAt(10), NameAt(11),
+                                NameAt(12), NameAt(13)},
+                               true);
+static_assert(kSettingCount + 1 == 14, "every name of the table is in kMarks");
+
+size_t FindName(std::string_view token) {
+    for (size_t i = 0; i <= kSettingCount; ++i)
+        if (console::SameName(token, NameAt(i)))
+            return i;
+    return kNoName;
+}
+
+// For each byte, the names that begin with it in either case, one bit each.
+constexpr std::array<std::uint16_t, 256> kNamesByFirst = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (size_t i = 0; i <= kSettingCount; ++i) {
+        const auto first = static_cast<unsigned char>(NameAt(i).front());
+        table[first] |= static_cast<std::uint16_t>(1u << i);
+        if (first >= 'a' && first <= 'z')
+            table[first - 'a' + 'A'] |= static_cast<std::uint16_t>(1u << i);
+    }
+    return table;
+}();
+static_assert(kSettingCount + 1 <= 16, "a bit for every name");
+
+// A quick test at a mark: whether a name can begin here, as a command begins a line or follows
+// a blank, a ";" or the quote of a quoted name. The line is then read by the console's rules.
+bool MayBeName(std::string_view bytes, size_t at) {
     if (at > 0) {
         const char before = bytes[at - 1];
         if (!console::IsBlank(before) && before != ';' && before != '"')
-            return nullptr;
+            return false;
     }
-    for (const CommandName& name : kCommandNames) {
-        const size_t end = at + name.text.size();
-        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.text.size()), name.text))
+    for (unsigned names = kNamesByFirst[static_cast<unsigned char>(bytes[at])]; names != 0;
+         names &= names - 1) {
+        const std::string_view name = NameAt(static_cast<size_t>(std::countr_zero(names)));
+        const size_t end = at + name.size();
+        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
             continue;
         if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
             bytes[end] == '"')
-            return &name;
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
-// The game writes several setinfo lines into every copy of its settings; only one of the hand
-// can matter.
-bool WorthReading(std::string_view line, const CommandName& name) {
-    return name.key != Key::SetInfo || line.find("lefthand") != std::string_view::npos;
-}
-
-// One command of a line that the reader looks at.
-struct NamedCommand {
-    Key key;
-    const Command* command;
-    std::vector<Token> tokens;
+// The console's line around position at: from just after the LF before it to its own LF (or
+// the end of the bytes), and where its text ends (before a CR of CR LF).
+struct LfLine {
+    size_t start, textEnd, next;
 };
 
-// The commands of a line (without line end) that are the readers': an owned setting or exec.
-// A hand command counts only in a form that sets the hand.
-std::vector<NamedCommand> NamedCommands(const std::vector<Command>& commands) {
-    std::vector<NamedCommand> named;
-    for (const Command& command : commands) {
-        std::vector<Token> tokens = console::Tokenize(command.text);
-        if (tokens.empty())
-            continue;
-        const CommandName* name = FindCommandName(tokens[0].text);
-        if (name == nullptr)
-            continue;
-        // setinfo sets a key only with exactly a key and a value; info keys keep their case.
-        if (name->key == Key::SetInfo && (tokens.size() != 3 || tokens[1].text != "lefthand"))
-            continue;
-        named.push_back({name->key, &command, std::move(tokens)});
+LfLine LfLineAround(std::string_view bytes, size_t at) {
+    const size_t before = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
+    const size_t start = before == std::string_view::npos ? 0 : before + 1;
+    size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) {
+        // The file's last line, without an LF: CRs at its end are read as the line's end,
+        // which a rewrite makes of them.
+        size_t textEnd = bytes.size();
+        while (textEnd > start && bytes[textEnd - 1] == '\r')
+            --textEnd;
+        return {start, textEnd, bytes.size()};
     }
-    return named;
+    const size_t textEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+    return {start, textEnd, end + 1};
 }
 
-// The bytes of a command from its first token to the end of its last: the blanks around it left
-// out, but not those inside a quote the line's end closed.
-std::string_view TokenSpan(const NamedCommand& named) {
-    const size_t from = named.tokens.front().offset;
-    const size_t to = named.tokens.back().offset + named.tokens.back().size;
-    return named.command->text.substr(from, to - from);
-}
+// Where the last command of a setting stands: in which file of the reading, at which byte, how
+// many bytes from its first token to the end of its last.
+struct Place {
+    size_t file = 0;
+    std::uint64_t offset = 0;
+    size_t length = 0;
+};
+
+struct Word {
+    LastCommand command;
+    Place place;
+};
+using Words = std::array<Word, kSettingCount>;
+
+// What a rewrite makes of config.cfg while the reader reads it: each line where a name may
+// stand, then the rest of each block.
+class ConfigCopy {
+public:
+    virtual ~ConfigCopy() = default;
+    virtual void Line(std::string_view block, const LfLine& line) = 0;
+    virtual void BlockEnd(std::string_view block) = 0;
+};
+
+// The settings the console ends with after running files in the game's order, with where each
+// last command stands. Files are read a block of whole lines at a time; only the lines where a
+// name may stand are cut into commands, into vectors kept from line to line.
+class SettingsReader {
+public:
+    // strict: a file run by exec that stands there but cannot be read is a failure, not a file
+    // that runs nothing.
+    SettingsReader(std::u16string gameFolder, Engine engine, bool strict)
+        : folder_(std::move(gameFolder)), engine_(engine), strict_(strict) {
+        files_.emplace_back(kConfigFile.substr(1), FilePath(folder_, kConfigFile));
+    }
+
+    // autoexec.cfg and what it runs, then config.cfg and what it runs.
+    void Run() {
+        const std::u16string autoexec = FilePath(folder_, kAutoexecFile);
+        if (Present(autoexec)) {
+            files_.emplace_back(kAutoexecFile.substr(1), autoexec);
+            ReadFile(files_.size() - 1, true, words_);
+        }
+        ReadFile(0, true, words_);
+    }
+
+    // One line, run as a line of config.cfg that follows no exec.
+    void ApplyLine(std::string_view line) { Apply(line, 0, 0, false, words_); }
+
+    // config.cfg is handed to copy as it is read.
+    void CopyConfigTo(ConfigCopy* copy) { copy_ = copy; }
+
+    Words& words() { return words_; }
+    const Word& operator[](Setting setting) const { return words_[static_cast<size_t>(setting)]; }
+    const std::u16string& PathOf(size_t file) const { return files_[file].path; }
+    // config.cfg's own line end, when all its lines agree: LF or CR LF.
+    std::string_view ConfigLineEnd() const { return loneLfs_ && !crLfs_ ? "\n" : "\r\n"; }
+    void StartAt(std::uint64_t order) { order_ = order; }
+
+private:
+    struct File {
+        File(std::u16string_view fileName, const std::u16string& filePath)
+            : name(fileName), path(filePath) {}
+        std::u16string name;  // as exec names it
+        std::u16string path;
+        bool read = false;
+        Words words;  // what running it sets, in the order of running it
+        std::uint64_t commands = 0;
+    };
+
+    bool Present(const std::u16string& path) const {
+        return strict_ ? FileExistsReadableOrNot(path) : FileExists(path);
+    }
+
+    void ReadFile(size_t index, bool follow, Words& words) {
+        const std::u16string path = files_[index].path;
+        ReadingFile(path, [&] {
+            LineBlockReader lines(path, engine_);
+            std::uint64_t base = 0;
+            for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
+                if (index == 0)
+                    NoteConfigLineEnds(block);
+                line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
+                    if (!MayBeName(block, at))
+                        return at + 1;
+                    const LfLine line = LfLineAround(block, at);
+                    Apply(block.substr(line.start, line.textEnd - line.start), base + line.start,
+                          index, follow, words);
+                    if (index == 0 && copy_ != nullptr)
+                        copy_->Line(block, line);
+                    return line.next;
+                });
+                if (index == 0 && copy_ != nullptr)
+                    copy_->BlockEnd(block);
+            }
+        });
+    }
+
+    // Blocks end at an LF: a CR LF never spans two.
+    void NoteConfigLineEnds(std::string_view block) {
+        NoteLineEnds(block, false, loneLfs_, crLfs_);
+    }
+
+    void Apply(std::string_view line, std::uint64_t offset, size_t file, bool follow,
+               Words& words) {
+        // Most lines are one command as the game writes it: with no ";", no "/" and no CR the
+        // line is that one command, with no comment, by the console's rules.
+        const bool oneCommand = std::none_of(line.begin(), line.end(), [](char byte) {
+            return byte == ';' || byte == '/' || byte == '\r';
+        });
+        if (oneCommand)
+            commands_.assign(1, Command{line, 0, line.size(), false, {}});
+        else
+            console::SplitCommands(line, commands_, engine_);
+        for (size_t c = 0; c < commands_.size(); ++c) {
+            const Command command = commands_[c];
+            console::Tokenize(command.text, tokens_);
+            if (tokens_.empty())
+                continue;
+            const size_t name = FindName(tokens_[0].text);
+            if (name == kNoName)
+                continue;
+            if (name == kExecName) {
+                if (follow && tokens_.size() == 2)
+                    Execute(tokens_[1].text, words);
+                continue;
+            }
+            const SettingRow& row = kSettingTable[name];
+            std::string_view value;
+            if (!row.infoKey.empty()) {
+                // setinfo sets a key only with exactly a key and a value; keys keep their case.
+                if (tokens_.size() != 3 || tokens_[1].text != row.infoKey)
+                    continue;
+                value = tokens_[2].text;
+            } else {
+                // With the name alone the console shows the value and sets nothing.
+                if (tokens_.size() < 2)
+                    continue;
+                value = tokens_[1].text;
+            }
+            const size_t from = tokens_.front().offset;
+            const size_t to = tokens_.back().offset + tokens_.back().size;
+            Word& word = words[name];
+            word.command.set = true;
+            word.command.value.assign(value);
+            word.command.command.assign(command.text.substr(from, to - from));
+            word.command.closed = tokens_.back().closed;
+            word.command.order = ++order_;
+            word.place = {file, offset + command.offset + from, to - from};
+        }
+    }
+
+    // Runs the file an exec names, where it stands: what it sets overrides what ran before.
+    void Execute(std::string_view token, Words& words) {
+        if (token != execName_ || execName_.empty()) {
+            execName_.assign(token);
+            execFile_ = FileRunByExec(execName_);
+            if (execFile_ && console::SameName(execName_, "tavrik.cfg"))
+                execFile_.reset();  // the tool's own: aliases, no settings
+        }
+        if (!execFile_)
+            return;
+        size_t index = 0;
+        while (index < files_.size() && files_[index].name != *execFile_)
+            ++index;
+        if (index == files_.size()) {
+            const std::u16string path = FilePath(folder_, u"/" + *execFile_);
+            files_.emplace_back(*execFile_, path);
+        }
+        if (index == 0)
+            return;
+        File& run = files_[index];
+        if (!run.read) {
+            run.read = true;
+            if (Present(run.path)) {
+                const std::uint64_t outer = order_;
+                order_ = 0;
+                std::vector<Command> commands = std::move(commands_);
+                Words inner;
+                ReadFile(index, false, inner);
+                commands_ = std::move(commands);
+                files_[index].words = std::move(inner);
+                files_[index].commands = order_;
+                order_ = outer;
+            }
+        }
+        const File& done = files_[index];
+        for (size_t s = 0; s < kSettingCount; ++s) {
+            if (!done.words[s].command.set)
+                continue;
+            words[s] = done.words[s];
+            words[s].command.order += order_;
+        }
+        order_ += done.commands;
+    }
+
+    std::u16string folder_;
+    Engine engine_;
+    bool strict_;
+    std::vector<File> files_;  // config.cfg first, then as the reading meets them
+    ConfigCopy* copy_ = nullptr;
+    Words words_;
+    std::uint64_t order_ = 0;
+    bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
+    bool crLfs_ = false;    // and lines that end in CR LF
+    // Kept from line to line, so that reading a line allocates nothing.
+    std::vector<Command> commands_;
+    std::vector<Token> tokens_;
+    // The game writes the same exec line into every copy of its settings.
+    std::string execName_;
+    std::optional<std::u16string> execFile_;
+};
 
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
@@ -126,197 +323,77 @@ std::u16string DecodeValue(std::string_view bytes, bool utf8) {
     return utf8 ? *DecodeUtf8(bytes) : DecodeGbkLossy(bytes);
 }
 
-std::optional<std::u16string> ExecutedFile(const NamedCommand& exec) {
-    if (exec.tokens.size() != 2)
-        return std::nullopt;
-    return FileRunByExec(exec.tokens[1].text);
+// The command as the console ran it, whole: a quote the line's end closed is closed.
+std::string Closed(const LastCommand& command) {
+    return command.closed ? command.command : command.command + "\"";
 }
 
-// The settings as the console ends with them, command by command. Of the texts only the last
-// one is decoded: config.cfg can hold a name line in every copy of the game's settings that was
-// pasted into it.
-class SettingsReader {
-public:
-    explicit SettingsReader(ConfigRead read) : read_(std::move(read)) {}
-
-    // Applies the commands of one line (or the part of it up to a lone CR). Returns the files
-    // its exec commands run, in order.
-    std::vector<std::u16string> Apply(std::string_view line) {
-        // The game writes the same exec line into every copy of its settings.
-        if (line == execLine_)
-            return executed_;
-        std::vector<std::u16string> executed;
-        bool setsNothing = true;
-        const std::vector<Command> commands = console::SplitCommands(line);
-        for (const NamedCommand& named : NamedCommands(commands)) {
-            if (named.key == Key::Exec) {
-                if (auto file = ExecutedFile(named))
-                    executed.push_back(std::move(*file));
-                continue;
-            }
-            setsNothing = false;
-            Apply(named);
-        }
-        if (setsNothing && !executed.empty()) {
-            execLine_.assign(line);
-            executed_ = executed;
-        }
-        return executed;
-    }
-
-    ConfigRead Finish() {
-        if (sensitivity_.set) {
-            read_.settings.sensitivity = DecodeValue(sensitivity_.value, false);
-            read_.sensitivityLine = std::move(sensitivity_.command);
-        }
-        if (name_.set) {
-            read_.nameInUtf8 = IsNonAsciiUtf8(name_.value);
-            read_.settings.name = DecodeValue(name_.value, read_.nameInUtf8);
-            read_.nameLine = std::move(name_.command);
-        }
-        return std::move(read_);
-    }
-
-private:
-    struct Text {
-        std::string value;    // raw bytes of the value
-        std::string command;  // raw bytes of the command that set it, blanks around it left out
-        bool set = false;
+// What the window shows of the commands the console ends with.
+void Show(const Words& words, ConfigRead& read) {
+    const Engine engine = EngineOf(read.build);
+    for (size_t s = 0; s < kSettingCount; ++s)
+        read.last[s] = words[s].command;
+    auto at = [&](Setting setting) -> const LastCommand& {
+        return read.last[static_cast<size_t>(setting)];
     };
-
-    void Apply(const NamedCommand& named) {
-        // With the name alone the console shows the value and sets nothing.
-        if (named.tokens.size() < 2)
-            return;
-        CommonSettings& settings = read_.settings;
-        const std::string_view value = named.tokens.back().text;
-        switch (named.key) {
-            case Key::FastSwitch:
-                settings.fastSwitch = console::CvarNumber(named.tokens[1].text) != 0 ? 1 : 0;
-                break;
-            case Key::CenterId:
-                settings.centerId = console::CvarNumber(named.tokens[1].text) != 0 ? 1 : 0;
-                break;
-            case Key::SetInfo:
-                settings.leftHand = console::CvarNumber(value) != 0 ? 1 : 0;
-                break;
-            case Key::RightHand:
-                settings.leftHand = console::CvarNumber(named.tokens[1].text) == 0 ? 1 : 0;
-                break;
-            case Key::Sensitivity:
-                Keep(sensitivity_, named);
-                break;
-            case Key::Name:
-                Keep(name_, named);
-                break;
-            case Key::Exec:
-                break;
-        }
+    auto on = [&](Setting setting) {
+        return at(setting).set && console::CvarNumber(at(setting).value, engine) != 0;
+    };
+    CommonSettings& settings = read.settings;
+    settings.fastSwitch = on(Setting::FastSwitch) ? 1 : 0;
+    settings.centerId = on(Setting::CenterId) ? 1 : 0;
+    // 1.6 reads cl_righthand alone; the game writes a stale setinfo after it. Older versions
+    // take whichever form ran last.
+    const LastCommand& left = at(Setting::LeftHand);
+    const LastCommand& right = at(Setting::RightHand);
+    if (right.set && (read.gameReadsRightHand || !left.set || right.order > left.order))
+        settings.leftHand = on(Setting::RightHand) ? 0 : 1;
+    else
+        settings.leftHand = on(Setting::LeftHand) ? 1 : 0;
+    const LastCommand& sensitivity = at(Setting::Sensitivity);
+    if (sensitivity.set) {
+        settings.sensitivity = DecodeValue(sensitivity.value, false);
+        read.sensitivityLine = Closed(sensitivity);
+    } else {
+        settings.sensitivity.clear();
+        read.sensitivityLine.reset();
     }
-
-    static void Keep(Text& text, const NamedCommand& named) {
-        text.value.assign(named.tokens[1].text);
-        text.command.assign(TokenSpan(named));
-        text.set = true;
+    const LastCommand& name = at(Setting::Name);
+    if (name.set) {
+        read.nameInUtf8 = IsNonAsciiUtf8(name.value);
+        settings.name = DecodeValue(name.value, read.nameInUtf8);
+        read.nameLine = Closed(name);
+    } else {
+        settings.name.clear();
+        read.nameLine.reset();
     }
-
-    ConfigRead read_;
-    Text sensitivity_;
-    Text name_;
-    std::string execLine_;  // the last line that only ran files, and the files it ran
-    std::vector<std::u16string> executed_;
-};
-
-// Reads the lines of a block of whole lines into the reader; calls executed(file) for each
-// file an exec command runs, at its place among the commands.
-template <typename Executed>
-void ReadBlock(std::string_view block, SettingsReader& reader, Executed&& executed) {
-    line_scan::ForEachKeyMark(block, kNameMarks, false, [&](size_t at) {
-        const CommandName* name = MayBeCommandName(block, at);
-        if (name == nullptr)
-            return at + 1;
-        const auto [start, end] = LineAround(block, at);
-        if (!WorthReading(block.substr(start, end - start), *name))
-            return at + 1;
-        for (const std::u16string& file : reader.Apply(block.substr(start, end - start)))
-            executed(file);
-        return end;
-    });
-}
-
-// Writes the lines of the block, each ended by CR LF, with the owned commands taken out (a line
-// left empty goes); the bytes between two places where something changes go out as one piece.
-// Notes whether the block held a cl_righthand command and which files it runs by exec.
-void CopyUnownedLines(std::string_view block, PieceWriter& out, bool& rightHandLine,
-                      std::vector<std::u16string>& executed, std::string& lastExecLine) {
-    size_t copied = 0;  // the bytes before are written or left out
-    line_scan::ForEachKeyMark(block, kNameMarks, true, [&](size_t at) {
-        if (block[at] == '\r' || block[at] == '\n') {
-            out.Write(block.substr(copied, at - copied));
-            out.Write("\r\n");
-            return copied = at + 1;
-        }
-        const CommandName* name = MayBeCommandName(block, at);
-        if (name == nullptr)
-            return at + 1;
-        const auto [start, end] = LineAround(block, at);
-        const std::string_view line = block.substr(start, end - start);
-        if (!WorthReading(line, *name))
-            return at + 1;
-        if (line == lastExecLine)
-            return end;  // the same exec line again: its file is noted already
-        const std::vector<Command> commands = console::SplitCommands(line);
-        std::vector<NamedCommand> owned;
-        for (NamedCommand& named : NamedCommands(commands)) {
-            if (named.key == Key::Exec) {
-                auto file = ExecutedFile(named);
-                if (file && std::find(executed.begin(), executed.end(), *file) == executed.end())
-                    executed.push_back(std::move(*file));
-                continue;
-            }
-            rightHandLine = rightHandLine || named.key == Key::RightHand;
-            owned.push_back(std::move(named));
-        }
-        if (owned.empty()) {
-            lastExecLine.assign(line);
-            return end;
-        }
-        out.Write(block.substr(copied, start - copied));
-        std::vector<const Command*> taken;
-        for (const NamedCommand& named : owned)
-            taken.push_back(named.command);
-        const std::string kept = console::WithoutCommands(line, taken);
-        if (!console::IsEmptyOfCommands(kept)) {
-            out.Write(kept);
-            out.Write("\r\n");
-        }
-        return copied = AfterLineEnd(block, end);
-    });
-    if (copied < block.size()) {
-        out.Write(block.substr(copied));
-        if (block.back() != '\r' && block.back() != '\n')
-            out.Write("\r\n");  // the file's last line had no line end
+    for (size_t c = 0; c < kViewCvarCount; ++c) {
+        const auto cvar = static_cast<ViewCvar>(c);
+        const LastCommand& command = at(SettingOf(cvar));
+        read.viewCvars[cvar] =
+            command.set ? std::optional<std::string>(command.value) : std::nullopt;
     }
 }
 
-std::string CheckValue(int value) {
-    return std::to_string(value);
-}
-
-// The sensitivity command to write, or none. A text left as it was read goes back as its
-// command; with none read, the empty text stays unwritten, since an empty value would set the
-// game's sensitivity to 0.
-std::optional<std::string> SensitivityLine(const ConfigRead& read, std::u16string_view text) {
-    if (text == read.settings.sensitivity)
-        return read.sensitivityLine;
-    return "sensitivity \"" + EncodeGbkStrict(text) + "\"";
+// The command in the tool's form: `name "value"`, or `setinfo key "value"`.
+std::string ToolForm(Setting setting, std::string_view value) {
+    const SettingRow& row = RowOf(setting);
+    std::string command(row.command);
+    if (!row.infoKey.empty()) {
+        command += ' ';
+        command += row.infoKey;
+    }
+    command += " \"";
+    command += value;
+    command += '"';
+    return command;
 }
 
 // A changed name as its bytes in the file: encoded as the game build reads names, or, for a
-// build not known, as the name read was. Throws UnencodableText
-// for a name the console cannot hold: a quote would end it early, a last byte 0x5C (a
-// backslash, or the second byte of a GBK character) makes Xash3D read the closing quote as
-// part of the name and reject the line, and a line end would cut the line.
+// build not known, as the name read was. Throws UnencodableText for a name the console cannot
+// hold: a quote would end it early, a last byte 0x5C (a backslash, or the second byte of a GBK
+// character) makes Xash3D read the closing quote as part of the name and reject the line, and a
+// line end would cut the line.
 std::string EncodeName(const ConfigRead& read, std::u16string_view name,
                        std::optional<TextEncoding> encoding) {
     if (name.find_first_of(u"\"\r\n") != std::u16string_view::npos)
@@ -328,103 +405,245 @@ std::string EncodeName(const ConfigRead& read, std::u16string_view name,
     return bytes;
 }
 
-// The name command to write, or none. A name left as it was read goes back as its command; with
-// none read, the empty name stays unwritten, since it would give the player an empty name.
-std::optional<std::string> NameLine(const ConfigRead& read, std::u16string_view name,
-                                    std::optional<TextEncoding> encoding) {
-    if (name == read.settings.name)
-        return read.nameLine;
-    return "name \"" + EncodeName(read, name, encoding) + "\"";
+// The commands the player changed, in the tool's form, by Setting; nothing for the others.
+using Changes = std::array<std::optional<std::string>, kSettingCount>;
+
+Changes ChangedCommands(const ConfigRead& read, const CommonSettings& chosen,
+                        const ViewCvarValues& changedCvars,
+                        std::optional<TextEncoding> nameEncoding) {
+    Changes changes;
+    auto set = [&](Setting setting, std::string command) {
+        changes[static_cast<size_t>(setting)] = std::move(command);
+    };
+    const CommonSettings& shown = read.settings;
+    if (chosen.fastSwitch != shown.fastSwitch)
+        set(Setting::FastSwitch, ToolForm(Setting::FastSwitch, std::to_string(chosen.fastSwitch)));
+    if (chosen.centerId != shown.centerId)
+        set(Setting::CenterId, ToolForm(Setting::CenterId, std::to_string(chosen.centerId)));
+    if (chosen.leftHand != shown.leftHand) {
+        set(Setting::LeftHand, ToolForm(Setting::LeftHand, chosen.leftHand == 1 ? "1" : "0"));
+        set(Setting::RightHand, ToolForm(Setting::RightHand, chosen.leftHand == 1 ? "0" : "1"));
+    }
+    if (chosen.sensitivity != shown.sensitivity)
+        set(Setting::Sensitivity,
+            ToolForm(Setting::Sensitivity, EncodeGbkStrict(chosen.sensitivity)));
+    if (chosen.name != shown.name)
+        set(Setting::Name, ToolForm(Setting::Name, EncodeName(read, chosen.name, nameEncoding)));
+    for (size_t c = 0; c < kViewCvarCount; ++c) {
+        const auto cvar = static_cast<ViewCvar>(c);
+        if (changedCvars[cvar])
+            set(SettingOf(cvar), ToolForm(SettingOf(cvar), *changedCvars[cvar]));
+    }
+    return changes;
 }
 
-// What the owned commands of a file that config.cfg runs become: the command in the tool's
-// form where it sets another value than the one chosen, nothing where it agrees.
-class ExecutedFileRewrite {
-public:
-    ExecutedFileRewrite(const CommonSettings& chosen, const std::optional<std::string>& sensitivity,
-                        const std::optional<std::string>& name)
-        : chosen_(chosen), sensitivity_(sensitivity), name_(name) {}
+// The lines that end config.cfg: the changed view cvars, then the five common settings (and
+// cl_righthand), each the changed command or the one the game runs last now.
+std::vector<std::string> TailLines(const SettingsReader& now, const ConfigRead& read,
+                                   const CommonSettings& chosen, const Changes& changes) {
+    std::vector<std::string> lines;
+    for (size_t c = 0; c < kViewCvarCount; ++c)
+        if (const auto& changed = changes[static_cast<size_t>(SettingOf(static_cast<ViewCvar>(c)))])
+            lines.push_back(*changed);
+    auto line = [&](Setting setting, const std::optional<std::string>& unset) {
+        if (const auto& changed = changes[static_cast<size_t>(setting)])
+            lines.push_back(*changed);
+        else if (now[setting].command.set)
+            lines.push_back(Closed(now[setting].command));
+        else if (unset)
+            lines.push_back(*unset);
+    };
+    auto box = [](Setting setting, int value) {
+        return std::optional<std::string>(ToolForm(setting, value == 1 ? "1" : "0"));
+    };
+    line(Setting::FastSwitch, box(Setting::FastSwitch, chosen.fastSwitch));
+    line(Setting::CenterId, box(Setting::CenterId, chosen.centerId));
+    // A game that reads cl_righthand ignores setinfo lefthand: the line a file holds is renewed,
+    // and 1.6, which reads it, gets one anyway. Left alone, the two run in the order they ran,
+    // for a version that takes the hand from the last of them.
+    const bool rightHand = now[Setting::RightHand].command.set || read.gameReadsRightHand;
+    const bool rightFirst =
+        rightHand && !changes[static_cast<size_t>(Setting::LeftHand)] &&
+        now[Setting::LeftHand].command.set && now[Setting::RightHand].command.set &&
+        now[Setting::RightHand].command.order < now[Setting::LeftHand].command.order;
+    if (rightFirst)
+        line(Setting::RightHand, std::nullopt);
+    line(Setting::LeftHand, box(Setting::LeftHand, chosen.leftHand));
+    if (rightHand && !rightFirst)
+        line(Setting::RightHand, box(Setting::RightHand, chosen.leftHand == 1 ? 0 : 1));
+    // With none read, an empty text stays unwritten: an empty sensitivity would set the game's
+    // to 0, an empty name give the player none.
+    line(Setting::Sensitivity, std::nullopt);
+    line(Setting::Name, std::nullopt);
+    return lines;
+}
 
-    // The new bytes of the file, or nothing when no command changes.
-    std::optional<std::string> Apply(std::string_view bytes) const {
-        std::string result;
-        size_t copied = 0;
-        bool changed = false;
-        for (const console::Line& line : console::SplitLines(bytes)) {
-            const std::vector<Command> commands = console::SplitCommands(line.text);
-            for (const NamedCommand& named : NamedCommands(commands)) {
-                std::optional<std::string> replacement = Replacement(named);
-                if (!replacement)
-                    continue;
-                const std::string_view span = TokenSpan(named);
-                const size_t from = line.offset + named.command->offset +
-                                    static_cast<size_t>(span.data() - named.command->text.data());
-                result.append(bytes.substr(copied, from - copied));
-                result += *replacement;
-                copied = from + span.size();
-                changed = true;
-            }
+// A command rewritten in place: the bytes [offset, offset + length) of a file become text.
+struct Edit {
+    std::uint64_t offset;
+    size_t length;
+    std::string text;
+};
+
+// One file a rewrite replaces: config.cfg, whose owned commands move to its end, or a file that
+// holds the last command of a changed setting, edited in place.
+struct PlannedWrite {
+    std::u16string path;
+    bool config = false;
+    std::vector<Edit> edits;  // in the order of their offsets
+};
+
+// config.cfg without the commands it loses (those of the five, and of the changed view cvars),
+// every other byte kept, then the tail lines.
+class ConfigWithoutOwned : public ConfigCopy {
+public:
+    ConfigWithoutOwned(PieceWriter& out, Engine engine, const Changes& changes)
+        : out_(out), engine_(engine), changes_(changes) {}
+
+    void Line(std::string_view block, const LfLine& line) override {
+        const std::string_view text = block.substr(line.start, line.textEnd - line.start);
+        console::SplitCommands(text, commands_, engine_);
+        outOfLine_.clear();
+        for (const Command& command : commands_) {
+            console::Tokenize(command.text, tokens_);
+            if (tokens_.empty())
+                continue;
+            const size_t name = FindName(tokens_[0].text);
+            if (name >= kSettingCount ||
+                !(kSettingTable[name].common || changes_[name].has_value()))
+                continue;
+            const SettingRow& row = kSettingTable[name];
+            if (!row.infoKey.empty() && (tokens_.size() != 3 || tokens_[1].text != row.infoKey))
+                continue;
+            outOfLine_.push_back(&command);
         }
-        if (!changed)
-            return std::nullopt;
-        result.append(bytes.substr(copied));
-        return result;
+        if (outOfLine_.empty())
+            return;
+        Write(block.substr(copied_, line.start - copied_));
+        const std::string kept = console::WithoutCommands(text, outOfLine_);
+        const bool hasEnd = block[line.next - 1] == '\n';
+        if (!console::IsEmptyOfCommands(kept)) {
+            Write(kept);
+            if (hasEnd)
+                Write(block.substr(line.textEnd, line.next - line.textEnd));
+            else
+                lineEnded_ = false;  // a piece of a long line, or the last line
+        } else if (hasEnd && !lineEnded_) {
+            // The end of a long line whose first pieces are written.
+            Write(block.substr(line.textEnd, line.next - line.textEnd));
+        }
+        copied_ = line.next;
+    }
+
+    void BlockEnd(std::string_view block) override {
+        std::string_view rest = block.substr(copied_);
+        copied_ = 0;
+        // Only the last block can end without an LF. CRs there are blanks to GoldSrc and line
+        // ends to Xash3D: the line end written after the line takes their place.
+        if (!rest.empty() && rest.back() == '\r') {
+            while (!rest.empty() && rest.back() == '\r')
+                rest.remove_suffix(1);
+            Write(rest);
+            lineEnded_ = false;
+            return;
+        }
+        Write(rest);
+    }
+
+    void Finish(std::string_view lineEnd, const std::vector<std::string>& tail) {
+        if (!lineEnded_)
+            out_.Write(lineEnd);  // the file's last line had no line end
+        for (const std::string& added : tail) {
+            out_.Write(added);
+            out_.Write(lineEnd);
+        }
     }
 
 private:
-    std::optional<std::string> Replacement(const NamedCommand& named) const {
-        if (named.key == Key::Exec || named.tokens.size() < 2)
-            return std::nullopt;
-        const std::string_view value = named.tokens.back().text;
-        auto ticked = [&](std::string_view text) { return console::CvarNumber(text) != 0; };
-        switch (named.key) {
-            case Key::FastSwitch:
-                if (ticked(named.tokens[1].text) == (chosen_.fastSwitch == 1))
-                    return std::nullopt;
-                return "hud_fastswitch \"" + CheckValue(chosen_.fastSwitch) + "\"";
-            case Key::CenterId:
-                if (ticked(named.tokens[1].text) == (chosen_.centerId == 1))
-                    return std::nullopt;
-                return "hud_centerid \"" + CheckValue(chosen_.centerId) + "\"";
-            case Key::SetInfo:
-                if (ticked(value) == (chosen_.leftHand == 1))
-                    return std::nullopt;
-                return "setinfo lefthand \"" + CheckValue(chosen_.leftHand) + "\"";
-            case Key::RightHand:
-                if (!ticked(named.tokens[1].text) == (chosen_.leftHand == 1))
-                    return std::nullopt;
-                return "cl_righthand \"" + CheckValue(chosen_.leftHand == 1 ? 0 : 1) + "\"";
-            case Key::Sensitivity:
-                if (!sensitivity_ ||
-                    DecodeValue(named.tokens[1].text, false) == chosen_.sensitivity)
-                    return std::nullopt;
-                return sensitivity_;
-            case Key::Name: {
-                const std::string_view raw = named.tokens[1].text;
-                if (!name_ || DecodeValue(raw, IsNonAsciiUtf8(raw)) == chosen_.name)
-                    return std::nullopt;
-                return name_;
-            }
-            case Key::Exec:
-                break;
-        }
-        return std::nullopt;
+    void Write(std::string_view piece) {
+        if (piece.empty())
+            return;
+        out_.Write(piece);
+        lineEnded_ = piece.back() == '\n';
     }
 
-    const CommonSettings& chosen_;
-    const std::optional<std::string>& sensitivity_;
-    const std::optional<std::string>& name_;
+    PieceWriter& out_;
+    Engine engine_;
+    const Changes& changes_;
+    size_t copied_ = 0;      // in the block: the bytes before are written or left out
+    bool lineEnded_ = true;  // what is written so far ends with a line end, or is nothing
+    std::vector<Command> commands_;
+    std::vector<Token> tokens_;
+    std::vector<const Command*> outOfLine_;
 };
+
+// The file with its edits made, every other byte kept, read and written a block at a time.
+void WriteEdits(const std::u16string& path, const std::vector<Edit>& edits) {
+    ReplaceFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
+        std::uint64_t position = 0;   // of the block's end
+        std::uint64_t skipUntil = 0;  // the bytes before are written or replaced
+        size_t next = 0;
+        ReadFileBlocks(path, [&](std::string_view block) {
+            const std::uint64_t start = position;
+            position += block.size();
+            std::uint64_t at = std::max(start, skipUntil);
+            while (at < position) {
+                const std::uint64_t stop =
+                    next < edits.size() ? std::min(edits[next].offset, position) : position;
+                if (stop > at)
+                    out.Write(block.substr(static_cast<size_t>(at - start),
+                                           static_cast<size_t>(stop - at)));
+                at = std::max(at, stop);
+                if (next < edits.size() && edits[next].offset == at) {
+                    out.Write(edits[next].text);
+                    skipUntil = at + edits[next].length;
+                    ++next;
+                    at = std::min(skipUntil, position);
+                } else if (stop == position) {
+                    break;
+                }
+            }
+        });
+    });
+}
+
+// Every file the apply writes, in order: config.cfg (written as it is read), then each file that
+// holds the last command of a changed setting, edited there in place. Known once the files are
+// read, before config.cfg is put in place.
+std::vector<PlannedWrite> PlanWrites(const SettingsReader& now, const Changes& changes,
+                                     const std::u16string& configPath) {
+    std::vector<PlannedWrite> writes;
+    writes.push_back({configPath, true, {}});
+    std::map<size_t, std::vector<Edit>> edits;
+    for (size_t s = 0; s < kSettingCount; ++s) {
+        const Word& word = now[static_cast<Setting>(s)];
+        if (changes[s] && word.command.set && word.place.file != 0)
+            edits[word.place.file].push_back({word.place.offset, word.place.length, *changes[s]});
+    }
+    for (auto& [file, fileEdits] : edits) {
+        std::sort(fileEdits.begin(), fileEdits.end(),
+                  [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+        writes.push_back({now.PathOf(file), false, std::move(fileEdits)});
+    }
+    return writes;
+}
 
 }  // namespace
 
+console::Engine EngineOf(GameBuild build) {
+    return build == GameBuild::Xash3D ? Engine::Xash3D : Engine::GoldSrc;
+}
+
 void ParseConfigLine(std::string_view raw, ConfigRead& read) {
-    ViewCvarReader viewReader(std::move(read.viewCvars));
-    viewReader.ReadExecutedLine(raw);
-    SettingsReader reader(std::move(read));
-    reader.Apply(raw);
-    read = reader.Finish();
-    read.viewCvars = viewReader.values();
+    SettingsReader reader(u"", EngineOf(read.build), false);
+    std::uint64_t order = 0;
+    for (size_t s = 0; s < kSettingCount; ++s) {
+        reader.words()[s].command = read.last[s];
+        order = std::max(order, read.last[s].order);
+    }
+    reader.StartAt(order);
+    reader.ApplyLine(raw);
+    Show(reader.words(), read);
 }
 
 std::optional<std::u16string> FileRunByExec(std::string_view name) {
@@ -438,43 +657,15 @@ std::optional<std::u16string> FileRunByExec(std::string_view name) {
     return DecodeGbkLossy(name);
 }
 
-ConfigRead ReadConfig(const std::u16string& gameFolder) {
+ConfigRead ReadConfig(const std::u16string& gameFolder, const ConfigGame& game) {
     const std::u16string path = FilePath(gameFolder, kConfigFile);
-    // Block by block, so that only the lines of owned commands are ever copied or decoded.
     return ReadingFile(path, [&] {
-        SettingsReader reader{ConfigRead{}};
-        ViewCvarReader viewReader;
-        // A file that config.cfg runs is read where it runs, one level deep; a missing one
-        // runs nothing, as in the game. The game writes `exec userconfig.cfg` into every copy of
-        // its settings, so each file is read once.
-        std::map<std::u16string, std::optional<std::string>> files;
-        // The bytes of a file that config.cfg runs, or none for a missing one.
-        auto execute = [&](const std::u16string& file) -> const std::string* {
-            auto [known, added] = files.try_emplace(file);
-            if (added) {
-                const std::u16string executed = FilePath(gameFolder, u"/" + file);
-                if (FileExists(executed))
-                    known->second = ReadWholeFileBytes(executed);
-            }
-            return known->second ? &*known->second : nullptr;
-        };
-        auto executeForReader = [&](const std::u16string& file) {
-            if (const std::string* bytes = execute(file))
-                for (const console::Line& line : console::SplitLines(*bytes))
-                    reader.Apply(line.text);
-        };
-        auto executeForViewReader = [&](const std::u16string& file) {
-            if (const std::string* bytes = execute(file))
-                for (const console::Line& line : console::SplitLines(*bytes))
-                    viewReader.ReadExecutedLine(line.text);
-        };
-        LineBlockReader lines(path);
-        for (std::string_view block; !(block = lines.Next()).empty();) {
-            ReadBlock(block, reader, executeForReader);
-            viewReader.ReadBlock(block, executeForViewReader);
-        }
-        ConfigRead read = reader.Finish();
-        read.viewCvars = viewReader.values();
+        SettingsReader reader(gameFolder, EngineOf(game.build), false);
+        reader.Run();
+        ConfigRead read;
+        read.build = game.build;
+        read.gameReadsRightHand = game.readsRightHand;
+        Show(reader.words(), read);
         return read;
     });
 }
@@ -482,73 +673,30 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                    const CommonSettings& chosen, const ViewCvarValues& changedCvars,
                    std::optional<TextEncoding> nameEncoding) {
-    const std::optional<std::string> sensitivity = SensitivityLine(read, chosen.sensitivity);
-    const std::optional<std::string> name = NameLine(read, chosen.name, nameEncoding);
-    const std::u16string path = FilePath(gameFolder, kConfigFile);
-    const ExecutedFileRewrite executedRewrite(chosen, sensitivity, name);
-    // The files config.cfg runs, with their new bytes where a command in them changes.
-    std::vector<std::pair<std::u16string, std::string>> executedFiles;
-
-    // Opened first: a file that cannot be read is reported before anything changes. A line too
-    // long to hold is a failure to read the file as well.
-    ReadingFile(path, [&] {
-        LineBlockReader lines(path);
-        WriteWholeFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
-            bool rightHandLine = false;
-            std::vector<std::u16string> executed;
-            std::string lastExecLine;  // the last line that holds no owned command
-            for (std::string_view block; !(block = lines.Next()).empty();) {
-                if (changedCvars.Empty()) {
-                    CopyUnownedLines(block, out, rightHandLine, executed, lastExecLine);
-                    continue;
-                }
-                const std::string kept = WithoutChangedCvars(block, changedCvars);
-                CopyUnownedLines(kept, out, rightHandLine, executed, lastExecLine);
-            }
-            lines.Close();  // Windows moves nothing over a file that is open
-            // Read before config.cfg is replaced, so that one that cannot be read changes
-            // nothing.
-            for (const std::u16string& file : executed) {
-                // One that stands there but cannot be read is a failure, not a file to skip:
-                // the setting would not take effect.
-                const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
-                if (!FileExistsReadableOrNot(executedPath))
-                    continue;
-                const std::string bytes = ReadWholeFileBytes(executedPath);
-                std::optional<std::string> changed = executedRewrite.Apply(bytes);
-                if (auto viewChanged =
-                        ChangedCvarsInPlace(changed ? *changed : bytes, changedCvars))
-                    changed = std::move(viewChanged);
-                if (changed)
-                    executedFiles.emplace_back(executedPath, std::move(*changed));
-            }
-            // The changed view cvars come first: an apply that leaves them alone then keeps
-            // their lines where they are, in front of the common settings' lines.
-            std::vector<std::string> owned = ChangedCvarLines(changedCvars);
-            owned.push_back("hud_fastswitch \"" + CheckValue(chosen.fastSwitch) + "\"");
-            owned.push_back("hud_centerid \"" + CheckValue(chosen.centerId) + "\"");
-            owned.push_back("setinfo lefthand \"" + CheckValue(chosen.leftHand) + "\"");
-            // A game that reads cl_righthand ignores setinfo lefthand: the line the file held is
-            // renewed, and 1.6, which reads it, gets one anyway.
-            if (rightHandLine || read.gameReadsRightHand)
-                owned.push_back("cl_righthand \"" + CheckValue(chosen.leftHand == 1 ? 0 : 1) +
-                                "\"");
-            if (sensitivity)
-                owned.push_back(*sensitivity);
-            if (name)
-                owned.push_back(*name);
-            // The last line gets its line end from the whole-file write.
-            for (size_t i = 0; i < owned.size(); ++i) {
-                out.Write(owned[i]);
-                if (i + 1 < owned.size())
-                    out.Write("\r\n");
-            }
+    const Engine engine = EngineOf(read.build);
+    // Encoded first: a text that cannot be written stops the apply before anything changes.
+    const Changes changes = ChangedCommands(read, chosen, changedCvars, nameEncoding);
+    // config.cfg is written as the files are read as the game runs them now; a file that cannot
+    // be read stops the apply before anything is put in place.
+    SettingsReader now(gameFolder, engine, true);
+    const std::u16string configPath = FilePath(gameFolder, kConfigFile);
+    std::vector<PlannedWrite> writes;
+    ReadingFile(configPath, [&] {
+        // Opened first: a config.cfg that cannot be read is reported as that, before a write.
+        LineBlockReader(configPath).Close();
+        ReplaceFileByPieces(configPath, Attributes::ResetToNormal, [&](PieceWriter& out) {
+            ConfigWithoutOwned copy(out, engine, changes);
+            now.CopyConfigTo(&copy);
+            now.Run();
+            now.CopyConfigTo(nullptr);
+            writes = PlanWrites(now, changes, configPath);
+            copy.Finish(now.ConfigLineEnd(), TailLines(now, read, chosen, changes));
         });
     });
-    // The setting takes effect where the game runs it last: a file that config.cfg runs
-    // (userconfig.cfg) keeps every other byte, and its changed commands say what was chosen.
-    for (const auto& [executedPath, bytes] : executedFiles)
-        ReplaceFileBytes(executedPath, bytes, Attributes::ResetToNormal);
+    // config.cfg is in place: the other files of the plan follow.
+    for (const PlannedWrite& write : writes)
+        if (!write.config)
+            WriteEdits(write.path, write.edits);
 }
 
 }  // namespace tavrik

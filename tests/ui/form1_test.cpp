@@ -398,7 +398,7 @@ TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
          "cl_righthand \"0\"\r\nsensitivity \"0.89\"\r\nname \"\xe7\x8e\xa9\xe5\xae\xb6\"\r\n"},
         {"the game's quoted setinfo key and no sensitivity line",
          "setinfo \"lefthand\" \"1\"\r\nname \"Player\"\r\n", true, "", "Player",
-         "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\n"
+         "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo \"lefthand\" \"1\"\r\n"
          "name \"Player\"\r\n"},
     };
     for (const auto& c : cases) {
@@ -452,6 +452,50 @@ TEST_F(Form1Test, In16FolderTheHandIsAlsoWrittenAsClRighthand) {
         EXPECT_TRUE(answers.errors.empty());
         EXPECT_EQ(game.Read(u"/config.cfg"),
                   binds + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.handLines + tail);
+    }
+}
+
+// The boxes show what the folder's game reads: its build's numbers, 1.6's hand from
+// cl_righthand (the game writes a stale setinfo after it); left alone, they go back as read.
+TEST_F(Form1Test, TheBoxesShowWhatTheFoldersGameReads) {
+    const std::string lines =
+        "hud_fastswitch \"0.0.1\"\ncl_righthand \"1\"\nsetinfo \"lefthand\" \"1\"\n";
+    struct Case {
+        const char* what;
+        std::vector<const char*> rootFiles;
+        const char* liblist;
+        bool fastSwitch, leftHand;
+    } cases[] = {
+        {"Steam 1.6: C's atof, cl_righthand",
+         {"hl.exe", "steam_api.dll"},
+         "version \"1.6\"\n",
+         false,
+         false},
+        {"Xash3D 1.6: 0.0.1 is 0.1", {"xash3d"}, "version \"1.6\"\n", true, false},
+        {"Steam 1.5: the last hand command",
+         {"hl.exe", "steam_api.dll"},
+         "version \"1.5\"\n",
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavrik::test::TempFolder game;
+        game.Write(u"/config.cfg", lines);
+        game.Write(u"/liblist.gam", c.liblist);
+        for (const char* file : c.rootFiles)
+            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
+        RecordingMessageBoxes answers;
+        answers.answers = {false};
+        Form1 w(game.path(), answers);
+        ASSERT_TRUE(w.Load());
+        EXPECT_EQ(Control<QCheckBox>(w, "Check1")->isChecked(), c.fastSwitch);
+        EXPECT_EQ(Control<QCheckBox>(w, "Check3")->isChecked(), c.leftHand);
+        Control<QPushButton>(w, "Command1")->click();
+        EXPECT_TRUE(answers.errors.empty());
+        EXPECT_EQ(game.Read(u"/config.cfg"),
+                  "hud_fastswitch \"0.0.1\"\nhud_centerid \"0\"\ncl_righthand \"1\"\n"
+                  "setinfo \"lefthand\" \"1\"\n");
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(Form1ViewListsTest, ListsLeftAloneWriteNothingOfTheirCvars) {
                   "cl_crosshair_size \"auto\"\r\ncl_dynamiccrosshair \"1\"\r\n"
                   "cl_updaterate \"101\"\r\nex_interp \"0.01\"\r\nfps_max \"72\"\r\n"
                   "rate \"25000\"\r\nvolume \"0.8\"\r\nexec userconfig.cfg\r\n"
-                  "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
+                  "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo \"lefthand\" \"0\"\r\n"
                   "sensitivity \"3.5\"\r\nname \"Player\"\r\n");
         EXPECT_EQ(folder.Read(u"/userconfig.cfg"), kUserconfig);
         window.reset();
@@ -205,7 +205,7 @@ TEST_F(Form1ViewListsTest, ChangedListsOwnTheirLinesAndTheOthersStay) {
               "volume \"0.8\"\r\nexec userconfig.cfg\r\n"
               "rate \"100000\"\r\ncl_updaterate \"102\"\r\ncl_cmdrate \"105\"\r\n"
               "ex_interp \"0.01\"\r\nfps_max \"101\"\r\ncl_crosshair_size \"small\"\r\n"
-              "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
+              "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo \"lefthand\" \"0\"\r\n"
               "sensitivity \"3.5\"\r\nname \"Player\"\r\n");
     // Where the player keeps the size, it says what was chosen.
     const std::string userconfig = "// my crosshair\r\ncl_crosshair_size \"small\"\r\n";

@@ -1,7 +1,9 @@
 #include "settings/common_settings.h"
+#include "settings/net_view_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "file_error_expect.h"
 #include "files/console_syntax.h"
 #include "files/file_error.h"
+#include "files/game_build.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
 #include "temp_folder.h"
@@ -103,17 +106,70 @@ TEST(ParseConfigLine, TextsAreTheValueTheConsoleSets) {
     EXPECT_EQ(Parse({u"name \"a\"", u"name \"b\""}).name, u"b");
 }
 
-TEST(ReadConfig, ReadsEveryLineEndingIncludingLfAlone) {
-    TempFolder folder;
-    folder.Write(u"/config.cfg",
-                 "hud_fastswitch \"1\"\nhud_centerid \"1\"\r\nsensitivity \"2.5\"\rname "
-                 "\"\xcd\xe6\xbc\xd2\"\n");
-    CommonSettings s = ReadConfig(folder.path()).settings;
-    EXPECT_EQ(s.fastSwitch, 1);
-    EXPECT_EQ(s.centerId, 1);
-    EXPECT_EQ(s.leftHand, 0);
-    EXPECT_EQ(s.sensitivity, u"2.5");
-    EXPECT_EQ(s.name, u"玩家");
+// Lines end at LF, after a CR or not; a lone CR is read as the folder's build reads it.
+TEST(ReadConfig, ReadsEveryLineEndingAndALoneCrAsTheBuildDoes) {
+    const std::string file =
+        "hud_fastswitch \"1\"\nhud_centerid \"1\"\r\nsensitivity \"2.5\"\rname "
+        "\"\xcd\xe6\xbc\xd2\"\n";
+    struct Case {
+        GameBuild build;
+        std::u16string name;  // to GoldSrc the CR is a blank: name is an argument of sensitivity
+    } cases[] = {{GameBuild::Unknown, u""}, {GameBuild::Steam, u""}, {GameBuild::Xash3D, u"玩家"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.build));
+        TempFolder folder;
+        folder.Write(u"/config.cfg", file);
+        CommonSettings s = ReadConfig(folder.path(), {c.build, false}).settings;
+        EXPECT_EQ(s.fastSwitch, 1);
+        EXPECT_EQ(s.centerId, 1);
+        EXPECT_EQ(s.leftHand, 0);
+        EXPECT_EQ(s.sensitivity, u"2.5");
+        EXPECT_EQ(s.name, c.name);
+    }
+}
+
+// Values as the engine of the folder's build reads them, and an apply that changes nothing keeps
+// what the game ends with: GoldSrc's C atof, Xash3D's own number reading, a lone CR.
+TEST(ReadConfig, BoxesReadTheNumberAsTheBuildReadsItAndGoBackAsRead) {
+    struct Case {
+        const char* what;
+        GameBuild build;
+        std::string lines;
+        int fastSwitch, centerId;
+        std::string tail;  // the first two lines the rewrite writes
+    } cases[] = {
+        {"a blank inside the quotes is skipped", GameBuild::Steam, "hud_fastswitch \" 1\"\r\n", 1,
+         0, "hud_fastswitch \" 1\"\r\nhud_centerid \"0\"\r\n"},
+        {"a blank inside the quotes, Xash3D", GameBuild::Xash3D, "hud_fastswitch \" 1\"\r\n", 1, 0,
+         "hud_fastswitch \" 1\"\r\nhud_centerid \"0\"\r\n"},
+        {"0.0.1 is 0 to C's atof", GameBuild::Steam, "hud_fastswitch \"0.0.1\"\r\n", 0, 0,
+         "hud_fastswitch \"0.0.1\"\r\nhud_centerid \"0\"\r\n"},
+        {"0.0.1 is 0 to an unknown build, read as GoldSrc", GameBuild::Unknown,
+         "hud_fastswitch \"0.0.1\"\r\n", 0, 0,
+         "hud_fastswitch \"0.0.1\"\r\nhud_centerid \"0\"\r\n"},
+        {"0.0.1 is 0.1 to Xash3D", GameBuild::Xash3D, "hud_fastswitch \"0.0.1\"\r\n", 1, 0,
+         "hud_fastswitch \"0.0.1\"\r\nhud_centerid \"0\"\r\n"},
+        {"an exponent counts to C's atof", GameBuild::OldNonSteam, "hud_centerid 1e0\r\n", 0, 1,
+         "hud_fastswitch \"0\"\r\nhud_centerid 1e0\r\n"},
+        {"a lone CR is a blank to GoldSrc: one command", GameBuild::Steam,
+         "hud_centerid 0\rhud_centerid 1\r\n", 0, 0,
+         "hud_fastswitch \"0\"\r\nhud_centerid 0\rhud_centerid 1\r\n"},
+        {"a lone CR ends a command to Xash3D", GameBuild::Xash3D,
+         "hud_centerid 0\rhud_centerid 1\r\n", 0, 1, "hud_fastswitch \"0\"\r\nhud_centerid 1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.lines);
+        const ConfigRead read = ReadConfig(folder.path(), {c.build, false});
+        EXPECT_EQ(read.settings.fastSwitch, c.fastSwitch);
+        EXPECT_EQ(read.settings.centerId, c.centerId);
+        RewriteConfig(folder.path(), read, read.settings);
+        EXPECT_EQ(folder.Read(u"/config.cfg"), c.tail + "setinfo lefthand \"0\"\r\n");
+        const ConfigRead again = ReadConfig(folder.path(), {c.build, false});
+        EXPECT_EQ(again.settings.fastSwitch, c.fastSwitch);
+        EXPECT_EQ(again.settings.centerId, c.centerId);
+    }
 }
 
 CommonSettings Chosen(int fastSwitch, int centerId, int leftHand, std::u16string sensitivity,
@@ -144,18 +200,18 @@ TEST(RewriteConfig, KeepsOtherLinesAndAppendsTheFiveLines) {
               "sensitivity \"5\"\r\nname \"new\"\r\n");
 }
 
-// A config far larger than one read, with every kind of line end and owned lines on both sides
-// of where the reads end: every other line comes back byte for byte, ended by CR LF.
+// A config far larger than one read, with both line ends and owned lines on both sides of where
+// the reads end: every other line comes back byte for byte with its own line end.
 TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
     std::string file, expected;
     auto add = [&](const std::string& line, const char* ending, bool owned) {
         file += line + ending;
         if (!owned)
-            expected += line + "\r\n";
+            expected += line + ending;
     };
-    const char* endings[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
+    const char* endings[] = {"\r\n", "\n", "\r\n", "\r\n"};
     for (int i = 0; file.size() < 1500000; ++i) {
-        add("bind \"KP_" + std::to_string(i) + "\" \"say \xc4\xe3\xba\xc3\"", endings[i % 5],
+        add("bind \"KP_" + std::to_string(i) + "\" \"say \xc4\xe3\xba\xc3\"", endings[i % 4],
             false);
         if (i % 997 == 0)
             add("sensitivity \"" + std::to_string(i % 9 + 1) + "\"", endings[i % 3], true);
@@ -170,10 +226,52 @@ TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
     ConfigRead read = ReadConfig(folder.path());
     EXPECT_EQ(read.settings.sensitivity, u"7");
     RewriteConfig(folder.path(), read, Chosen(1, 0, 0, u"7", u"p"));
-    EXPECT_EQ(folder.Read(u"/config.cfg"),
-              expected +
-                  "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
-                  "sensitivity \"7\"\r\nname \"p\"\r\n");
+    const std::string written = folder.Read(u"/config.cfg");
+    // Compared in pieces: a failure shows where, not a diff of a megabyte.
+    ASSERT_EQ(written.size(),
+              expected.size() + std::string_view("hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\n"
+                                                 "setinfo lefthand \"0\"\r\nsensitivity "
+                                                 "\"7\"\r\nname \"p\"\r\n")
+                                    .size());
+    EXPECT_TRUE(written.starts_with(expected));
+    EXPECT_EQ(written.substr(expected.size()),
+              "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"
+              "sensitivity \"7\"\r\nname \"p\"\r\n");
+}
+
+// A line of commands longer than several reads is read in pieces cut where a command ends:
+// what it sets and what a rewrite keeps of it are those of the whole line.
+TEST(RewriteConfig, ALineOfCommandsLongerThanAReadIsReadAndKeptWhole) {
+    std::string line;
+    for (int i = 0; line.size() < 1500000; ++i) {
+        line += "setinfo \"_x" + std::to_string(i) + "\" \"1\"; ";
+        if (i == 20000)
+            line += "hud_centerid 1; ";
+        if (i == 40000)
+            line += "sensitivity \"2.5\";";
+        if (i == 60000)
+            line += "bind \"k\" \"say a;b\"; // a comment to the end: ";
+    }
+    const std::string file = "bind \"w\" \"+forward\"\n" + line + "fps_max 100\nrate 25000\n";
+    std::string kept = line;
+    // Each goes with the blank before it and the ";" after it.
+    for (std::string_view owned : {" hud_centerid 1;", " sensitivity \"2.5\";"})
+        kept.erase(kept.find(owned), owned.size());
+    // The comment after the bind runs to the LF: fps_max 100 is in it.
+    TempFolder folder;
+    folder.Write(u"/config.cfg", file);
+    const ConfigRead read = ReadConfig(folder.path());
+    EXPECT_EQ(read.settings.centerId, 1);
+    EXPECT_EQ(read.settings.sensitivity, u"2.5");
+    EXPECT_EQ(read.viewCvars[ViewCvar::FpsMax], std::nullopt);
+    EXPECT_EQ(read.viewCvars[ViewCvar::Rate], "25000");
+    RewriteConfig(folder.path(), read, read.settings);
+    const std::string written = folder.Read(u"/config.cfg");
+    const std::string expected = "bind \"w\" \"+forward\"\n" + kept +
+                                 "fps_max 100\nrate 25000\nhud_fastswitch \"0\"\n"
+                                 "hud_centerid 1\nsetinfo lefthand \"0\"\nsensitivity \"2.5\"\n";
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
 }
 
 TEST(RewriteConfig, EmptyFileGetsExactlyTheFiveLinesAndASecondRewriteChangesNothing) {
@@ -203,13 +301,34 @@ TEST(RewriteConfig, CarriesLinesThatAreNotGbkOverByteForByte) {
                   "setinfo lefthand \"0\"\r\nsensitivity \"3\"\r\nname \"p\"\r\n");
 }
 
-TEST(RewriteConfig, LfOnlyFileFromLinuxLosesItsOldSettingLines) {
-    TempFolder folder;
-    folder.Write(u"/config.cfg", "bind \"w\" \"+forward\"\nname \"old\"\nsensitivity \"9\"\n");
-    ReadAndRewrite(folder, Chosen(0, 0, 0, u"9", u"old"));
-    EXPECT_EQ(folder.Read(u"/config.cfg"),
-              "bind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
-              "setinfo lefthand \"0\"\r\nsensitivity \"9\"\r\nname \"old\"\r\n");
+// A Linux config.cfg ends its lines in LF alone: the tool's lines do too. Lines that do not agree
+// get CR LF.
+TEST(RewriteConfig, TheToolsLinesTakeTheFilesLineEndWhenAllItsLinesAgree) {
+    struct Case {
+        std::string file;
+        std::string written;
+    } cases[] = {
+        {"bind \"w\" \"+forward\"\nname \"old\"\nsensitivity \"9\"\n",
+         "bind \"w\" \"+forward\"\nhud_fastswitch \"0\"\nhud_centerid \"0\"\n"
+         "setinfo lefthand \"0\"\nsensitivity \"9\"\nname \"old\"\n"},
+        {"bind \"w\" \"+forward\"\nname \"old\"",
+         "bind \"w\" \"+forward\"\nhud_fastswitch \"0\"\n"
+         "hud_centerid \"0\"\nsetinfo lefthand \"0\"\nname \"old\"\n"},
+        {"bind \"w\" \"+forward\"\r\nname \"old\"\nbind \"s\" \"+back\"",
+         "bind \"w\" \"+forward\"\r\nbind \"s\" \"+back\"\r\nhud_fastswitch \"0\"\r\n"
+         "hud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\nname \"old\"\r\n"},
+        {"bind \"w\" \"+forward\"",
+         "bind \"w\" \"+forward\"\r\nhud_fastswitch \"0\"\r\n"
+         "hud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.file);
+        const ConfigRead read = ReadConfig(folder.path());
+        RewriteConfig(folder.path(), read, read.settings);
+        EXPECT_EQ(folder.Read(u"/config.cfg"), c.written);
+    }
 }
 
 TEST(RewriteConfig, NameOutsideGbkStopsBeforeAnythingIsWritten) {
@@ -244,6 +363,8 @@ const std::string kGameLines =
     "// This file is overwritten whenever you change your options in the game.\r\n"
     "unbindall\r\nbind \"w\" \"+forward\"\r\nrate \"25000\"\r\n";
 
+// Before 1.6 the hand line that runs last decides, in either form. A box left alone writes back
+// the commands the game runs; a changed one writes every form anew.
 TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
     struct Case {
         const char* what;
@@ -253,18 +374,20 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
         std::string written;    // the tool's lines after hud_centerid
     } cases[] = {
         {"quoted key as the game writes it", "setinfo \"lefthand\" \"1\"\r\n", 1, 1,
-         "setinfo lefthand \"1\"\r\n"},
+         "setinfo \"lefthand\" \"1\"\r\n"},
         {"quoted key, unticked", "setinfo \"lefthand\" \"1\"\r\n", 1, 0,
          "setinfo lefthand \"0\"\r\n"},
-        {"unquoted value", "setinfo lefthand 1\r\n", 1, 1, "setinfo lefthand \"1\"\r\n"},
+        {"unquoted value", "setinfo lefthand 1\r\n", 1, 1, "setinfo lefthand 1\r\n"},
         {"later games: cl_righthand 0 is the left hand", "cl_righthand \"0\"\r\n", 1, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"cl_righthand unquoted", "cl_righthand 0\r\n", 1, 1,
-         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+         "setinfo lefthand \"1\"\r\ncl_righthand 0\r\n"},
         {"right hand ticked to the left", "cl_righthand \"1\"\r\n", 0, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"cl_righthand after setinfo wins", "setinfo lefthand \"1\"\r\ncl_righthand \"1\"\r\n", 0,
-         0, "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+         0, "setinfo lefthand \"1\"\r\ncl_righthand \"1\"\r\n"},
+        {"cl_righthand after setinfo, ticked", "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n",
+         0, 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
         {"a later 0 unticks", "setinfo \"lefthand\" \"1\"\r\nsetinfo lefthand \"0\"\r\n", 0, 0,
          "setinfo lefthand \"0\"\r\n"},
         {"hand line without a value reads nothing", "cl_righthand \"0\"\r\ncl_righthand\r\n", 1, 1,
@@ -287,33 +410,50 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
     }
 }
 
-// 1.6 reads the hand from cl_righthand alone: for it the line is written whatever the file held,
+// 1.6 reads the hand from cl_righthand alone, and the game writes a stale setinfo after it: the
+// box shows cl_righthand when a file sets it, and the line is written whatever the file held,
 // once.
-TEST(LeftHand, AGameThatReadsClRighthandGetsItsLineEvenWhenTheFileHadNone) {
+TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
     struct Case {
         const char* what;
         std::string handLines;
+        std::string userconfig;  // none when empty
+        int shown;
         int chosen;
-        std::string written;
+        std::string written;    // the tool's lines after hud_centerid
+        std::string kept = "";  // what stays of handLines
     } cases[] = {
-        {"no hand line, ticked", "", 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
-        {"no hand line, unticked", "", 0, "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
-        {"the setinfo line alone", "setinfo \"lefthand\" \"1\"\r\n", 1,
+        {"no hand line, ticked", "", "", 0, 1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"no hand line, unticked", "", "", 0, 0,
+         "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
+        {"the setinfo line alone", "setinfo \"lefthand\" \"1\"\r\n", "", 1, 1,
+         "setinfo \"lefthand\" \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"a cl_righthand line is renewed, not doubled", "cl_righthand \"1\"\r\n", "", 0, 1,
          "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
-        {"a cl_righthand line is renewed, not doubled", "cl_righthand \"1\"\r\n", 1,
-         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        // The game's own order after the player chose the right hand in its Options.
+        {"the game's cl_righthand, then its stale setinfo, left alone",
+         "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0, 0,
+         "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n"},
+        {"the game's order, ticked", "cl_righthand \"1\"\r\nsetinfo \"lefthand\" \"1\"\r\n", "", 0,
+         1, "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
+        {"cl_righthand of userconfig.cfg decides",
+         "setinfo \"lefthand\" \"0\"\r\nexec userconfig.cfg\r\n", "cl_righthand 0\n", 1, 1,
+         "setinfo \"lefthand\" \"0\"\r\ncl_righthand 0\r\n", "exec userconfig.cfg\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", kGameLines + c.handLines + "sensitivity \"3\"\r\n");
-        ConfigRead read = ReadConfig(folder.path());
-        read.gameReadsRightHand = true;
+        if (!c.userconfig.empty())
+            folder.Write(u"/userconfig.cfg", c.userconfig);
+        const ConfigGame cs16{GameBuild::Steam, true};
+        ConfigRead read = ReadConfig(folder.path(), cs16);
+        EXPECT_EQ(read.settings.leftHand, c.shown);
         RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
         EXPECT_EQ(folder.Read(u"/config.cfg"),
-                  kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.written +
-                      "sensitivity \"3\"\r\n");
-        EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
+                  kGameLines + c.kept + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" +
+                      c.written + "sensitivity \"3\"\r\n");
+        EXPECT_EQ(ReadConfig(folder.path(), cs16).settings.leftHand, c.chosen);
     }
 }
 
@@ -448,8 +588,8 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
         {"no line and the box left empty: no line at all", "", u"", u"", ""},
         {"no line and a value typed", "", u"", u" 7 ", "sensitivity \" 7 \"\r\n"},
         {"an empty value read stays", "sensitivity \"\"\r\n", u"", u"", "sensitivity \"\"\r\n"},
-        {"a quote the line's end closes keeps its blanks", "sensitivity \"3 \r\n", u"3 ", u"3 ",
-         "sensitivity \"3 \r\n"},
+        {"a quote the line's end closes keeps its blanks and goes back closed",
+         "sensitivity \"3 \r\n", u"3 ", u"3 ", "sensitivity \"3 \"\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,8 +608,9 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
 }
 
 // Files of owned lines in every form, other lines and every line end, in random order and of
-// sizes up to several reads: ReadConfig reads what ParseConfigLine makes of the lines one by one,
-// and RewriteConfig keeps every other line byte for byte, ended by CR LF.
+// sizes up to several reads: ReadConfig reads what ParseConfigLine makes of the console's lines
+// (cut at LF) one by one, and RewriteConfig keeps every other line byte for byte with its own line
+// end; its own lines take the file's line end when all lines agree, CR LF otherwise.
 TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
     const std::string owned[] = {
         "hud_fastswitch \"1\"",
@@ -534,16 +675,39 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
                 isOwned ? owned[random() % std::size(owned)] : other[random() % std::size(other)];
             file += i + 1 == lines && random() % 2 == 0 ? "" : endings[random() % 5];
         }
-        // The lines as the file holds them: a lone CR before an empty line ending in LF is a
-        // CR LF.
         std::string kept;
         ConfigRead expected;
         bool rightHand = false;
-        for (const std::string& line : SplitLines(file)) {
+        size_t lfEnds = 0, crLfEnds = 0;
+        for (size_t start = 0; start < file.size();) {
+            size_t lf = file.find('\n', start);
+            const size_t next = lf == std::string::npos ? file.size() : lf + 1;
+            size_t textEnd = lf == std::string::npos ? file.size() : lf;
+            if (lf != std::string::npos && lf > start && file[lf - 1] == '\r') {
+                --textEnd;
+                ++crLfEnds;
+            } else if (lf != std::string::npos) {
+                ++lfEnds;
+            }
+            const std::string line = file.substr(start, textEnd - start);
             ParseConfigLine(line, expected);
             rightHand = rightHand || (ownsLine(line) && line.starts_with("cl_righthand"));
-            if (!ownsLine(line))
-                kept += line + "\r\n";
+            if (!ownsLine(line)) {
+                kept += file.substr(start, next - start);
+            } else if (const size_t comment = line.find("\r//");
+                       comment != std::string::npos &&
+                       std::count(line.begin(), line.begin() + comment, '"') % 2 == 0) {
+                // To GoldSrc the CR is a blank before a comment, which stays.
+                kept += file.substr(start + comment + 1, next - start - comment - 1);
+            }
+            start = next;
+        }
+        const std::string end = lfEnds > 0 && crLfEnds == 0 ? "\n" : "\r\n";
+        // A last line without an LF gets the line end, in place of the CRs it ends with.
+        if (!kept.empty() && kept.back() != '\n') {
+            while (kept.back() == '\r')
+                kept.pop_back();
+            kept += end;
         }
         SCOPED_TRACE(std::to_string(lines) + " lines");
         TempFolder folder;
@@ -558,12 +722,35 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
         EXPECT_EQ(read.nameLine, expected.nameLine);
         EXPECT_EQ(read.nameInUtf8, expected.nameInUtf8);
 
-        RewriteConfig(folder.path(), read, Chosen(1, 0, 1, u"5", u"q"));
-        EXPECT_EQ(folder.Read(u"/config.cfg"),
-                  kept +
-                      "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\n" +
-                      (rightHand ? "cl_righthand \"0\"\r\n" : "") +
-                      "sensitivity \"5\"\r\nname \"q\"\r\n");
+        // A setting left as it was goes back as the command that set it, closed.
+        const CommonSettings chosen = Chosen(1, 0, 1, u"5", u"q");
+        RewriteConfig(folder.path(), read, chosen);
+        auto line = [&](Setting setting, bool changed, const std::string& toolForm) {
+            const LastCommand& last = expected.last[static_cast<size_t>(setting)];
+            if (changed || !last.set)
+                return toolForm + "\n";
+            return last.command + (last.closed ? "" : "\"") + "\n";
+        };
+        const bool handChanged = expected.settings.leftHand != 1;
+        std::string tail =
+            line(Setting::FastSwitch, expected.settings.fastSwitch != 1, "hud_fastswitch \"1\"") +
+            line(Setting::CenterId, expected.settings.centerId != 0, "hud_centerid \"0\"");
+        // Two hand lines left alone run in the order they ran.
+        const LastCommand& left = expected.last[static_cast<size_t>(Setting::LeftHand)];
+        const LastCommand& right = expected.last[static_cast<size_t>(Setting::RightHand)];
+        const bool rightFirst = !handChanged && left.set && right.set && right.order < left.order;
+        if (rightFirst)
+            tail += line(Setting::RightHand, handChanged, "cl_righthand \"0\"");
+        tail += line(Setting::LeftHand, handChanged, "setinfo lefthand \"1\"");
+        if (rightHand && !rightFirst)
+            tail += line(Setting::RightHand, handChanged, "cl_righthand \"0\"");
+        tail += line(Setting::Sensitivity, expected.settings.sensitivity != chosen.sensitivity,
+                     "sensitivity \"5\"");
+        tail += line(Setting::Name, expected.settings.name != chosen.name, "name \"q\"");
+        std::string tailInEnd;
+        for (char byte : tail)
+            tailInEnd += byte == '\n' ? end : std::string(1, byte);
+        EXPECT_EQ(folder.Read(u"/config.cfg"), kept + tailInEnd);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/game_build.h"
 #include "files/text_file.h"
 #include "settings/common_settings.h"
 #include "settings/net_view_choices.h"
@@ -62,7 +63,8 @@ TEST(NetViewSettings, TheReaderTakesWhatTheConsoleEndsWith) {
         {"exec and the cvar on one line, in order",
          "exec userconfig.cfg; cl_crosshair_size large\r\n", "cl_crosshair_size small\r\n",
          ViewCvar::CrosshairSize, "large"},
-        {"a lone CR ends a command", "fps_max 60\rfps_max 100\r\n", "", ViewCvar::FpsMax, "100"},
+        {"a lone CR is a blank to GoldSrc: one command", "fps_max 60\rfps_max 100\r\n", "",
+         ViewCvar::FpsMax, "60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +221,6 @@ TEST(NetViewSettings, EachChoiceOwnsTheLinesOfItsCvars) {
 }
 
 TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes) {
-    TempFolder folder;
     const std::string lines =
         "rate 25000; Fps_Max 100 // cap\r\n"
         "bind \"F1\" \"fps_max 60\"\r\n"
@@ -228,25 +229,60 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
         "fps_max 100;fps_max 101\r\n"
         "// after a lone CR\rfps_max 60\n\n"
         "exec userconfig.cfg\r\n";
-    folder.Write(u"/config.cfg", kTop + lines);
     const std::string userconfig = "// mine\nfps_max  60 ;  rate 30000\nfps_max \"101\"\n";
-    folder.Write(u"/userconfig.cfg", userconfig);
+    struct Case {
+        GameBuild build;
+        std::string kept;  // of lines, which end in CR LF and LF: the tool's lines in CR LF
+    } cases[] = {
+        // A lone CR is a blank to GoldSrc: the third line is one fps_max command, the comment
+        // runs on to the LF.
+        {GameBuild::Steam,
+         "rate 25000 // cap\r\nbind \"F1\" \"fps_max 60\"\r\n// after a lone CR\rfps_max 60\n\n"
+         "exec userconfig.cfg\r\n"},
+        {GameBuild::Xash3D,
+         "rate 25000 // cap\r\nbind \"F1\" \"fps_max 60\"\r\ncl_crosshair_size  small \t\r\n"
+         "// after a lone CR\n\nexec userconfig.cfg\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.build));
+        TempFolder folder;
+        folder.Write(u"/config.cfg", kTop + lines);
+        folder.Write(u"/userconfig.cfg", userconfig);
+        const ConfigRead read = ReadConfig(folder.path(), {c.build, false});
+        EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "101");
+        ViewCvarValues changes;
+        AddChoice(ChoicesOf(ViewList::FrameCap, false), 1, read.viewCvars, changes);
+        RewriteConfig(folder.path(), read, read.settings, changes);
+        EXPECT_EQ(folder.Read(u"/config.cfg"),
+                  kTop + c.kept + "fps_max \"100\"\r\n" + kOwned + "\r\n");
+        // The player keeps it in userconfig.cfg: there its last command says what was chosen,
+        // in place, every other byte kept.
+        EXPECT_EQ(folder.Read(u"/userconfig.cfg"),
+                  "// mine\nfps_max  60 ;  rate 30000\nfps_max \"100\"\n");
+        EXPECT_EQ(Value(ReadConfig(folder.path(), {c.build, false}).viewCvars, ViewCvar::FpsMax),
+                  "100");
+    }
+}
+
+// The game runs autoexec.cfg first, then config.cfg: a cvar only autoexec.cfg sets shows, and a
+// change is written where it stands and at the end of config.cfg, which runs after it.
+TEST(NetViewSettings, ACvarOnlyAutoexecCfgSetsShowsAndIsChangedThere) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\n");
+    folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\nfps_max 100\n");
+    folder.Write(u"/tavrik.cfg", "fps_max 30\n");  // the tool's own: not read
     const ConfigRead read = ReadConfig(folder.path());
-    EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "101");
+    EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "100");
+    EXPECT_EQ(MatchingPreset(ChoicesOf(ViewList::FrameCap, false), read.viewCvars), 1u);
+    // Left alone, nothing of it changes.
+    RewriteConfig(folder.path(), read, read.settings);
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\nfps_max 100\n");
     ViewCvarValues changes;
-    AddChoice(ChoicesOf(ViewList::FrameCap, false), 1, read.viewCvars, changes);
+    AddChoice(ChoicesOf(ViewList::FrameCap, false), 0, read.viewCvars, changes);
     RewriteConfig(folder.path(), read, read.settings, changes);
-    EXPECT_EQ(folder.Read(u"/config.cfg"), kTop +
-                                               "rate 25000 // cap\r\n"
-                                               "bind \"F1\" \"fps_max 60\"\r\n"
-                                               "cl_crosshair_size  small \t\r\n"
-                                               "// after a lone CR\r\n\r\n"
-                                               "exec userconfig.cfg\r\n" +
-                                               "fps_max \"100\"\r\n" + kOwned + "\r\n");
-    // The player keeps it in userconfig.cfg: there each command says what was chosen, in place.
-    EXPECT_EQ(folder.Read(u"/userconfig.cfg"),
-              "// mine\nfps_max \"100\" ;  rate 30000\nfps_max \"100\"\n");
-    EXPECT_EQ(Value(ReadConfig(folder.path()).viewCvars, ViewCvar::FpsMax), "100");
+    EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\nfps_max \"60\"\n");
+    EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("fps_max \"60\"\r\n" + kOwned + "\r\n"));
+    EXPECT_EQ(Value(ReadConfig(folder.path()).viewCvars, ViewCvar::FpsMax), "60");
 }
 
 TEST(NetViewSettings, ListsLeftAloneWriteWhatTheApplyWroteWithoutThem) {
@@ -264,7 +300,7 @@ TEST(NetViewSettings, ListsLeftAloneWriteWhatTheApplyWroteWithoutThem) {
     RewriteConfig(folder.path(), read, read.settings, changes);
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               kTop + kGameLines + "rate 30000\r\nexec userconfig.cfg\r\n" +
-                  "hud_fastswitch \"1\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n");
+                  "hud_fastswitch 1\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n");
     EXPECT_EQ(folder.Read(u"/userconfig.cfg"), userconfig);
 }
 
