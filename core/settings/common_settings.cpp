@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/apply_files.h"
 #include "files/console_syntax.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
@@ -454,7 +455,8 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
             if (added) {
                 const std::u16string executed = FilePath(gameFolder, u"/" + file);
                 if (FileExists(executed))
-                    known->second = ReadWholeFileBytes(executed);
+                    known->second =
+                        ReadingFile(executed, [&] { return ReadWholeFileBytes(executed); });
             }
             return known->second ? &*known->second : nullptr;
         };
@@ -488,11 +490,15 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     const ExecutedFileRewrite executedRewrite(chosen, sensitivity, name);
     // The files config.cfg runs, with their new bytes where a command in them changes.
     std::vector<std::pair<std::u16string, std::string>> executedFiles;
+    // Each file once, however it is named, and all found writable before the first is written.
+    ApplyFiles files;
 
     // Opened first: a file that cannot be read is reported before anything changes. A line too
     // long to hold is a failure to read the file as well.
     ReadingFile(path, [&] {
         LineBlockReader lines(path);
+        files.Take(path);
+        files.WillWrite(path, Attributes::ResetToNormal);
         WriteWholeFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
             bool rightHandLine = false;
             std::vector<std::u16string> executed;
@@ -512,16 +518,23 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
                 // One that stands there but cannot be read is a failure, not a file to skip:
                 // the setting would not take effect.
                 const std::u16string executedPath = FilePath(gameFolder, u"/" + file);
-                if (!FileExistsReadableOrNot(executedPath))
+                // config.cfg itself, or a file read already under another name, is left to
+                // that name's write.
+                if (!FileExistsReadableOrNot(executedPath) || !files.Take(executedPath))
                     continue;
-                const std::string bytes = ReadWholeFileBytes(executedPath);
-                std::optional<std::string> changed = executedRewrite.Apply(bytes);
-                if (auto viewChanged =
-                        ChangedCvarsInPlace(changed ? *changed : bytes, changedCvars))
-                    changed = std::move(viewChanged);
-                if (changed)
-                    executedFiles.emplace_back(executedPath, std::move(*changed));
+                ReadingFile(executedPath, [&] {
+                    const std::string bytes = ReadWholeFileBytes(executedPath);
+                    std::optional<std::string> changed = executedRewrite.Apply(bytes);
+                    if (auto viewChanged =
+                            ChangedCvarsInPlace(changed ? *changed : bytes, changedCvars))
+                        changed = std::move(viewChanged);
+                    if (changed) {
+                        files.WillWrite(executedPath, Attributes::ResetToNormal);
+                        executedFiles.emplace_back(executedPath, std::move(*changed));
+                    }
+                });
             }
+            files.CheckWritable();
             // The changed view cvars come first: an apply that leaves them alone then keeps
             // their lines where they are, in front of the common settings' lines.
             std::vector<std::string> owned = ChangedCvarLines(changedCvars);
@@ -549,6 +562,7 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     // (userconfig.cfg) keeps every other byte, and its changed commands say what was chosen.
     for (const auto& [executedPath, bytes] : executedFiles)
         ReplaceFileBytes(executedPath, bytes, Attributes::ResetToNormal);
+    files.Rejoin();
 }
 
 }  // namespace tavrik
