@@ -455,20 +455,24 @@ ConfigRead ReadConfig(const std::u16string& gameFolder) {
             if (added) {
                 const std::u16string executed = FilePath(gameFolder, u"/" + file);
                 if (FileExists(executed))
-                    known->second =
-                        ReadingFile(executed, [&] { return ReadWholeFileBytes(executed); });
+                    known->second = ReadWholeFileBytes(executed);
             }
             return known->second ? &*known->second : nullptr;
         };
+        // Memory that runs out while a file is held is a failure to read that file.
         auto executeForReader = [&](const std::u16string& file) {
-            if (const std::string* bytes = execute(file))
-                for (const console::Line& line : console::SplitLines(*bytes))
-                    reader.Apply(line.text);
+            ReadingFile(FilePath(gameFolder, u"/" + file), [&] {
+                if (const std::string* bytes = execute(file))
+                    for (const console::Line& line : console::SplitLines(*bytes))
+                        reader.Apply(line.text);
+            });
         };
         auto executeForViewReader = [&](const std::u16string& file) {
-            if (const std::string* bytes = execute(file))
-                for (const console::Line& line : console::SplitLines(*bytes))
-                    viewReader.ReadExecutedLine(line.text);
+            ReadingFile(FilePath(gameFolder, u"/" + file), [&] {
+                if (const std::string* bytes = execute(file))
+                    for (const console::Line& line : console::SplitLines(*bytes))
+                        viewReader.ReadExecutedLine(line.text);
+            });
         };
         LineBlockReader lines(path);
         for (std::string_view block; !(block = lines.Next()).empty();) {
