@@ -74,6 +74,17 @@ class FolderInPlace : public InPlaceOfTarget {
     }
 };
 
+// The target another name of config.cfg, which the game then runs twice.
+class HardLinkToConfigInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        std::error_code error;
+        fs::create_hard_link(file.parent_path() / "config.cfg", file, error);
+        if (error)
+            return "no hard link can be made here: " + error.message();
+        return std::nullopt;
+    }
+};
+
 class ReadOnlyTarget : public Fault {
 public:
     std::optional<std::string> Apply(const TempFolder& folder,
@@ -435,6 +446,42 @@ private:
     fs::path aside_;
 };
 
+class LinkToConfigInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        fs::create_symlink("config.cfg", file);
+        return std::nullopt;
+    }
+};
+
+// The target bound onto itself and made read-only there, as a player's read-only mount would
+// have it: readable, but no write reaches it, not even root's.
+class ReadOnlyBind : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        if (!RunningAsRoot())
+            return "only root may bind a file";
+        file_ = folder.Native(target);
+        if (::mount(file_.c_str(), file_.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return SystemReason("no file can be bound here");
+        mounted_ = true;
+        if (::mount(nullptr, file_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+            0)
+            return SystemReason("the bound file cannot be made read-only");
+        return std::nullopt;
+    }
+    void Remove() override {
+        if (mounted_)
+            ::umount2(file_.c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
+    ~ReadOnlyBind() override { ReadOnlyBind::Remove(); }
+
+private:
+    fs::path file_;
+    bool mounted_ = false;
+};
+
 class DanglingLinkInPlace : public InPlaceOfTarget {
     std::optional<std::string> Put(const fs::path& file) override {
         // Out of the game folder, to a file that is not there: a write must not make it.
@@ -462,6 +509,10 @@ std::error_code ErrorFor(Reason reason) {
             return Win32Code(ERROR_DISK_FULL);
         case Reason::HeldByAnother:
             return Win32Code(ERROR_SHARING_VIOLATION);
+        case Reason::ReadOnlyFileSystem:
+            return Win32Code(ERROR_WRITE_PROTECT);
+        case Reason::Busy:
+            return Win32Code(ERROR_BUSY);
 #else
         case Reason::AccessDenied:
             return std::make_error_code(std::errc::permission_denied);
@@ -475,6 +526,10 @@ std::error_code ErrorFor(Reason reason) {
             return std::make_error_code(std::errc::no_space_on_device);
         case Reason::IsAFolder:
             return std::make_error_code(std::errc::is_a_directory);
+        case Reason::ReadOnlyFileSystem:
+            return std::make_error_code(std::errc::read_only_file_system);
+        case Reason::Busy:
+            return std::make_error_code(std::errc::device_or_resource_busy);
 #endif
         case Reason::NotARegularFile:
             return platform::MakeError(platform::Refusal::NotARegularFile);
@@ -512,6 +567,12 @@ const char* NameOf(FaultKind kind) {
             return "files named like temporary ones";
         case FaultKind::HardLinkedBackup:
             return "a backup hard-linked to the target";
+        case FaultKind::ReadOnlyBind:
+            return "target bound read-only";
+        case FaultKind::LinkToConfig:
+            return "a link to config.cfg in place of the target";
+        case FaultKind::HardLinkToConfig:
+            return "a hard link to config.cfg in place of the target";
     }
     return "?";
 }
@@ -531,6 +592,8 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
             return std::make_unique<LookalikeNames>();
         case FaultKind::HardLinkedBackup:
             return std::make_unique<HardLinkedBackup>();
+        case FaultKind::HardLinkToConfig:
+            return std::make_unique<HardLinkToConfigInPlace>();
 #ifdef _WIN32
         case FaultKind::HeldOpen:
             return std::make_unique<HeldOpen>();
@@ -554,6 +617,10 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
             return std::make_unique<DanglingFolderLink>();
         case FaultKind::HeldOpen:
             return std::make_unique<Unavailable>("POSIX files have no sharing modes");
+        case FaultKind::ReadOnlyBind:
+            return std::make_unique<ReadOnlyBind>();
+        case FaultKind::LinkToConfig:
+            return std::make_unique<LinkToConfigInPlace>();
 #endif
     }
     return nullptr;
