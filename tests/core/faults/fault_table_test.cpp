@@ -66,77 +66,84 @@ constexpr const char16_t* kConfig = u"/config.cfg";
 
 // By fault, the outcome for each writer in the order of GameWriters(): config rewrite, scripts
 // off (delete), scripts off (edit), save tavrik.cfg, save autoexec.cfg, save action list, model
-// swap, model restore, config rewrite at userconfig.cfg. Scripts off leaves alone an
+// swap, model restore, and the config rewrite of two files at config.cfg (as the rewrite of one)
+// and at userconfig.cfg. Scripts off leaves alone an
 // autoexec.cfg it cannot open; the save reads autoexec.cfg and the action list before it writes
 // anything; the config rewrite checks userconfig.cfg before it writes config.cfg, and shares its
 // folder with it.
 struct Row {
     FaultKind fault;
-    Expected writers[9];
+    Expected writers[10];
 };
 const Row kTable[] = {
     {FaultKind::ReadOnly,
      {kWritten, kWritten, kWritten, Refused(W, Reason::AccessDenied), kWritten, kWritten,
-      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied), kWritten}},
+      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied), kWritten, kWritten}},
     {FaultKind::ImmutableTarget,
      {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted),
-      Copy(Reason::NotPermitted), Copy(Reason::NotPermitted),
+      Copy(Reason::NotPermitted), Copy(Reason::NotPermitted), Refused(W, Reason::NotPermitted),
       RefusedFirst(W, Reason::NotPermitted)}},
     {FaultKind::ImmutableFolder,
      {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted), kSameFolderAsTavrikCfg,
       Refused(W, Reason::NotPermitted), Copy(Reason::NotPermitted), Copy(Reason::NotPermitted),
-      Refused(W, Reason::NotPermitted, kConfig)}},
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted, kConfig)}},
     {FaultKind::MissingFolder,
      {Refused(R, Reason::NoSuchFolder), kUntouched, kUntouched, Refused(W, Reason::NoSuchFolder),
       kSameFolderAsTavrikCfg, kWrittenAnew, Copy(Reason::NoSuchFolder, kLeetBackup),
-      Copy(Reason::NoSuchFolder, kLeetBackup), Refused(R, Reason::NoSuchFolder, kConfig)}},
+      Copy(Reason::NoSuchFolder, kLeetBackup), Refused(R, Reason::NoSuchFolder),
+      Refused(R, Reason::NoSuchFolder, kConfig)}},
     {FaultKind::FullDisk,
      {Refused(W, Reason::DiskFull), kWritten, Refused(W, Reason::DiskFull),
       Refused(W, Reason::DiskFull), kSameFolderAsTavrikCfg, Refused(W, Reason::DiskFull),
-      Copy(Reason::DiskFull), Copy(Reason::DiskFull), Refused(W, Reason::DiskFull, kConfig)}},
+      Copy(Reason::DiskFull), Copy(Reason::DiskFull), Refused(W, Reason::DiskFull),
+      Refused(W, Reason::DiskFull, kConfig)}},
     {FaultKind::Folder,
      {Refused(R, Reason::IsAFolder), kUntouched, kUntouched, Refused(W, Reason::IsAFolder),
       Refused(W, Reason::IsAFolder), Refused(W, Reason::IsAFolder), Copy(Reason::IsAFolder),
-      Copy(Reason::IsAFolder), kLeftAlone}},
+      Copy(Reason::IsAFolder), Refused(R, Reason::IsAFolder), kLeftAlone}},
     {FaultKind::Fifo,
      {Refused(R, Reason::NotARegularFile), kUntouched, kUntouched,
       Refused(W, Reason::NotARegularFile), Refused(W, Reason::NotARegularFile),
       Refused(W, Reason::NotARegularFile), Copy(Reason::NotARegularFile),
-      Copy(Reason::NotARegularFile), kLeftAlone}},
+      Copy(Reason::NotARegularFile), Refused(R, Reason::NotARegularFile), kLeftAlone}},
     {FaultKind::DanglingLink,
      {Refused(R, Reason::NoSuchFile), kUntouched, kUntouched, Refused(W, Reason::NoSuchFile),
       Refused(W, Reason::NoSuchFile), Refused(W, Reason::NoSuchFile), Copy(Reason::NoSuchFile),
-      Copy(Reason::NoSuchFile), kLeftAlone}},
+      Copy(Reason::NoSuchFile), Refused(R, Reason::NoSuchFile), kLeftAlone}},
     {FaultKind::HeldOpen,
      {Refused(R, Reason::HeldByAnother), kUntouched, kUntouched, Refused(W, Reason::HeldByAnother),
       Refused(R, Reason::HeldByAnother), Refused(R, Reason::HeldByAnother),
-      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother), Refused(R, Reason::HeldByAnother)}},
+      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother), Refused(R, Reason::HeldByAnother),
+      Refused(R, Reason::HeldByAnother)}},
     // The writers that make a read-only file writable get past the mark but not the full disk,
     // and the file is read-only again afterwards; a deletion needs no room. The others refuse
     // the read-only file first.
     {FaultKind::ReadOnlyWriteFails,
      {Refused(W, Reason::DiskFull), kWritten, Refused(W, Reason::DiskFull),
       Refused(W, Reason::AccessDenied), Refused(W, Reason::DiskFull), Refused(W, Reason::DiskFull),
-      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied), Refused(W, Reason::DiskFull)}},
+      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied), Refused(W, Reason::DiskFull),
+      Refused(W, Reason::DiskFull)}},
     {FaultKind::ReadOnlyImmutableFolder,
      {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::AccessDenied), kSameFolderAsTavrikCfg,
       Refused(W, Reason::NotPermitted), Copy(Reason::AccessDenied), Copy(Reason::AccessDenied),
-      Refused(W, Reason::NotPermitted, kConfig)}},
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted, kConfig)}},
     // As a missing folder, except that the action list's folder is not made: it would be made
     // wherever the link points.
     {FaultKind::DanglingFolderLink,
      {Refused(R, Reason::NoSuchFolder), kUntouched, kUntouched, Refused(W, Reason::NoSuchFolder),
       kSameFolderAsTavrikCfg, Refused(W, Reason::NoSuchFolder),
       Copy(Reason::NoSuchFolder, kLeetBackup), Copy(Reason::NoSuchFolder, kLeetBackup),
-      Refused(R, Reason::NoSuchFolder, kConfig)}},
+      Refused(R, Reason::NoSuchFolder), Refused(R, Reason::NoSuchFolder, kConfig)}},
     {FaultKind::LookalikeTemporaryNames,
-     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten,
+      kWritten}},
     {FaultKind::HardLinkedBackup,
-     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten,
+      kWritten}},
     // A file no write reaches, even root's, though it reads: userconfig.cfg's check stops the
     // apply before config.cfg changes; a file mounted over cannot be deleted either.
     {FaultKind::ReadOnlyBind,
@@ -144,17 +151,17 @@ const Row kTable[] = {
       Refused(W, Reason::ReadOnlyFileSystem), Refused(W, Reason::ReadOnlyFileSystem),
       Refused(W, Reason::ReadOnlyFileSystem), Refused(W, Reason::ReadOnlyFileSystem),
       Copy(Reason::ReadOnlyFileSystem), Copy(Reason::ReadOnlyFileSystem),
-      RefusedFirst(W, Reason::ReadOnlyFileSystem)}},
+      Refused(W, Reason::ReadOnlyFileSystem), RefusedFirst(W, Reason::ReadOnlyFileSystem)}},
     // userconfig.cfg another name of config.cfg: one write of config.cfg, and the name leads to
     // the new file.
     {FaultKind::LinkToConfig,
      {kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
       kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
-      kOneWriteOfConfig}},
+      kOnlyTheApplyRunsIt, kOneWriteOfConfig}},
     {FaultKind::HardLinkToConfig,
      {kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
       kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
-      kOneWriteOfConfig}},
+      kOnlyTheApplyRunsIt, kOneWriteOfConfig}},
 };
 
 // For gtest's messages: a row by its fault.

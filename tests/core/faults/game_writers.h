@@ -40,7 +40,7 @@ struct GameWriter {
 
 // Config rewrite, scripts off (delete), scripts off (edit), save: tavrik.cfg, save:
 // autoexec.cfg, save: action list, model swap, model restore, and the config rewrite of a
-// config.cfg that runs userconfig.cfg, at userconfig.cfg.
+// config.cfg that runs userconfig.cfg, at config.cfg and at userconfig.cfg.
 const std::vector<GameWriter>& GameWriters();
 
 // Every entry below a folder by its relative path ("/config.cfg"), with its bytes, or what it is
