@@ -55,7 +55,8 @@ struct TwoNames {
 };
 
 TEST(SameFile, ConfigCfgReachedByASecondNameIsWrittenOnceWithEveryChoice) {
-    const TwoNames cases[] = {
+    const std::vector<TwoNames> cases = {
+#ifndef _WIN32  // a symbolic link on Windows needs a right players seldom have
         {"userconfig.cfg a link to config.cfg", "exec userconfig.cfg\r\n",
          [](const TempFolder& f) {
              std::error_code error;
@@ -63,6 +64,7 @@ TEST(SameFile, ConfigCfgReachedByASecondNameIsWrittenOnceWithEveryChoice) {
              return error;
          },
          false},
+#endif
         {"userconfig.cfg a hard link to config.cfg", "exec userconfig.cfg\r\n",
          [](const TempFolder& f) {
              std::error_code error;
