@@ -144,6 +144,14 @@ const Row kTable[] = {
     {FaultKind::HardLinkedBackup,
      {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten,
       kWritten}},
+    // Readable, but another program lets no one write it: userconfig.cfg's check stops the apply
+    // before config.cfg changes.
+    {FaultKind::HeldOpenSharingReads,
+     {Refused(W, Reason::HeldByAnother), Refused(D, Reason::HeldByAnother),
+      Refused(W, Reason::HeldByAnother), Refused(W, Reason::HeldByAnother),
+      Refused(W, Reason::HeldByAnother), Refused(W, Reason::HeldByAnother),
+      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother), Refused(W, Reason::HeldByAnother),
+      RefusedFirst(W, Reason::HeldByAnother)}},
     // A file no write reaches, even root's, though it reads: userconfig.cfg's check stops the
     // apply before config.cfg changes; a file mounted over cannot be deleted either.
     {FaultKind::ReadOnlyBind,

@@ -273,9 +273,10 @@ private:
 
 class HeldOpen : public Fault {
 public:
+    explicit HeldOpen(DWORD share) : share_(share) {}
     std::optional<std::string> Apply(const TempFolder& folder,
                                      const std::u16string& target) override {
-        held_ = std::make_unique<HeldFile>(folder.File(target), GENERIC_READ, 0);
+        held_ = std::make_unique<HeldFile>(folder.File(target), GENERIC_READ, share_);
         if (!held_->held())
             return "the target could not be held open";
         return std::nullopt;
@@ -283,6 +284,7 @@ public:
     void Remove() override { held_.reset(); }
 
 private:
+    DWORD share_;
     std::unique_ptr<HeldFile> held_;
 };
 
@@ -557,6 +559,8 @@ const char* NameOf(FaultKind kind) {
             return "dangling link in place of the target";
         case FaultKind::HeldOpen:
             return "target held open without sharing";
+        case FaultKind::HeldOpenSharingReads:
+            return "target held open sharing reads only";
         case FaultKind::ReadOnlyWriteFails:
             return "read-only target whose write fails";
         case FaultKind::ReadOnlyImmutableFolder:
@@ -596,7 +600,9 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
             return std::make_unique<HardLinkToConfigInPlace>();
 #ifdef _WIN32
         case FaultKind::HeldOpen:
-            return std::make_unique<HeldOpen>();
+            return std::make_unique<HeldOpen>(0);
+        case FaultKind::HeldOpenSharingReads:
+            return std::make_unique<HeldOpen>(FILE_SHARE_READ);
         default:
             return std::make_unique<Unavailable>("not a fault of Windows files");
 #else
@@ -616,6 +622,7 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
         case FaultKind::DanglingFolderLink:
             return std::make_unique<DanglingFolderLink>();
         case FaultKind::HeldOpen:
+        case FaultKind::HeldOpenSharingReads:
             return std::make_unique<Unavailable>("POSIX files have no sharing modes");
         case FaultKind::ReadOnlyBind:
             return std::make_unique<ReadOnlyBind>();

@@ -56,6 +56,7 @@ enum class FaultKind {
     Fifo,                     // a FIFO in its place
     DanglingLink,             // a link to nothing in its place
     HeldOpen,                 // another program holds it open without sharing (Windows)
+    HeldOpenSharingReads,     // another program reads it and lets others only read (Windows)
     ReadOnlyWriteFails,       // read-only target whose new bytes do not fit on the disk
     ReadOnlyImmutableFolder,  // read-only target in a folder with chattr +i
     DanglingFolderLink,       // its folder is a link to nothing
