@@ -50,6 +50,19 @@ bool IsRegularFile(const std::u16string& path) noexcept;
 // entries are compared; Windows' own lookup already ignores case. An empty folder is the root.
 bool CanOpenForReadingInAnyCase(const std::u16string& folder, std::u16string_view name) noexcept;
 
+// A file as the system knows it, whatever name it is reached by: device and inode on POSIX,
+// volume serial and file index on Windows. Two names of one file (a symbolic or hard link,
+// "./config.cfg", on Windows another case of the name) give one identity.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at path, links followed.
+[[nodiscard]] std::error_code IdentifyFile(const std::u16string& path,
+                                           FileIdentity& identity) noexcept;
+
 // Whole-file read into bytes, in one buffer of the file's size. Never blocks on a FIFO or device:
 // anything but a regular file is refused (Refusal::NotARegularFile, or the folder error). A file
 // too large for memory gives an error (not enough memory), never an exception.
@@ -102,6 +115,19 @@ enum class AttributeReset { None, ToNormal };
 [[nodiscard]] std::error_code ReplaceFileAtomically(
     const std::u16string& path, std::string_view bytes,
     AttributeReset reset = AttributeReset::None) noexcept;
+
+// Checks, writing nothing, that a replace of the file at path would get as far as its new
+// content: the replace's own steps up to there (the link chain, the attribute reset, the refusal
+// of a target the program may not write, a temporary file made in the target's folder) are run
+// and undone. The attributes are put back; the temporary file goes.
+[[nodiscard]] std::error_code CheckReplaceable(
+    const std::u16string& path, AttributeReset reset = AttributeReset::None) noexcept;
+
+// Makes name, at the end of its link chain, another name of the existing file in one step: a
+// hard link to it is made beside name and moved over it. For a name that was a hard link of the
+// file before a replace gave the file a new one.
+[[nodiscard]] std::error_code LinkOver(const std::u16string& file,
+                                       const std::u16string& name) noexcept;
 
 // The new content of a file, handed over piece by piece.
 using PieceSink = std::function<std::error_code(std::string_view piece)>;

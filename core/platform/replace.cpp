@@ -58,12 +58,12 @@ private:
 
 // fill(halfway) puts the new content into the temporary file; halfway: a test waits for the
 // temporary file to hold half of it.
-template <typename Fill>
-std::error_code Replace(steps::Replacement& replacement, const std::u16string& path,
-                        AttributeReset reset, Fill fill) {
+// What every replace checks of its target before anything else: the link chain, the reset
+// attributes when asked, that the program may write it.
+std::error_code CheckTarget(steps::Replacement& replacement, const std::u16string& path,
+                            AttributeReset reset) {
     if (std::error_code error = replacement.Resolve(path))
         return error;
-    AttributesBack attributesBack(replacement);
     if (replacement.Exists()) {
         if (reset == AttributeReset::ToNormal)
             if (std::error_code error = replacement.ResetAttributes())
@@ -71,6 +71,15 @@ std::error_code Replace(steps::Replacement& replacement, const std::u16string& p
         if (std::error_code error = replacement.CheckWritable())
             return error;
     }
+    return {};
+}
+
+template <typename Fill>
+std::error_code Replace(steps::Replacement& replacement, const std::u16string& path,
+                        AttributeReset reset, Fill fill) {
+    AttributesBack attributesBack(replacement);
+    if (std::error_code error = CheckTarget(replacement, path, reset))
+        return error;
     replacement.RemoveLeftovers();
 
     const bool named = seam::g_switches != nullptr && seam::g_switches->NamedTemporaryFiles();
@@ -92,6 +101,8 @@ std::error_code Replace(steps::Replacement& replacement, const std::u16string& p
     if (std::error_code error = replacement.Move())
         return error;
     attributesBack.Done();
+    if (seam::g_switches != nullptr)
+        seam::g_switches->Replaced(path);
     return {};
 }
 
@@ -134,6 +145,37 @@ std::error_code CopyFileAtomically(const std::u16string& from, const std::u16str
                 halfway ? std::function<void()>([] { Reached(WriteStage::HalfWritten); })
                         : std::function<void()>());
         });
+    } catch (const std::bad_alloc&) {
+        return steps::OutOfMemory();
+    }
+}
+
+std::error_code CheckReplaceable(const std::u16string& path, AttributeReset reset) noexcept {
+    try {
+        steps::Replacement replacement;
+        AttributesBack attributesBack(replacement);  // never done: the check changes nothing
+        if (std::error_code error = CheckTarget(replacement, path, reset))
+            return error;
+        return replacement.CreateTemporary(true);
+    } catch (const std::bad_alloc&) {
+        return steps::OutOfMemory();
+    }
+}
+
+std::error_code LinkOver(const std::u16string& file, const std::u16string& name) noexcept {
+    try {
+        FileIdentity wanted, found;
+        if (std::error_code error = IdentifyFile(file, wanted))
+            return error;
+        if (!IdentifyFile(name, found) && found == wanted)
+            return {};  // a name of the file already
+        steps::Replacement replacement;
+        if (std::error_code error = CheckTarget(replacement, name, AttributeReset::None))
+            return error;
+        replacement.RemoveLeftovers();
+        if (std::error_code error = replacement.CreateLinkTo(file))
+            return error;
+        return replacement.Move();
     } catch (const std::bad_alloc&) {
         return steps::OutOfMemory();
     }

@@ -61,6 +61,9 @@ public:
     // Creates the temporary file in the target's folder: without a name where the system can
     // make one and unnamed is true, else under a fresh name that carries the process id.
     [[nodiscard]] std::error_code CreateTemporary(bool unnamed);
+    // In place of a temporary file with content: a new hard link to the existing file, under a
+    // fresh name of the same shape, for Move to put in the target's place.
+    [[nodiscard]] std::error_code CreateLinkTo(const std::u16string& file);
     [[nodiscard]] std::error_code Write(std::string_view bytes);
     // Fills the temporary file with a copy of the source, made by the system's own copy;
     // atHalf, when set, runs once about half of it is copied.

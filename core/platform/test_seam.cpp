@@ -1,6 +1,9 @@
 // The test switches of the platform layer, shared by both systems. Only tests call them, so only
 // tests link this file's object (see test_seam.h).
 
+#include <utility>
+#include <vector>
+
 #include "platform/test_seam.h"
 #include "platform/testing.h"
 
@@ -15,6 +18,7 @@ public:
     WriteStage stopStage = WriteStage::HalfWritten;
     void (*stopHook)() = nullptr;
     std::u16string stopPath;
+    std::vector<std::u16string> replaced;
 
     std::error_code TakeWriteFailure(const std::u16string& path) override {
         if (!writeFailurePath.empty() && writeFailurePath != path)
@@ -34,6 +38,7 @@ public:
         stopHook = nullptr;
         hook();
     }
+    void Replaced(const std::u16string& path) override { replaced.push_back(path); }
 };
 
 ArmedSwitches& Armed() {
@@ -61,6 +66,10 @@ void StopAt(WriteStage stage, void (*hook)(), std::u16string path) {
     switches.stopStage = stage;
     switches.stopHook = hook;
     switches.stopPath = std::move(path);
+}
+
+std::vector<std::u16string> TakeReplacedFiles() {
+    return std::exchange(Armed().replaced, {});
 }
 
 }  // namespace testing

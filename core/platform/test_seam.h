@@ -22,6 +22,8 @@ public:
     virtual bool StopsAt(WriteStage stage, const std::u16string& path) const = 0;
     // Runs the hook armed for the stage, once.
     virtual void Reached(WriteStage stage) = 0;
+    // A replace moved its new content into the file at path.
+    virtual void Replaced(const std::u16string& path) = 0;
 
 protected:
     ~Switches() = default;

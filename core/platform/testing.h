@@ -4,6 +4,7 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/write_stage.h"
 
@@ -21,5 +22,9 @@ using platform::WriteStage;
 // Runs hook once, when the next replace (of the file at path, when one is given) reaches the
 // stage; nullptr disarms it.
 void StopAt(WriteStage stage, void (*hook)(), std::u16string path = {});
+
+// The files replaces have put new content into since the last call, by the path each was asked
+// to write, in order. The first call starts the record.
+std::vector<std::u16string> TakeReplacedFiles();
 
 }  // namespace tavrik::platform::testing

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/apply_files.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
@@ -266,7 +267,14 @@ private:
             ++index;
         if (index == files_.size()) {
             const std::u16string path = FilePath(folder_, u"/" + *execFile_);
-            files_.emplace_back(*execFile_, path);
+            // A file is one file however it is named (a link, a hard link, "./config.cfg", on
+            // Windows another case): one reached already runs as that one, so each file is read
+            // once and its commands are rewritten once.
+            index = 0;
+            while (index < files_.size() && !SameFile(files_[index].path, path))
+                ++index;
+            if (index == files_.size())
+                files_.emplace_back(*execFile_, path);
         }
         if (index == 0)
             return;
@@ -681,9 +689,13 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
     SettingsReader now(gameFolder, engine, true);
     const std::u16string configPath = FilePath(gameFolder, kConfigFile);
     std::vector<PlannedWrite> writes;
+    // Every file of the plan once, and all found writable before the first is put in place.
+    ApplyFiles files;
     ReadingFile(configPath, [&] {
         // Opened first: a config.cfg that cannot be read is reported as that, before a write.
         LineBlockReader(configPath).Close();
+        files.Take(configPath);
+        files.WillWrite(configPath, Attributes::ResetToNormal);
         ReplaceFileByPieces(configPath, Attributes::ResetToNormal, [&](PieceWriter& out) {
             ConfigWithoutOwned copy(out, engine, changes);
             now.CopyConfigTo(&copy);
@@ -691,12 +703,20 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
             now.CopyConfigTo(nullptr);
             writes = PlanWrites(now, changes, configPath);
             copy.Finish(now.ConfigLineEnd(), TailLines(now, read, chosen, changes));
+            for (const PlannedWrite& write : writes)
+                if (!write.config && files.Take(write.path))
+                    files.WillWrite(write.path, Attributes::ResetToNormal);
+            // Before config.cfg is put in place: a file of the plan that cannot be written stops
+            // the apply with nothing changed, named.
+            files.CheckWritable();
         });
     });
     // config.cfg is in place: the other files of the plan follow.
     for (const PlannedWrite& write : writes)
         if (!write.config)
             WriteEdits(write.path, write.edits);
+    // A hard link the apply reached leads to the new file again.
+    files.Rejoin();
 }
 
 }  // namespace tavrik

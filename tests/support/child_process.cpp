@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,68 @@ bool KillAtFileSize(std::optional<platform::testing::WriteStage> from, size_t by
     if (child < 0)
         return false;
     return Wait(child).signal == SIGXFSZ;
+}
+
+TracedEnd KillAtSystemCall(long at, const std::function<void()>& work) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(124);
+        ::raise(SIGSTOP);  // the tracer counts from here
+        RunAndExit([&] {
+            work();
+            return 0;
+        });
+    }
+    TracedEnd result;
+    if (child < 0)
+        return result;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+        result.end = Wait(child);
+        return result;
+    }
+    if (::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) !=
+        0) {
+        ::kill(child, SIGKILL);
+        Wait(child);
+        return result;
+    }
+    result.traced = true;
+    int deliver = 0;  // a signal the child received, passed on
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(deliver)) != 0) {
+            ::kill(child, SIGKILL);
+            result.end = Wait(child);
+            return result;
+        }
+        deliver = 0;
+        while (::waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR)
+                return result;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            result.end.exited = WIFEXITED(status);
+            result.end.code = result.end.exited ? WEXITSTATUS(status) : -1;
+            result.end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            return result;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info) <=
+                0 ||
+            info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        if (++result.calls == at) {
+            ::kill(child, SIGKILL);
+            result.end = Wait(child);
+            result.killed = true;
+            return result;
+        }
+    }
 }
 
 bool RunningAsRoot() {

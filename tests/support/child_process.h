@@ -56,6 +56,17 @@ bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()
 bool KillAtFileSize(std::optional<platform::testing::WriteStage> from, size_t bytes,
                     const std::function<void()>& work, const std::u16string& path = {});
 
+// Runs work in a forked child that this process traces, and kills it (SIGKILL) as it enters its
+// system call number at, counted from 1 at the start of work: the call is never made. A kill at
+// each number in turn reaches every moment of a writer at which the system could stop it.
+struct TracedEnd {
+    bool traced = false;  // false: the system refused the trace, nothing ran
+    bool killed = false;  // killed at the call; otherwise work ended first, as end says
+    long calls = 0;       // the calls work entered
+    ChildEnd end;
+};
+TracedEnd KillAtSystemCall(long at, const std::function<void()>& work);
+
 // True when this process may act as root (mount, chattr, give files to other users).
 bool RunningAsRoot();
 

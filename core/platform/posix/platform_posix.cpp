@@ -188,6 +188,22 @@ bool IsRegularFile(const std::u16string& path) noexcept {
     }
 }
 
+std::error_code IdentifyFile(const std::u16string& path, FileIdentity& identity) noexcept {
+    try {
+        std::optional<std::string> native = ToNative(path);
+        if (!native || native->empty())
+            return Errc(std::errc::invalid_argument);
+        struct stat info {};
+        if (::stat(native->c_str(), &info) != 0)
+            return LastError();
+        identity = {static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)};
+        return {};
+    } catch (const std::bad_alloc&) {
+        return Errc(std::errc::not_enough_memory);
+    }
+}
+
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
     return ReadFileStart(path, SIZE_MAX, bytes);
 }

@@ -372,6 +372,21 @@ std::error_code Replacement::CreateTemporary(bool unnamed) {
     });
 }
 
+std::error_code Replacement::CreateLinkTo(const std::u16string& file) {
+    State& s = *state_;
+    std::optional<std::string> native = ToNative(file);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    if (!s.folder.valid())
+        s.folder.Reset(::open(FolderOf(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!s.folder.valid())
+        return LastError();
+    return UnderFreshName(s.name, s.temp, [&](const std::string& candidate) {
+        return ::linkat(AT_FDCWD, native->c_str(), s.folder.get(), candidate.c_str(),
+                        AT_SYMLINK_FOLLOW) == 0;
+    });
+}
+
 std::error_code Replacement::Write(std::string_view bytes) {
     return WriteAll(state_->file.get(), bytes);
 }

@@ -172,6 +172,28 @@ bool CanOpenForReadingInAnyCase(const std::u16string& folder, std::u16string_vie
     }
 }
 
+std::error_code IdentifyFile(const std::u16string& path, FileIdentity& identity) noexcept {
+    try {
+        std::wstring wide;
+        if (!ToWide(path, wide))
+            return Win32Error(ERROR_INVALID_NAME);
+        // No access is asked: a file another program holds without sharing is told all the same.
+        Handle file(::CreateFileW(wide.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file.valid())
+            return LastError();
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(file.get(), &info))
+            return LastError();
+        identity = {info.dwVolumeSerialNumber,
+                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+        return {};
+    } catch (const std::bad_alloc&) {
+        return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
 bool IsRegularFile(const std::u16string& path) noexcept {
     try {
         std::wstring wide;

@@ -293,6 +293,28 @@ std::error_code Replacement::CreateTemporary(bool) {
     return Win32Error(ERROR_FILE_EXISTS);
 }
 
+std::error_code Replacement::CreateLinkTo(const std::u16string& file) {
+    State& s = *state_;
+    std::wstring wide;
+    if (!ToWide(file, wide))
+        return Win32Error(ERROR_INVALID_NAME);
+    static std::atomic<unsigned> counter{0};
+    const std::wstring stem =
+        s.target + std::wstring(kTag) + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        s.temp = stem + std::to_wstring(counter++) + std::wstring(kEnd);
+        if (::CreateHardLinkW(s.temp.c_str(), wide.c_str(), nullptr))
+            return {};
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            std::error_code error = LastError();
+            s.temp.clear();
+            return error;
+        }
+    }
+    s.temp.clear();
+    return Win32Error(ERROR_FILE_EXISTS);
+}
+
 std::error_code Replacement::Write(std::string_view bytes) {
     return WriteAll(state_->file.get(), bytes);
 }

@@ -23,16 +23,23 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Expected {
-    enum Kind { Refused, Written, Untouched, NotApplicable } kind;
+    // LeftAlone: the writer writes everything but the target, which is no file it runs.
+    enum Kind { Refused, Written, Untouched, LeftAlone, NotApplicable } kind;
     FileAction action = FileAction::Write;  // a model copy names no action
     Reason reason = Reason::AccessDenied;
     const char16_t* path = nullptr;  // the file the failure names, when not the target
     const char* why = "";            // for NotApplicable
     bool anew = false;  // Written: the target is made anew, without what the missing one held
+    bool beforeAnyWrite = false;  // Refused: found before the writer wrote any of its files
+    bool sameAsConfig = false;    // Written: the target is config.cfg by another name
 };
 
 constexpr Expected Refused(FileAction action, Reason reason, const char16_t* path = nullptr) {
     return {Expected::Refused, action, reason, path};
+}
+// Refused by the check of every file before the first write: none of the writer's files changes.
+constexpr Expected RefusedFirst(FileAction action, Reason reason) {
+    return {Expected::Refused, action, reason, nullptr, "", false, true};
 }
 constexpr Expected Copy(Reason reason, const char16_t* path = nullptr) {
     return {Expected::Refused, FileAction::Write, reason, path};
@@ -41,6 +48,12 @@ constexpr Expected kWritten{Expected::Written};
 constexpr Expected kWrittenAnew{
     Expected::Written, FileAction::Write, Reason::AccessDenied, nullptr, "", true};
 constexpr Expected kUntouched{Expected::Untouched};
+constexpr Expected kLeftAlone{Expected::LeftAlone};
+constexpr Expected kOneWriteOfConfig{
+    Expected::Written, FileAction::Write, Reason::AccessDenied, nullptr, "", false, false, true};
+constexpr Expected kOnlyTheApplyRunsIt{
+    Expected::NotApplicable, FileAction::Write, Reason::AccessDenied, nullptr,
+    "only the config rewrite reaches a file that config.cfg runs"};
 constexpr Expected kSameFolderAsTavrikCfg{
     Expected::NotApplicable, FileAction::Write, Reason::AccessDenied, nullptr,
     "autoexec.cfg shares its folder with tavrik.cfg, which the save writes first"};
@@ -49,74 +62,114 @@ constexpr auto R = FileAction::Read;
 constexpr auto W = FileAction::Write;
 constexpr auto D = FileAction::Delete;
 constexpr const char16_t* kLeetBackup = u"/models/player/leet/leet.bak";
+constexpr const char16_t* kConfig = u"/config.cfg";
 
 // By fault, the outcome for each writer in the order of GameWriters(): config rewrite, scripts
 // off (delete), scripts off (edit), save tavrik.cfg, save autoexec.cfg, save action list, model
-// swap, model restore. Scripts off leaves alone an autoexec.cfg it cannot open; the save reads
-// autoexec.cfg and the action list before it writes anything.
+// swap, model restore, and the config rewrite of two files at config.cfg (as the rewrite of one)
+// and at userconfig.cfg. Scripts off leaves alone an
+// autoexec.cfg it cannot open; the save reads autoexec.cfg and the action list before it writes
+// anything; the config rewrite checks userconfig.cfg before it writes config.cfg, and shares its
+// folder with it.
 struct Row {
     FaultKind fault;
-    Expected writers[8];
+    Expected writers[10];
 };
 const Row kTable[] = {
     {FaultKind::ReadOnly,
      {kWritten, kWritten, kWritten, Refused(W, Reason::AccessDenied), kWritten, kWritten,
-      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied)}},
+      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied), kWritten, kWritten}},
     {FaultKind::ImmutableTarget,
      {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted),
-      Copy(Reason::NotPermitted), Copy(Reason::NotPermitted)}},
+      Copy(Reason::NotPermitted), Copy(Reason::NotPermitted), Refused(W, Reason::NotPermitted),
+      RefusedFirst(W, Reason::NotPermitted)}},
     {FaultKind::ImmutableFolder,
      {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted), kSameFolderAsTavrikCfg,
-      Refused(W, Reason::NotPermitted), Copy(Reason::NotPermitted), Copy(Reason::NotPermitted)}},
+      Refused(W, Reason::NotPermitted), Copy(Reason::NotPermitted), Copy(Reason::NotPermitted),
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted, kConfig)}},
     {FaultKind::MissingFolder,
      {Refused(R, Reason::NoSuchFolder), kUntouched, kUntouched, Refused(W, Reason::NoSuchFolder),
       kSameFolderAsTavrikCfg, kWrittenAnew, Copy(Reason::NoSuchFolder, kLeetBackup),
-      Copy(Reason::NoSuchFolder, kLeetBackup)}},
+      Copy(Reason::NoSuchFolder, kLeetBackup), Refused(R, Reason::NoSuchFolder),
+      Refused(R, Reason::NoSuchFolder, kConfig)}},
     {FaultKind::FullDisk,
      {Refused(W, Reason::DiskFull), kWritten, Refused(W, Reason::DiskFull),
       Refused(W, Reason::DiskFull), kSameFolderAsTavrikCfg, Refused(W, Reason::DiskFull),
-      Copy(Reason::DiskFull), Copy(Reason::DiskFull)}},
+      Copy(Reason::DiskFull), Copy(Reason::DiskFull), Refused(W, Reason::DiskFull),
+      Refused(W, Reason::DiskFull, kConfig)}},
     {FaultKind::Folder,
      {Refused(R, Reason::IsAFolder), kUntouched, kUntouched, Refused(W, Reason::IsAFolder),
       Refused(W, Reason::IsAFolder), Refused(W, Reason::IsAFolder), Copy(Reason::IsAFolder),
-      Copy(Reason::IsAFolder)}},
+      Copy(Reason::IsAFolder), Refused(R, Reason::IsAFolder), kLeftAlone}},
     {FaultKind::Fifo,
      {Refused(R, Reason::NotARegularFile), kUntouched, kUntouched,
       Refused(W, Reason::NotARegularFile), Refused(W, Reason::NotARegularFile),
       Refused(W, Reason::NotARegularFile), Copy(Reason::NotARegularFile),
-      Copy(Reason::NotARegularFile)}},
+      Copy(Reason::NotARegularFile), Refused(R, Reason::NotARegularFile), kLeftAlone}},
     {FaultKind::DanglingLink,
      {Refused(R, Reason::NoSuchFile), kUntouched, kUntouched, Refused(W, Reason::NoSuchFile),
       Refused(W, Reason::NoSuchFile), Refused(W, Reason::NoSuchFile), Copy(Reason::NoSuchFile),
-      Copy(Reason::NoSuchFile)}},
+      Copy(Reason::NoSuchFile), Refused(R, Reason::NoSuchFile), kLeftAlone}},
     {FaultKind::HeldOpen,
      {Refused(R, Reason::HeldByAnother), kUntouched, kUntouched, Refused(W, Reason::HeldByAnother),
       Refused(R, Reason::HeldByAnother), Refused(R, Reason::HeldByAnother),
-      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother)}},
+      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother), Refused(R, Reason::HeldByAnother),
+      Refused(R, Reason::HeldByAnother)}},
     // The writers that make a read-only file writable get past the mark but not the full disk,
     // and the file is read-only again afterwards; a deletion needs no room. The others refuse
     // the read-only file first.
     {FaultKind::ReadOnlyWriteFails,
      {Refused(W, Reason::DiskFull), kWritten, Refused(W, Reason::DiskFull),
       Refused(W, Reason::AccessDenied), Refused(W, Reason::DiskFull), Refused(W, Reason::DiskFull),
-      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied)}},
+      Copy(Reason::AccessDenied), Copy(Reason::AccessDenied), Refused(W, Reason::DiskFull),
+      Refused(W, Reason::DiskFull)}},
     {FaultKind::ReadOnlyImmutableFolder,
      {Refused(W, Reason::NotPermitted), Refused(D, Reason::NotPermitted),
       Refused(W, Reason::NotPermitted), Refused(W, Reason::AccessDenied), kSameFolderAsTavrikCfg,
-      Refused(W, Reason::NotPermitted), Copy(Reason::AccessDenied), Copy(Reason::AccessDenied)}},
+      Refused(W, Reason::NotPermitted), Copy(Reason::AccessDenied), Copy(Reason::AccessDenied),
+      Refused(W, Reason::NotPermitted), Refused(W, Reason::NotPermitted, kConfig)}},
     // As a missing folder, except that the action list's folder is not made: it would be made
     // wherever the link points.
     {FaultKind::DanglingFolderLink,
      {Refused(R, Reason::NoSuchFolder), kUntouched, kUntouched, Refused(W, Reason::NoSuchFolder),
       kSameFolderAsTavrikCfg, Refused(W, Reason::NoSuchFolder),
-      Copy(Reason::NoSuchFolder, kLeetBackup), Copy(Reason::NoSuchFolder, kLeetBackup)}},
+      Copy(Reason::NoSuchFolder, kLeetBackup), Copy(Reason::NoSuchFolder, kLeetBackup),
+      Refused(R, Reason::NoSuchFolder), Refused(R, Reason::NoSuchFolder, kConfig)}},
     {FaultKind::LookalikeTemporaryNames,
-     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten,
+      kWritten}},
     {FaultKind::HardLinkedBackup,
-     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten}},
+     {kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten, kWritten,
+      kWritten}},
+    // Readable, but another program lets no one write it: userconfig.cfg's check stops the apply
+    // before config.cfg changes.
+    {FaultKind::HeldOpenSharingReads,
+     {Refused(W, Reason::HeldByAnother), Refused(D, Reason::HeldByAnother),
+      Refused(W, Reason::HeldByAnother), Refused(W, Reason::HeldByAnother),
+      Refused(W, Reason::HeldByAnother), Refused(W, Reason::HeldByAnother),
+      Copy(Reason::HeldByAnother), Copy(Reason::HeldByAnother), Refused(W, Reason::HeldByAnother),
+      RefusedFirst(W, Reason::HeldByAnother)}},
+    // A file no write reaches, even root's, though it reads: userconfig.cfg's check stops the
+    // apply before config.cfg changes; a file mounted over cannot be deleted either.
+    {FaultKind::ReadOnlyBind,
+     {Refused(W, Reason::ReadOnlyFileSystem), Refused(D, Reason::Busy),
+      Refused(W, Reason::ReadOnlyFileSystem), Refused(W, Reason::ReadOnlyFileSystem),
+      Refused(W, Reason::ReadOnlyFileSystem), Refused(W, Reason::ReadOnlyFileSystem),
+      Copy(Reason::ReadOnlyFileSystem), Copy(Reason::ReadOnlyFileSystem),
+      Refused(W, Reason::ReadOnlyFileSystem), RefusedFirst(W, Reason::ReadOnlyFileSystem)}},
+    // userconfig.cfg another name of config.cfg: one write of config.cfg, and the name leads to
+    // the new file.
+    {FaultKind::LinkToConfig,
+     {kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
+      kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
+      kOnlyTheApplyRunsIt, kOneWriteOfConfig}},
+    {FaultKind::HardLinkToConfig,
+     {kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
+      kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt, kOnlyTheApplyRunsIt,
+      kOnlyTheApplyRunsIt, kOneWriteOfConfig}},
 };
 
 // For gtest's messages: a row by its fault.
@@ -195,7 +248,8 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
             case Expected::Refused: {
                 CheckRefusal(writer, expected, outcome, folder);
                 const std::u16string failed = expected.path ? expected.path : writer.target;
-                const Stop how = expected.action == FileAction::Read && !writer.copiesModels
+                const Stop how = (expected.action == FileAction::Read && !writer.copiesModels) ||
+                                         expected.beforeAnyWrite
                                      ? Stop::FailedReading
                                      : Stop::Failed;
                 Snapshot wanted = ExpectedAfterStop(writer, before, clean, failed, how);
@@ -214,6 +268,25 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                                                      ? after.at(Key(writer.target))
                                                      : std::string();
                 }
+                if (expected.sameAsConfig) {
+                    wanted[Key(writer.target)] = fs::is_symlink(folder.Native(writer.target))
+                                                     ? before.at(Key(writer.target))
+                                                     : clean.at(Key(kConfig));
+                    EXPECT_TRUE(
+                        fs::equivalent(folder.Native(writer.target), folder.Native(kConfig)))
+                        << "one file";
+                }
+                EXPECT_TRUE(after == wanted) << Differences(wanted, after);
+                break;
+            }
+            case Expected::LeftAlone: {
+                EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
+                Snapshot wanted = clean;
+                const std::u16string left = Key(writer.target);
+                wanted.erase(left);
+                for (const auto& [path, bytes] : before)
+                    if (path == left || path.starts_with(left + u"/"))
+                        wanted[path] = bytes;
                 EXPECT_TRUE(after == wanted) << Differences(wanted, after);
                 break;
             }

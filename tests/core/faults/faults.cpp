@@ -74,6 +74,17 @@ class FolderInPlace : public InPlaceOfTarget {
     }
 };
 
+// The target another name of config.cfg, which the game then runs twice.
+class HardLinkToConfigInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        std::error_code error;
+        fs::create_hard_link(file.parent_path() / "config.cfg", file, error);
+        if (error)
+            return "no hard link can be made here: " + error.message();
+        return std::nullopt;
+    }
+};
+
 class ReadOnlyTarget : public Fault {
 public:
     std::optional<std::string> Apply(const TempFolder& folder,
@@ -262,9 +273,10 @@ private:
 
 class HeldOpen : public Fault {
 public:
+    explicit HeldOpen(DWORD share) : share_(share) {}
     std::optional<std::string> Apply(const TempFolder& folder,
                                      const std::u16string& target) override {
-        held_ = std::make_unique<HeldFile>(folder.File(target), GENERIC_READ, 0);
+        held_ = std::make_unique<HeldFile>(folder.File(target), GENERIC_READ, share_);
         if (!held_->held())
             return "the target could not be held open";
         return std::nullopt;
@@ -272,6 +284,7 @@ public:
     void Remove() override { held_.reset(); }
 
 private:
+    DWORD share_;
     std::unique_ptr<HeldFile> held_;
 };
 
@@ -435,6 +448,42 @@ private:
     fs::path aside_;
 };
 
+class LinkToConfigInPlace : public InPlaceOfTarget {
+    std::optional<std::string> Put(const fs::path& file) override {
+        fs::create_symlink("config.cfg", file);
+        return std::nullopt;
+    }
+};
+
+// The target bound onto itself and made read-only there, as a player's read-only mount would
+// have it: readable, but no write reaches it, not even root's.
+class ReadOnlyBind : public Fault {
+public:
+    std::optional<std::string> Apply(const TempFolder& folder,
+                                     const std::u16string& target) override {
+        if (!RunningAsRoot())
+            return "only root may bind a file";
+        file_ = folder.Native(target);
+        if (::mount(file_.c_str(), file_.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return SystemReason("no file can be bound here");
+        mounted_ = true;
+        if (::mount(nullptr, file_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+            0)
+            return SystemReason("the bound file cannot be made read-only");
+        return std::nullopt;
+    }
+    void Remove() override {
+        if (mounted_)
+            ::umount2(file_.c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
+    ~ReadOnlyBind() override { ReadOnlyBind::Remove(); }
+
+private:
+    fs::path file_;
+    bool mounted_ = false;
+};
+
 class DanglingLinkInPlace : public InPlaceOfTarget {
     std::optional<std::string> Put(const fs::path& file) override {
         // Out of the game folder, to a file that is not there: a write must not make it.
@@ -462,6 +511,10 @@ std::error_code ErrorFor(Reason reason) {
             return Win32Code(ERROR_DISK_FULL);
         case Reason::HeldByAnother:
             return Win32Code(ERROR_SHARING_VIOLATION);
+        case Reason::ReadOnlyFileSystem:
+            return Win32Code(ERROR_WRITE_PROTECT);
+        case Reason::Busy:
+            return Win32Code(ERROR_BUSY);
 #else
         case Reason::AccessDenied:
             return std::make_error_code(std::errc::permission_denied);
@@ -475,6 +528,10 @@ std::error_code ErrorFor(Reason reason) {
             return std::make_error_code(std::errc::no_space_on_device);
         case Reason::IsAFolder:
             return std::make_error_code(std::errc::is_a_directory);
+        case Reason::ReadOnlyFileSystem:
+            return std::make_error_code(std::errc::read_only_file_system);
+        case Reason::Busy:
+            return std::make_error_code(std::errc::device_or_resource_busy);
 #endif
         case Reason::NotARegularFile:
             return platform::MakeError(platform::Refusal::NotARegularFile);
@@ -502,6 +559,8 @@ const char* NameOf(FaultKind kind) {
             return "dangling link in place of the target";
         case FaultKind::HeldOpen:
             return "target held open without sharing";
+        case FaultKind::HeldOpenSharingReads:
+            return "target held open sharing reads only";
         case FaultKind::ReadOnlyWriteFails:
             return "read-only target whose write fails";
         case FaultKind::ReadOnlyImmutableFolder:
@@ -512,6 +571,12 @@ const char* NameOf(FaultKind kind) {
             return "files named like temporary ones";
         case FaultKind::HardLinkedBackup:
             return "a backup hard-linked to the target";
+        case FaultKind::ReadOnlyBind:
+            return "target bound read-only";
+        case FaultKind::LinkToConfig:
+            return "a link to config.cfg in place of the target";
+        case FaultKind::HardLinkToConfig:
+            return "a hard link to config.cfg in place of the target";
     }
     return "?";
 }
@@ -531,9 +596,13 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
             return std::make_unique<LookalikeNames>();
         case FaultKind::HardLinkedBackup:
             return std::make_unique<HardLinkedBackup>();
+        case FaultKind::HardLinkToConfig:
+            return std::make_unique<HardLinkToConfigInPlace>();
 #ifdef _WIN32
         case FaultKind::HeldOpen:
-            return std::make_unique<HeldOpen>();
+            return std::make_unique<HeldOpen>(0);
+        case FaultKind::HeldOpenSharingReads:
+            return std::make_unique<HeldOpen>(FILE_SHARE_READ);
         default:
             return std::make_unique<Unavailable>("not a fault of Windows files");
 #else
@@ -553,7 +622,12 @@ std::unique_ptr<Fault> MakeFault(FaultKind kind) {
         case FaultKind::DanglingFolderLink:
             return std::make_unique<DanglingFolderLink>();
         case FaultKind::HeldOpen:
+        case FaultKind::HeldOpenSharingReads:
             return std::make_unique<Unavailable>("POSIX files have no sharing modes");
+        case FaultKind::ReadOnlyBind:
+            return std::make_unique<ReadOnlyBind>();
+        case FaultKind::LinkToConfig:
+            return std::make_unique<LinkToConfigInPlace>();
 #endif
     }
     return nullptr;

@@ -40,7 +40,9 @@ enum class Reason {
     DiskFull,
     IsAFolder,
     NotARegularFile,
-    HeldByAnother
+    HeldByAnother,
+    ReadOnlyFileSystem,
+    Busy  // a mount point cannot be deleted
 };
 std::error_code ErrorFor(Reason reason);
 
@@ -54,11 +56,15 @@ enum class FaultKind {
     Fifo,                     // a FIFO in its place
     DanglingLink,             // a link to nothing in its place
     HeldOpen,                 // another program holds it open without sharing (Windows)
+    HeldOpenSharingReads,     // another program reads it and lets others only read (Windows)
     ReadOnlyWriteFails,       // read-only target whose new bytes do not fit on the disk
     ReadOnlyImmutableFolder,  // read-only target in a folder with chattr +i
     DanglingFolderLink,       // its folder is a link to nothing
     LookalikeTemporaryNames,  // the player's files named like the writer's temporary files
     HardLinkedBackup,         // the player's backup is a second hard link to the target
+    ReadOnlyBind,             // the target bound read-only onto itself: no write, even for root
+    LinkToConfig,             // a link to config.cfg in place of the target
+    HardLinkToConfig,         // a hard link to config.cfg in place of the target
 };
 const char* NameOf(FaultKind kind);
 std::unique_ptr<Fault> MakeFault(FaultKind kind);

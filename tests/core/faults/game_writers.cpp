@@ -82,6 +82,20 @@ WriteOutcome RewriteSettings(const std::u16string& gameFolder) {
     });
 }
 
+// The file config.cfg runs, with settings the rewrite changes in place among the player's own.
+std::string UserConfig() {
+    std::string userconfig = "hud_fastswitch \"0\"\r\nsensitivity \"2\"\r\n";
+    for (int k = 0; userconfig.size() < (size_t{12} << 10); ++k)
+        userconfig += "alias buy" + std::to_string(k) + " \"buy ak47; buy m4a1\"\r\n";
+    return userconfig;
+}
+
+void SetUpTwoFiles(const TempFolder& folder) {
+    SetUpGame(folder, kHookedAutoexec, false);
+    folder.Write(kConfigFile, "exec userconfig.cfg\r\n" + Config());
+    folder.Write(kUserConfigFile, UserConfig());
+}
+
 WriteOutcome Save(const std::u16string& gameFolder) {
     return Report([&](WriteOutcome&) {
         ScriptChoices choices;
@@ -145,6 +159,20 @@ const std::vector<GameWriter>& GameWriters() {
         {"model restore", Model(2, u".mdl"), Models(0, 8), true, false,
          [](const TempFolder& f) { SetUpGame(f, kHookedAutoexec, true); },
          [](const std::u16string& g) { return ChangeSkinTo(g, kRestoreModels); }},
+        {"config rewrite, config.cfg of two",
+         std::u16string(kConfigFile),
+         {std::u16string(kConfigFile), std::u16string(kUserConfigFile)},
+         false,
+         false,
+         SetUpTwoFiles,
+         RewriteSettings},
+        {"config rewrite, userconfig.cfg",
+         std::u16string(kUserConfigFile),
+         {std::u16string(kConfigFile), std::u16string(kUserConfigFile)},
+         false,
+         false,
+         SetUpTwoFiles,
+         RewriteSettings},
     };
     return writers;
 }

@@ -24,6 +24,8 @@ struct WriteOutcome {
     bool clean() const { return !error && copies.empty(); }
 };
 
+inline constexpr std::u16string_view kUserConfigFile = u"/userconfig.cfg";
+
 struct GameWriter {
     const char* name;
     std::u16string target;  // the file the fault is put on, relative to the game folder
@@ -37,7 +39,8 @@ struct GameWriter {
 };
 
 // Config rewrite, scripts off (delete), scripts off (edit), save: tavrik.cfg, save:
-// autoexec.cfg, save: action list, model swap, model restore.
+// autoexec.cfg, save: action list, model swap, model restore, and the config rewrite of a
+// config.cfg that runs userconfig.cfg, at config.cfg and at userconfig.cfg.
 const std::vector<GameWriter>& GameWriters();
 
 // Every entry below a folder by its relative path ("/config.cfg"), with its bytes, or what it is

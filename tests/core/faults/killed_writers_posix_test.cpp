@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "files/game_folder.h"
 #include "game_writers.h"
 #include "platform/testing.h"
 #include "temp_folder.h"
@@ -114,6 +115,69 @@ TEST(KilledWritersPosix, TheMoveIntoTheTargetWritesNoByteInPlace) {
             }
         }
     }
+}
+
+// The config rewrite of config.cfg and the userconfig.cfg it runs, killed at each of its system
+// calls in turn, with unnamed and with named temporary files: each file holds its old bytes or
+// its new ones, nothing but a temporary file is left, and a run after the kill gives what a
+// clean run gives.
+TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOldOrNew) {
+    const GameWriter* twoFiles = nullptr;
+    for (const GameWriter& writer : GameWriters())
+        if (writer.target == kUserConfigFile)
+            twoFiles = &writer;
+    ASSERT_NE(twoFiles, nullptr);
+    const Snapshot& clean = CleanRun(*twoFiles);
+    long kills = 0;
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        bool newConfigSeen = false;
+        for (long at = 1;; ++at) {
+            TempFolder folder;
+            twoFiles->setUp(folder);
+            const auto root = folder.Native(u"").parent_path();
+            const Snapshot before = TakeSnapshot(root);
+            const TracedEnd end = KillAtSystemCall(at, [&] {
+                platform::testing::UseNamedTemporaryFiles(named);
+                twoFiles->run(folder.path());
+            });
+            if (!end.traced)
+                GTEST_SKIP() << "this system lets no process trace its child";
+            if (!end.killed) {
+                RecordProperty(named ? "calls named" : "calls unnamed",
+                               static_cast<int>(end.calls));
+                EXPECT_TRUE(end.end.exited && end.end.code == 0) << "the last run ends by itself";
+                EXPECT_TRUE(TakeSnapshot(root) == clean);
+                break;
+            }
+            ++kills;
+            const Snapshot after = TakeSnapshot(root);
+            int temporary = 0;
+            for (const auto& [path, bytes] : after) {
+                if (Name(path).find(".tavrik-") != std::string::npos) {
+                    ++temporary;  // left for the next run to clear
+                    continue;
+                }
+                const bool old = before.count(path) && before.at(path) == bytes;
+                const bool fresh = clean.count(path) && clean.at(path) == bytes;
+                EXPECT_TRUE(old || fresh) << Name(path) << " at call " << at;
+            }
+            EXPECT_LE(temporary, 1) << "one file is written at a time, at call " << at;
+            const std::u16string config = Key(std::u16string(kConfigFile));
+            const std::u16string userconfig = Key(std::u16string(kUserConfigFile));
+            newConfigSeen = newConfigSeen || after.at(config) == clean.at(config);
+            EXPECT_FALSE(after.at(config) == before.at(config) &&
+                         after.at(userconfig) != before.at(userconfig))
+                << "userconfig.cfg is written after config.cfg, at call " << at;
+            EXPECT_TRUE(twoFiles->run(folder.path()).clean());
+            const Snapshot rerun = TakeSnapshot(root);
+            EXPECT_TRUE(rerun == clean) << Differences(clean, rerun) << " after call " << at;
+            if (HasFailure())
+                return;
+        }
+        EXPECT_TRUE(newConfigSeen) << "no kill fell between the two moves";
+    }
+    RecordProperty("kills", static_cast<int>(kills));
 }
 
 }  // namespace

@@ -70,5 +70,48 @@ TEST(OutOfMemoryPosix, AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
 }
 
+// A file that config.cfg runs is held whole: one whose lines are too many to hold is a failure
+// to read that file, named as such, not config.cfg (a file of a few hundred bytes); nothing is
+// written.
+TEST(OutOfMemoryPosix, AFileConfigRunsTooLargeToHoldIsNamedAsTheFileThatFailed) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
+    TempFolder folder;
+    const std::string config = "exec userconfig.cfg\r\nhud_centerid \"1\"\r\n";
+    std::string userconfig = "name \"Player\"\r\n";
+    while (userconfig.size() < kLarge / 4)
+        userconfig += "//\n";
+    folder.Write(kConfigFile, config);
+    folder.Write(u"/userconfig.cfg", userconfig);
+    const std::u16string path = FilePath(folder.path(), u"/userconfig.cfg");
+
+    test::ChildEnd end = test::RunInChild([&] {
+        if (!LimitMemoryTo(kLarge))
+            return 10;
+        try {
+            ReadConfig(folder.path());
+            return 20;
+        } catch (const FileError& error) {
+            if (!IsOutOfMemoryReading(error, path))
+                return 21;
+        }
+        try {
+            CommonSettings chosen;
+            chosen.name = u"Other";
+            RewriteConfig(folder.path(), ConfigRead{}, chosen);
+            return 30;
+        } catch (const FileError& error) {
+            if (!IsOutOfMemoryReading(error, path))
+                return 31;
+        }
+        return 0;
+    });
+    EXPECT_TRUE(end.exited) << "signal " << end.signal;
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(folder.Read(kConfigFile) == config);
+    EXPECT_TRUE(folder.Read(u"/userconfig.cfg") == userconfig);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"config.cfg", "userconfig.cfg"}));
+}
+
 }  // namespace
 }  // namespace tavrik
