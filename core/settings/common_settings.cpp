@@ -155,6 +155,12 @@ public:
     Words& words() { return words_; }
     const Word& operator[](Setting setting) const { return words_[static_cast<size_t>(setting)]; }
     const std::u16string& PathOf(size_t file) const { return files_[file].path; }
+    // Each file read, with the other paths exec reached it by.
+    template <typename Visit>
+    void ForEachFile(Visit visit) const {
+        for (const File& file : files_)
+            visit(file.path, file.otherPaths);
+    }
     // config.cfg's own line end, when all its lines agree: LF or CR LF.
     std::string_view ConfigLineEnd() const { return loneLfs_ && !crLfs_ ? "\n" : "\r\n"; }
     void StartAt(std::uint64_t order) { order_ = order; }
@@ -165,6 +171,14 @@ private:
             : name(fileName), path(filePath) {}
         std::u16string name;  // as exec names it
         std::u16string path;
+        // Other names exec reached this file by (a link, a hard link, another case), and
+        // their paths.
+        std::vector<std::u16string> otherNames;
+        std::vector<std::u16string> otherPaths;
+        bool Named(std::u16string_view execName) const {
+            return name == execName ||
+                   std::find(otherNames.begin(), otherNames.end(), execName) != otherNames.end();
+        }
         bool read = false;
         Words words;  // what running it sets, in the order of running it
         std::uint64_t commands = 0;
@@ -263,7 +277,7 @@ private:
         if (!execFile_)
             return;
         size_t index = 0;
-        while (index < files_.size() && files_[index].name != *execFile_)
+        while (index < files_.size() && !files_[index].Named(*execFile_))
             ++index;
         if (index == files_.size()) {
             const std::u16string path = FilePath(folder_, u"/" + *execFile_);
@@ -273,8 +287,12 @@ private:
             index = 0;
             while (index < files_.size() && !SameFile(files_[index].path, path))
                 ++index;
-            if (index == files_.size())
+            if (index == files_.size()) {
                 files_.emplace_back(*execFile_, path);
+            } else {
+                files_[index].otherNames.push_back(*execFile_);
+                files_[index].otherPaths.push_back(path);
+            }
         }
         if (index == 0)
             return;
@@ -706,6 +724,16 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
             for (const PlannedWrite& write : writes)
                 if (!write.config && files.Take(write.path))
                     files.WillWrite(write.path, Attributes::ResetToNormal);
+            // The other names of each file, so that a hard link the apply reached leads to the
+            // new file once it is written.
+            now.ForEachFile(
+                [&](const std::u16string& path, const std::vector<std::u16string>& otherPaths) {
+                    if (otherPaths.empty())
+                        return;
+                    files.Take(path);
+                    for (const std::u16string& other : otherPaths)
+                        files.Take(other);
+                });
             // Before config.cfg is put in place: a file of the plan that cannot be written stops
             // the apply with nothing changed, named.
             files.CheckWritable();

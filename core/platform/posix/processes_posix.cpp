@@ -23,12 +23,6 @@ namespace {
 using posix::Fd;
 using posix::ToNative;
 
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 struct Program {
     FileIdentity identity;
     std::string name;  // the last component of its path

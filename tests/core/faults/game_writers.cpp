@@ -92,7 +92,8 @@ std::string UserConfig() {
 
 void SetUpTwoFiles(const TempFolder& folder) {
     SetUpGame(folder, kHookedAutoexec, false);
-    folder.Write(kConfigFile, "exec userconfig.cfg\r\n" + Config());
+    // Run last, as the game runs it: its commands have the last word and are rewritten there.
+    folder.Write(kConfigFile, Config() + "exec userconfig.cfg\r\n");
     folder.Write(kUserConfigFile, UserConfig());
 }
 

@@ -70,23 +70,22 @@ TEST(OutOfMemoryPosix, AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
 }
 
-// A file that config.cfg runs is held whole: one whose lines are too many to hold is a failure
-// to read that file, named as such, not config.cfg (a file of a few hundred bytes); nothing is
+// A file that config.cfg runs is read as config.cfg is: a line of it too long to hold is a
+// failure to read that file, named as such, not config.cfg (a file of a few bytes); nothing is
 // written.
 TEST(OutOfMemoryPosix, AFileConfigRunsTooLargeToHoldIsNamedAsTheFileThatFailed) {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
     TempFolder folder;
     const std::string config = "exec userconfig.cfg\r\nhud_centerid \"1\"\r\n";
-    std::string userconfig = "name \"Player\"\r\n";
-    while (userconfig.size() < kLarge / 4)
-        userconfig += "//\n";
+    std::string userconfig = "name \"Player\"\r\necho \"";
+    userconfig.resize(kLarge, 'x');  // one line without an end
     folder.Write(kConfigFile, config);
     folder.Write(u"/userconfig.cfg", userconfig);
     const std::u16string path = FilePath(folder.path(), u"/userconfig.cfg");
 
     test::ChildEnd end = test::RunInChild([&] {
-        if (!LimitMemoryTo(kLarge))
+        if (!LimitMemoryTo(kLarge / 2))
             return 10;
         try {
             ReadConfig(folder.path());

@@ -108,11 +108,11 @@ TEST(SameFile, ConfigCfgReachedByASecondNameIsWrittenOnceWithEveryChoice) {
     }
 }
 
-// Two hard links that config.cfg both runs are one file: its commands are rewritten once, and
-// both names lead to the new file.
+// Two hard links that config.cfg both runs, after its own lines, are one file: the commands
+// there have the game's last word, are rewritten once, and both names lead to the new file.
 TEST(SameFile, TwoNamesOfAFileConfigRunsGiveOneWriteOfIt) {
     TempFolder folder;
-    folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\r\nexec other.cfg\r\n" + kOwned);
+    folder.Write(u"/config.cfg", kTop + kOwned + "exec userconfig.cfg\r\nexec other.cfg\r\n");
     folder.Write(u"/userconfig.cfg", "hud_centerid 0\r\nbind \"e\" \"+use\"\r\n");
     fs::create_hard_link(folder.Native(u"/userconfig.cfg"), folder.Native(u"/other.cfg"));
 
