@@ -44,6 +44,17 @@ bool CanOpenForReading(const std::u16string& path) noexcept;
 // True when a regular file stands at the path (links followed), readable or not.
 bool IsRegularFile(const std::u16string& path) noexcept;
 
+// Which file a path leads to (links followed): its volume and its number there, the device and
+// inode on POSIX, the volume serial number and file index on Windows. Two paths lead to one file
+// or folder exactly when their identities are equal, whatever links, drive letters or case of
+// the name lead there. Nothing when the path leads nowhere that can be looked at.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(const std::u16string& path) noexcept;
+
 // Whole-file read into bytes, in one buffer of the file's size. Never blocks on a FIFO or device:
 // anything but a regular file is refused (Refusal::NotARegularFile, or the folder error). A file
 // too large for memory gives an error (not enough memory), never an exception.
@@ -147,7 +158,10 @@ std::optional<std::u16string> StartedByFolder(int argc, const char* const* argv)
 std::optional<std::u16string> WorkingFolder();
 std::u16string AbsoluteFolder(const std::u16string& folder);
 
-// The system's own description of an error, as text for a message box.
-std::u16string SystemDescription(std::error_code error);
+// The system's own description of an error, as text for a message box. Where the system's text
+// has a place for the file the error was met on (Windows' "%1 is not a valid Win32
+// application."), file fills it, with Windows' separators; with no file given the place is left
+// out. No place is ever shown as it stands.
+std::u16string SystemDescription(std::error_code error, std::u16string_view file = {});
 
 }  // namespace tavrik::platform

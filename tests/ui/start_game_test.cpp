@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using tavrik::test::TempFolder;
 using test::RecordingMessageBoxes;
 
-const QString kNoWindowsGame = QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+const QString kNoWindowsGame = QStringLiteral("您的CS目录中没有发现hl.exe、cstrike.exe或xash3d.exe!");
 const QString kNoLinuxGame = QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
 
 class StartGameTest : public ::testing::Test {
@@ -94,9 +94,10 @@ TEST_F(StartGameTest, BothWindowsGamesOpenTheChooserAndStartNothing) {
 TEST_F(StartGameTest, NothingToStartGivesOneMessageNamingWhatTheSystemLooksFor) {
     // Folders named like the games are no programs; the other system's games are none either.
     fs::create_directory(root / "hl.exe");
+    fs::create_directory(root / "xash3d.exe");
     fs::create_directory(root / "hl.sh");
     tavrik::test::InstallFakeGame(root, "hl_linux.exe");
-    tavrik::test::InstallFakeGame(root, "xash3d.exe");
+    tavrik::test::InstallFakeGame(root, "xash3d.dll");
     StartOn(GameSystem::Windows);
     StartOn(GameSystem::Linux, u"/usr/bin/steam");
     EXPECT_EQ(messages.errors, (QStringList{kNoWindowsGame, kNoLinuxGame}));

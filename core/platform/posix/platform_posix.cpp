@@ -158,6 +158,19 @@ bool IsRegularFile(const std::u16string& path) noexcept {
     }
 }
 
+std::optional<FileIdentity> IdentityOf(const std::u16string& path) noexcept {
+    try {
+        std::optional<std::string> native = ToNative(path);
+        struct stat info {};
+        if (!native || native->empty() || ::stat(native->c_str(), &info) != 0)
+            return std::nullopt;
+        return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                            static_cast<std::uint64_t>(info.st_ino)};
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
     return ReadFileStart(path, SIZE_MAX, bytes);
 }
@@ -411,7 +424,8 @@ std::u16string AbsoluteFolder(const std::u16string& folder) {
     return FromNative(text);
 }
 
-std::u16string SystemDescription(std::error_code error) {
+// strerror's texts name no file.
+std::u16string SystemDescription(std::error_code error, std::u16string_view) {
     return FromNative(error.message());
 }
 
