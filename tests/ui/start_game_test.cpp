@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using tavrik::test::TempFolder;
 using test::RecordingMessageBoxes;
 
-const QString kNoWindowsGame = QStringLiteral("您的CS目录中没有发现hl.exe、cstrike.exe或xash3d.exe!");
+const QString kNoWindowsGame =
+    QStringLiteral("您的CS目录中没有发现hl.exe、cstrike.exe或xash3d.exe!");
 const QString kNoLinuxGame = QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
 
 class StartGameTest : public ::testing::Test {

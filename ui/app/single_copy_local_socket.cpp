@@ -162,9 +162,8 @@ struct SingleCopy::Claim {
             waiting.push_back(socket);
             // Qt reads no more of the connection than the request.
             socket->setReadBufferSize(kRequest.size());
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                Answer(socket);
-            });
+            QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                             [this, socket] { Answer(socket); });
             QObject::connect(socket, &QLocalSocket::disconnected, socket,
                              [this, socket] { Drop(socket); });
             QTimer::singleShot(kAskMilliseconds, socket, [this, socket] { Drop(socket); });

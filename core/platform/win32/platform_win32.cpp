@@ -404,7 +404,8 @@ std::error_code StartDetached(const std::u16string& executable,
     // administrator gets Windows' prompt for the rights instead of failing with
     // ERROR_ELEVATION_REQUIRED. The shell may hand the start to its extensions, which want COM
     // on the thread; the windows' thread has it already.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW start{};
     start.cbSize = sizeof start;
     // No window of the shell's own on a failure: the caller reports it. The start is complete
