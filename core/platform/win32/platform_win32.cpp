@@ -388,6 +388,11 @@ std::error_code StartDetached(const std::u16string& executable,
     std::wstring folder;
     if (!ToWide(executable, program) || !ToWide(workingFolder, folder) || folder.empty())
         return Win32Error(ERROR_INVALID_NAME);
+    // The game runs in its folder; a folder that is gone is the start's failure, as it is
+    // CreateProcessW's (the shell would start the game elsewhere).
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return Win32Error(ERROR_DIRECTORY);
     // The path as Windows writes it: the game root and the file name were joined with "/".
     std::replace(program.begin(), program.end(), L'/', L'\\');
     // The game parses its own command line: each argument after one space, quoted only when it
