@@ -47,7 +47,8 @@ bool IsRegularFile(const std::u16string& path) noexcept;
 // Which file a path leads to (links followed): its volume and its number there, the device and
 // inode on POSIX, the volume serial number and file index on Windows. Two paths lead to one file
 // or folder exactly when their identities are equal, whatever links, drive letters or case of
-// the name lead there. Nothing when the path leads nowhere that can be looked at.
+// the name lead there. Nothing when the path leads nowhere that can be looked at, or to a file
+// system that does not number its files.
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;

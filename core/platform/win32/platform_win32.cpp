@@ -241,6 +241,9 @@ std::optional<FileIdentity> IdentityOf(const std::u16string& path) noexcept {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
             return std::nullopt;
+        // A file system that numbers no files (some network shares say 0) tells nothing.
+        if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)
+            return std::nullopt;
         return FileIdentity{info.dwVolumeSerialNumber,
                             (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     } catch (const std::bad_alloc&) {
