@@ -20,7 +20,7 @@ QString MessageText(Message message) {
         case Message::AskStartGame:
             return QStringLiteral("设置已经完成!是否直接进入游戏?");
         case Message::NoGameExecutable:
-            return QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+            return QStringLiteral("您的CS目录中没有发现hl.exe、cstrike.exe或xash3d.exe!");
         case Message::NoLinuxGame:
             return QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
         case Message::GameRunning:
@@ -41,11 +41,12 @@ QString ShownPath(std::u16string_view path) {
     return QDir::toNativeSeparators(ToQString(path));
 }
 
-// The system's words for the reason; the core's own refusal in ours.
-QString Reason(std::error_code code) {
+// The system's words for the reason, naming the file where they name one; the core's own
+// refusal in ours.
+QString Reason(std::error_code code, std::u16string_view path) {
     if (IsNotARegularFile(code))
         return QStringLiteral("不是普通文件");
-    return ToQString(ReasonText(code));
+    return ToQString(ReasonText(code, path));
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ QString FailureText(const FileError& error) {
             what = QStringLiteral("无法启动游戏：") + ShownPath(error.path());
             break;
     }
-    return what + QLatin1Char('\n') + Reason(error.code());
+    return what + QLatin1Char('\n') + Reason(error.code(), error.path());
 }
 
 QString FailuresText(const std::vector<FileError>& failures) {

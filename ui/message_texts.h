@@ -16,7 +16,7 @@ enum class Message {
     SensitivityOutOfRange,  // ... or not from 1 to 20
     NameUnencodable,        // the changed name holds a character its encoding cannot hold
     AskStartGame,           // the one question, after the apply
-    NoGameExecutable,       // neither hl.exe nor cstrike.exe in the game root
+    NoGameExecutable,       // none of hl.exe, cstrike.exe and xash3d.exe in the game root
     NoLinuxGame,            // none of hl.sh, hl_linux and xash3d in the game root (Linux)
     GameRunning,            // the apply waits: the game would write config.cfg over it on quit
     GameAlreadyRunning,     // "是(Y)" while the game of this root runs: nothing more is started

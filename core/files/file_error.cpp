@@ -18,8 +18,8 @@ FileError FileError::Copy(std::u16string source, std::u16string target, std::err
     return error;
 }
 
-std::u16string ReasonText(std::error_code code) {
-    return platform::SystemDescription(code);
+std::u16string ReasonText(std::error_code code, std::u16string_view path) {
+    return platform::SystemDescription(code, path);
 }
 
 bool IsNotARegularFile(std::error_code code) {

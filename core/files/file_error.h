@@ -34,7 +34,8 @@ private:
 
 // The reason line of a failure's message: the operating system's own description of the error
 // (platform::SystemDescription), handed on to the windows, which do not reach the platform layer.
-std::u16string ReasonText(std::error_code code);
+// A text of the system that names the file (Windows' "%1 的 EXE 格式无效。") names path.
+std::u16string ReasonText(std::error_code code, std::u16string_view path = {});
 
 // The file is no regular file (a folder, a FIFO, a device, a link to one), which the core refuses
 // to read or write although the system has no error of its own for it.

@@ -46,6 +46,8 @@ FoundGame FindWindowsGame(const std::u16string& root) {
         return One(StartIn(root, kHlExe, GameSystem::Windows, kLaunchArguments));
     if (cstrikeExe)
         return One(StartIn(root, kCstrikeExe, GameSystem::Windows, kLaunchArguments));
+    if (FileExists(FilePath(root, kXash3dExe)))
+        return One(StartIn(root, kXash3dExe, GameSystem::Windows, kLaunchArguments));
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Finding the game in the game root and starting it on the cstrike mod, in the game root.
 //
-// Windows: hl.exe or cstrike.exe, with a choice between the two when both are there.
+// Windows: hl.exe or cstrike.exe, with a choice between the two when both are there; else
+// Xash3D's xash3d.exe.
 // Linux: Steam's hl.sh, then hl_linux (both through the Steam client when a program named steam
 // is on PATH: Steam's game needs it running, and it adds the player's launch options), then
 // Xash3D's xash3d. Windows folders copied to Linux are for the Windows program under Wine.
@@ -19,7 +20,7 @@ namespace tavrik {
 // The Windows games in the game root, as relative paths.
 inline constexpr std::u16string_view kHlExe = u"/hl.exe";
 inline constexpr std::u16string_view kCstrikeExe = u"/cstrike.exe";
-inline constexpr std::u16string_view kXash3dExe = u"/xash3d.exe";
+inline constexpr std::u16string_view kXash3dExe = u"/xash3d.exe";  // Xash3D FWGS, beside xash.dll
 
 // The game runs the cstrike mod with its console, whatever the tool's own folder is called.
 inline constexpr std::array<std::u16string_view, 3> kLaunchArguments{u"-console", u"-game",
@@ -42,7 +43,7 @@ struct GameStart {
 };
 
 // What the game root offers: nothing to start, one start, or hl.exe and cstrike.exe to choose
-// from (Windows).
+// from (Windows). Xash3D is started only where neither GoldSrc program is there.
 struct FoundGame {
     enum class Kind { None, One, HlOrCstrike };
     Kind kind = Kind::None;

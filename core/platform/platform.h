@@ -50,16 +50,17 @@ bool IsRegularFile(const std::u16string& path) noexcept;
 // entries are compared; Windows' own lookup already ignores case. An empty folder is the root.
 bool CanOpenForReadingInAnyCase(const std::u16string& folder, std::u16string_view name) noexcept;
 
-// A file as the system knows it, whatever name it is reached by: device and inode on POSIX,
-// volume serial and file index on Windows. Two names of one file (a symbolic or hard link,
-// "./config.cfg", on Windows another case of the name) give one identity.
+// A file or folder as the system knows it, whatever name it is reached by: device and inode on
+// POSIX, volume serial and file index on Windows. Two names of one file (a symbolic or hard link,
+// "./config.cfg", another drive letter, on Windows another case of the name) give one identity.
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t file = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// The identity of the file at path, links followed.
+// The identity of the file or folder at path, links followed. An error for a file system that
+// does not number its files (some network shares give every file the index 0).
 [[nodiscard]] std::error_code IdentifyFile(const std::u16string& path,
                                            FileIdentity& identity) noexcept;
 
@@ -187,7 +188,10 @@ std::optional<std::u16string> StartedByFolder(int argc, const char* const* argv)
 std::optional<std::u16string> WorkingFolder();
 std::u16string AbsoluteFolder(const std::u16string& folder);
 
-// The system's own description of an error, as text for a message box.
-std::u16string SystemDescription(std::error_code error);
+// The system's own description of an error, as text for a message box. Where the system's text
+// has a place for the file the error was met on (Windows' "%1 is not a valid Win32
+// application."), file fills it, with Windows' separators; with no file given the place is left
+// out. No place is ever shown as it stands.
+std::u16string SystemDescription(std::error_code error, std::u16string_view file = {});
 
 }  // namespace tavrik::platform

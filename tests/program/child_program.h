@@ -63,6 +63,9 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // The running program's process id; -1 when none runs.
+    pid_t pid() const { return pid_; }
+
 private:
     void Kill() {
         if (pid_ > 0) {

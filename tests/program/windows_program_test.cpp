@@ -89,11 +89,17 @@ protected:
 
     // Wine runs the program from the cstrike folder, as a double click in Explorer does.
     void Start() { Start(tavrik); }
-    void Start(ChildProgram& copy) { Run(copy, Cstrike(), {"tavrik.exe"}); }
-    // A Windows program of the folder under Wine, run there.
+    // program: the path Wine is given, a Unix path or one of a drive of Wine's.
+    void Start(ChildProgram& copy, std::string program = "") {
+        Run(copy, Cstrike(), {program.empty() ? std::string("tavrik.exe") : program});
+    }
+    // A Windows program run under Wine in the folder where: command[0] is a name there, or a
+    // path of its own (a Unix path, or one of a drive of Wine's).
     void Run(ChildProgram& copy, const fs::path& where, std::vector<std::string> command) {
         std::string wine = Variable("TAVRIK_WINE");
-        std::string program = (where / command[0]).string();
+        std::string program = command[0].find_first_of("/\\:") != std::string::npos
+                                  ? command[0]
+                                  : (where / command[0]).string();
         std::string cwd = where.string();
         std::string log = WineLog().string();
         posix_spawn_file_actions_t actions;
@@ -259,15 +265,44 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
     }
 }
 
+// Xash3D FWGS on Windows: xash3d.exe beside xash.dll, started as the Linux program starts
+// xash3d, where neither hl.exe nor cstrike.exe is there; hl.exe goes first where it is.
+TEST_F(WindowsProgram, StartsXash3DWhereNeitherGoldSrcProgramIsThere) {
+    const fs::path game = Variable("TAVRIK_FAKE_GAME");
+    for (bool withHl : {false, true}) {
+        SCOPED_TRACE(withHl ? "hl.exe beside Xash3D" : "Xash3D alone");
+        for (const char* name : {"hl.exe", "xash3d.exe", "xash.dll", "launch.log"})
+            fs::remove(GameRoot() / name);
+        fs::copy_file(game, GameRoot() / "xash3d.exe");
+        std::ofstream(GameRoot() / "xash.dll") << "the engine";
+        if (withHl)
+            fs::copy_file(game, GameRoot() / "hl.exe");
+        Start();
+        Screen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
+        Screen().PressKey(Wait("Tavrik"), XK_y);
+        ExpectEndsByItself();
+        fs::path launchLog = GameRoot() / "launch.log";
+        EXPECT_TRUE(Eventually([&] { return fs::exists(launchLog); })) << "nothing was started";
+        const std::string program = withHl ? "hl.exe" : "xash3d.exe";
+        EXPECT_EQ(ReadAll(launchLog),
+                  "cmdline=\"" + WindowsName(GameRoot()) + "\\" + program +
+                      "\" -console -game cstrike\nshow=2\ncwd=" + WindowsName(GameRoot()) + "\n");
+    }
+}
+
 // The foreground_probe program under Wine, with its output in a file of the test.
-void Probe(ChildProgram& probe, const char* what, const fs::path& output) {
+void Probe(ChildProgram& probe, const char* what, const fs::path& output,
+           const std::string& folder = "") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ::testing::AssertionResult started = probe.Start(
-        {Variable("TAVRIK_WINE"), Variable("TAVRIK_FOREGROUND_PROBE"), what}, environ, &actions);
+    std::vector<std::string> argv{Variable("TAVRIK_WINE"), Variable("TAVRIK_FOREGROUND_PROBE"),
+                                  what};
+    if (!folder.empty())
+        argv.push_back(folder);
+    ::testing::AssertionResult started = probe.Start(std::move(argv), environ, &actions);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_TRUE(started);
 }
@@ -315,6 +350,106 @@ TEST_F(WindowsProgram, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     Screen().Click(main, kCancelX, kCancelY);
     ExpectEndsByItself();
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+}
+
+// A drive letter of Wine's for a folder, as subst or a mapped drive gives one on Windows: the
+// first letter from Y: down that the prefix does not use, taken away again with the case.
+class DriveLetter {
+public:
+    explicit DriveLetter(const fs::path& folder) {
+        const fs::path devices = fs::path(Variable("WINEPREFIX")) / "dosdevices";
+        for (char letter = 'y'; letter > 'd'; --letter) {
+            fs::path link = devices / (std::string(1, letter) + ":");
+            std::error_code error;
+            if (fs::symlink_status(link).type() != fs::file_type::not_found)
+                continue;
+            fs::create_directory_symlink(folder, link, error);
+            if (!error) {
+                link_ = link;
+                letter_ = static_cast<char>(letter - 'a' + 'A');
+                return;
+            }
+        }
+    }
+    ~DriveLetter() {
+        std::error_code ignored;
+        if (!link_.empty())
+            fs::remove(link_, ignored);
+    }
+    DriveLetter(const DriveLetter&) = delete;
+    DriveLetter& operator=(const DriveLetter&) = delete;
+
+    // "Y:", or "" when no letter was free.
+    std::string Name() const { return letter_ ? std::string(1, letter_) + ":" : ""; }
+
+private:
+    fs::path link_;
+    char letter_ = 0;
+};
+
+// Two drive letters for one game folder lead to one copy: the second, started through the
+// other letter, brings the first forward and ends.
+TEST_F(WindowsProgram, ASecondStartThroughAnotherDriveLetterBringsTheFirstForward) {
+    const fs::path top = GameRoot().parent_path();  // "反恐 精英"
+    const fs::path output = top.parent_path() / "foreground.txt";
+    // Both copies start once the other letter is there: Wine tells a folder's volume by the
+    // drive that leads to it most directly at that moment, where Windows tells the volume
+    // itself. The first copy is started through Z:, which it keeps as its folder.
+    DriveLetter drive(top);
+    ASSERT_FALSE(drive.Name().empty()) << "no drive letter free in the Wine prefix";
+    Start(tavrik, WindowsName(Cstrike() / "tavrik.exe"));
+    Window main = Wait("Tavrik V1.25");
+    ChildProgram other;
+    Probe(other, "show", top.parent_path() / "other.txt");
+    Window otherWindow = Wait("the other program");
+    ASSERT_TRUE(Eventually([&] { return ForegroundTitle(output) == "the other program"; }));
+
+    ChildProgram second;
+    Start(second, drive.Name() + "\\Half-Life\\cstrike\\tavrik.exe");
+    EXPECT_TRUE(second.EndsByItself(30s))
+        << "the copy started through " << drive.Name() << " did not end";
+    EXPECT_TRUE(Eventually([&] { return ForegroundTitle(output) == "Tavrik V1.25"; }))
+        << "in front: \"" << ForegroundTitle(output) << "\"";
+    Screen().Close(otherWindow);
+    EXPECT_TRUE(other.EndsByItself(30s));
+    Screen().Close(main);
+    ExpectEndsByItself();
+}
+
+// The guard's mapping is the user's alone, and one that another user made first under its name
+// does not keep the program from starting. (Wine runs every program as one user; the other
+// user is a mapping the probe gives another owner, where Wine lets it.)
+TEST_F(WindowsProgram, TheGuardIsTheUsersOwnAndAnotherUsersNameDoesNotStopTheStart) {
+    const fs::path top = GameRoot().parent_path();
+    const fs::path output = top.parent_path() / "probe.txt";
+    const std::string gameFolder = WindowsName(Cstrike());
+    auto inspect = [&] {
+        ChildProgram probe;
+        Probe(probe, "inspect", output, gameFolder);
+        EXPECT_TRUE(probe.EndsByItself(30s));
+        return ReadAll(output);
+    };
+    Start();
+    Window main = Wait("Tavrik V1.25");
+    EXPECT_EQ(inspect(), "user-only");
+    Screen().Close(main);
+    ExpectEndsByItself();
+    ASSERT_EQ(inspect(), "none");
+
+    ChildProgram squatter;
+    Probe(squatter, "squat", output, gameFolder);
+    ASSERT_TRUE(Eventually([&] { return !ReadAll(output).empty(); }));
+    if (ReadAll(output) == "no other owner")
+        GTEST_SKIP() << "Wine gives a program's objects no other owner";
+    ASSERT_EQ(ReadAll(output), "squatting");
+    Window squatterWindow = Wait("the other program");
+
+    Start();
+    Window window = Wait("Tavrik V1.25");
+    Screen().Close(window);
+    ExpectEndsByItself();
+    Screen().Close(squatterWindow);
+    EXPECT_TRUE(squatter.EndsByItself(30s));
 }
 
 }  // namespace

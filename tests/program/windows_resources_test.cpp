@@ -185,11 +185,15 @@ TEST(WindowsResources, VersionInformationInChineseAndEnglish) {
     EXPECT_EQ(info.fileVersionLs, 0u);
     EXPECT_EQ(info.productVersionMs, (1u << 16) | 25u);
     const std::map<std::string, std::string> expected{
+        {"080404b0/CompanyName", "Tavrik 开发者"},
+        {"080404b0/LegalCopyright", "版权所有 © 2026 Tavrik 开发者"},
         {"080404b0/ProductName", "Tavrik"},
         {"080404b0/FileDescription", "Tavrik 反恐精英设置工具"},
         {"080404b0/FileVersion", "1.25"},
         {"080404b0/ProductVersion", "1.25"},
         {"080404b0/OriginalFilename", "tavrik.exe"},
+        {"040904b0/CompanyName", "The Tavrik developers"},
+        {"040904b0/LegalCopyright", "Copyright © 2026 The Tavrik developers"},
         {"040904b0/ProductName", "Tavrik"},
         {"040904b0/FileDescription", "Tavrik settings tool for Counter-Strike"},
         {"040904b0/FileVersion", "1.25"},

@@ -64,8 +64,8 @@ inline std::string ExpectedLaunchLog(const std::u16string& program,
     std::string path = Utf8(program);
     std::string log;
 #ifdef _WIN32
-    // The command line quotes a path with a space; the game starts minimized with the focus.
-    log = "cmdline=" + (path.find(' ') == std::string::npos ? path : "\"" + path + "\"");
+    // The shell quotes the path on the command line; the game starts minimized with the focus.
+    log = "cmdline=\"" + path + "\"";
     for (const std::u16string& argument : arguments)
         log += " " + Utf8(argument);
     log += "\nshow=2\n";

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using tavrik::test::TempFolder;
 using test::RecordingMessageBoxes;
 
-const QString kNoWindowsGame = QStringLiteral("您的CS目录中没有发现hl.exe或cstrike.exe!");
+const QString kNoWindowsGame =
+    QStringLiteral("您的CS目录中没有发现hl.exe、cstrike.exe或xash3d.exe!");
 const QString kNoLinuxGame = QStringLiteral("您的CS目录中没有发现hl.sh、hl_linux或xash3d!");
 
 class StartGameTest : public ::testing::Test {
@@ -94,9 +95,10 @@ TEST_F(StartGameTest, BothWindowsGamesOpenTheChooserAndStartNothing) {
 TEST_F(StartGameTest, NothingToStartGivesOneMessageNamingWhatTheSystemLooksFor) {
     // Folders named like the games are no programs; the other system's games are none either.
     fs::create_directory(root / "hl.exe");
+    fs::create_directory(root / "xash3d.exe");
     fs::create_directory(root / "hl.sh");
     tavrik::test::InstallFakeGame(root, "hl_linux.exe");
-    tavrik::test::InstallFakeGame(root, "xash3d.exe");
+    tavrik::test::InstallFakeGame(root, "xash3d.dll");
     StartOn(GameSystem::Windows);
     StartOn(GameSystem::Linux, u"/usr/bin/steam");
     EXPECT_EQ(messages.errors, (QStringList{kNoWindowsGame, kNoLinuxGame}));
@@ -114,19 +116,24 @@ TEST_F(StartGameTest, AGameFolderWithoutAGameRootGivesTheSameMessage) {
                 messages.errors == QStringList{kNoLinuxGame});
 }
 
-TEST_F(StartGameTest, AFileThatIsNoProgramGivesTheSystemsReason) {
-    {
-        std::ofstream text(root / tavrik::test::kOneGame, std::ios::binary);
-        text << "not a program\r\n";
+// The system's reason in whole words: on Windows its text for a file that is no program leaves
+// a place for the file ("%1 的 EXE 格式无效。"), which names the file, never shows as "%1".
+TEST_F(StartGameTest, AFileThatIsNoProgramGivesTheSystemsReasonWithoutAnInsert) {
+    for (std::string_view content : {std::string_view(), std::string_view("not a program\r\n")}) {
+        SCOPED_TRACE(content.empty() ? "an empty file" : "a text");
+        messages.errors.clear();
+        std::ofstream(root / tavrik::test::kOneGame, std::ios::binary | std::ios::trunc) << content;
+        fs::permissions(root / tavrik::test::kOneGame, fs::perms::owner_all, fs::perm_options::add);
+        StartGame(folder.path(), messages, nullptr);
+        ASSERT_EQ(messages.errors.size(), 1);
+        const QString head = QStringLiteral("无法启动游戏：") +
+                             QDir::toNativeSeparators(ToQString(Program(tavrik::test::kOneGame))) +
+                             u'\n';
+        EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
+        EXPECT_GT(messages.errors[0].size(), head.size());
+        EXPECT_FALSE(messages.errors[0].contains(u'%')) << messages.errors[0].toStdString();
     }
-    fs::permissions(root / tavrik::test::kOneGame, fs::perms::owner_all, fs::perm_options::add);
-    StartGame(folder.path(), messages, nullptr);
-    ASSERT_EQ(messages.errors.size(), 1);
-    const QString head = QStringLiteral("无法启动游戏：") +
-                         QDir::toNativeSeparators(ToQString(Program(tavrik::test::kOneGame))) +
-                         u'\n';
-    EXPECT_TRUE(messages.errors[0].startsWith(head)) << messages.errors[0].toStdString();
-    EXPECT_GT(messages.errors[0].size(), head.size());
+    EXPECT_FALSE(fs::exists(tavrik::test::LaunchLog(root)));
 }
 
 #ifndef _WIN32

@@ -5,8 +5,12 @@
 //
 // On Windows a named file mapping holds the running copy's process id, and the new copy, which
 // Windows lets take the foreground, activates that process's front window itself. Elsewhere
-// the running copy listens on a local socket (in the abstract namespace, so a crash leaves
-// nothing behind) and comes forward when a new copy connects.
+// the running copy holds a lock and listens on a local socket, both in a folder that only the
+// user can enter, and comes forward when a new copy of the same user asks it to.
+//
+// The guard never keeps the program from starting: one that cannot be taken, or an answer that
+// cannot be trusted (another user's mapping or socket, no answer), and the copy runs as if it
+// were alone.
 
 #include <QString>
 #include <memory>
@@ -32,8 +36,8 @@ private:
     bool anotherRuns_ = false;
 };
 
-// The name both copies derive from the game folder (the same folder, however it is spelt in
-// case on Windows, gives the same name).
+// The name both copies derive from the game folder: its identity on its volume, so the same
+// folder reached by another drive letter, a link or another case of its name gives the same name.
 QString SingleCopyKey(const std::u16string& gameFolder);
 
 }  // namespace tavrik::ui

@@ -457,7 +457,8 @@ std::u16string AbsoluteFolder(const std::u16string& folder) {
     return FromNative(text);
 }
 
-std::u16string SystemDescription(std::error_code error) {
+// strerror's texts name no file.
+std::u16string SystemDescription(std::error_code error, std::u16string_view) {
     return FromNative(error.message());
 }
 

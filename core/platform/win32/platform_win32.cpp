@@ -14,6 +14,9 @@
 
 #include "platform/win32/win32_support.h"
 
+#include <objbase.h>
+#include <shellapi.h>
+
 namespace tavrik::platform {
 namespace {
 
@@ -70,6 +73,45 @@ std::u16string SystemMessage(DWORD code) {
     while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
         text.pop_back();
     return text;
+}
+
+// A text of FormatMessageW asked for with FORMAT_MESSAGE_IGNORE_INSERTS, with its inserts
+// ("%1", "%2!s!") filled: the first with the file, in Windows' separators, the others, which
+// no error of a file has to give, left out. "%%" is a percent sign.
+std::u16string FillInserts(const std::u16string& text, std::u16string_view file) {
+    std::u16string filled;
+    filled.reserve(text.size() + file.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != u'%' || k + 1 == text.size()) {
+            filled += text[k];
+            continue;
+        }
+        const char16_t next = text[k + 1];
+        if (next == u'%') {
+            filled += u'%';
+            ++k;
+            continue;
+        }
+        if (next < u'1' || next > u'9') {
+            filled += text[k];
+            continue;
+        }
+        size_t end = k + 1;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+            ++end;
+        const bool first = end == k + 2 && next == u'1';
+        // An insert's printf format: "%1!s!".
+        if (end < text.size() && text[end] == u'!') {
+            size_t close = text.find(u'!', end + 1);
+            if (close != std::u16string::npos)
+                end = close + 1;
+        }
+        if (first)
+            for (char16_t c : file)
+                filled += c == u'/' ? u'\\' : c;
+        k = end - 1;
+    }
+    return filled;
 }
 
 std::u16string FromCodePage(UINT codePage, const std::string& text) {
@@ -186,6 +228,9 @@ std::error_code IdentifyFile(const std::u16string& path, FileIdentity& identity)
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(file.get(), &info))
             return LastError();
+        // A file system that numbers no files tells nothing: two files there are not one.
+        if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)
+            return Win32Error(ERROR_NOT_SUPPORTED);
         identity = {info.dwVolumeSerialNumber,
                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
         return {};
@@ -356,28 +401,68 @@ std::error_code StartDetached(const std::u16string& executable,
     std::wstring folder;
     if (!ToWide(executable, program) || !ToWide(workingFolder, folder) || folder.empty())
         return Win32Error(ERROR_INVALID_NAME);
-    // The game parses its own command line: the path quoted only when it holds a space, each
-    // argument after one space.
-    std::wstring commandLine =
-        program.find(L' ') != std::wstring::npos ? L"\"" + program + L"\"" : program;
+    // The game runs in its folder; a folder that is gone is the start's failure, as it is
+    // CreateProcessW's (the shell would start the game elsewhere).
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return Win32Error(ERROR_DIRECTORY);
+    // The path as Windows writes it: the game root and the file name were joined with "/".
+    std::replace(program.begin(), program.end(), L'/', L'\\');
+    // The game parses its own command line: each argument after one space, quoted only when it
+    // holds a space.
+    std::wstring parameters;
     for (const auto& argument : arguments) {
         std::wstring text(argument.begin(), argument.end());
-        commandLine += L' ';
-        commandLine += text.find(L' ') != std::wstring::npos ? L"\"" + text + L"\"" : text;
+        if (!parameters.empty())
+            parameters += L' ';
+        parameters += text.find(L' ') != std::wstring::npos ? L"\"" + text + L"\"" : text;
     }
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWMINIMIZED;  // minimized, and it has the focus
-    PROCESS_INFORMATION process{};
-    // The program is named outright, so Windows never guesses it from the command line.
-    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.c_str(), &startup, &process))
-        return LastError();
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return {};
+    // Started the shell's way, as Explorer starts a program: a game marked to run as
+    // administrator gets Windows' prompt for the rights instead of failing with
+    // ERROR_ELEVATION_REQUIRED. The shell may hand the start to its extensions, which want COM
+    // on the thread; the windows' thread has it already.
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHELLEXECUTEINFOW start{};
+    start.cbSize = sizeof start;
+    // No window of the shell's own on a failure: the caller reports it. The start is complete
+    // when the call returns, so the tool may end at once.
+    start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    start.lpVerb = L"open";
+    start.lpFile = program.c_str();
+    start.lpParameters = parameters.c_str();
+    start.lpDirectory = folder.c_str();
+    start.nShow = SW_SHOWMINIMIZED;  // minimized, and it has the focus
+    const bool started = ::ShellExecuteExW(&start) != FALSE;
+    const DWORD failure = started ? ERROR_SUCCESS : ::GetLastError();
+    if (start.hProcess)
+        ::CloseHandle(start.hProcess);
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
+    if (started)
+        return {};
+    if (failure != ERROR_SUCCESS)
+        return Win32Error(failure);
+    // No error code left: the shell's older answer, which below 32 is mostly one already
+    // (SE_ERR_FNF is ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT a file that is no program).
+    switch (const auto code = static_cast<DWORD>(reinterpret_cast<INT_PTR>(start.hInstApp))) {
+        case 0:
+            return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
+        case SE_ERR_SHARE:
+            return Win32Error(ERROR_SHARING_VIOLATION);
+        case SE_ERR_ASSOCINCOMPLETE:
+        case SE_ERR_NOASSOC:
+            return Win32Error(ERROR_NO_ASSOCIATION);
+        case SE_ERR_DDETIMEOUT:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDEBUSY:
+            return Win32Error(ERROR_DDE_FAIL);
+        case SE_ERR_DLLNOTFOUND:
+            return Win32Error(ERROR_DLL_NOT_FOUND);
+        default:
+            return Win32Error(code < 32 ? code : ERROR_BAD_EXE_FORMAT);
+    }
 }
 
 System ThisSystem() {
@@ -406,7 +491,7 @@ std::u16string AbsoluteFolder(const std::u16string& folder) {
     return folder;
 }
 
-std::u16string SystemDescription(std::error_code error) {
+std::u16string SystemDescription(std::error_code error, std::u16string_view file) {
     if (error.category() == RefusalCategory())
         return FromCodePage(CP_UTF8, error.message());
     DWORD code = 0;
@@ -415,7 +500,7 @@ std::u16string SystemDescription(std::error_code error) {
     else if (error.category() == std::generic_category())
         code = Win32CodeFor(error.value());
     if (code != 0) {
-        std::u16string text = SystemMessage(code);
+        std::u16string text = FillInserts(SystemMessage(code), file);
         if (!text.empty())
             return text;
     }

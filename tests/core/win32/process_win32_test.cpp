@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,12 +61,41 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAMinimizedWindowAndIts
         auto log = test::WaitForLaunchLog(fs::path(root));
         ASSERT_TRUE(log.has_value()) << "the game did not start";
 
+        // The shell's command line: the path quoted, in Windows' separators.
         std::string path = Utf8(executable);
-        std::string expectedPath = c.spaceInPath ? "\"" + path + "\"" : path;
-        EXPECT_EQ(*log, "cmdline=" + expectedPath + c.commandTail + "\nshow=" +
+        std::replace(path.begin(), path.end(), '/', '\\');
+        EXPECT_EQ(*log, "cmdline=\"" + path + "\"" + c.commandTail + "\nshow=" +
                             std::to_string(SW_SHOWMINIMIZED) + "\ncwd=" + Utf8(root) + "\n");
         EXPECT_FALSE(fs::exists(test::LaunchLog(above)));
     }
+}
+
+// The shell's start asks for no window of its own and leaves the message to the tool: a file
+// that is no program gives an error whose text, told with the file, holds no insert.
+TEST(StartDetachedWin32, AFileThatIsNoProgramIsReportedInWordsThatNameIt) {
+    TempFolder folder(u"Half Life\\cstrike");
+    const std::u16string root = *GameRoot(folder.path());
+    const std::u16string executable = FilePath(root, kHlExe);
+    for (std::string_view content : {std::string_view(), std::string_view("not a program\r\n")}) {
+        SCOPED_TRACE(content.empty() ? "empty" : "text");
+        std::ofstream(fs::path(root) / "hl.exe", std::ios::binary | std::ios::trunc) << content;
+        const std::error_code error = platform::StartDetached(executable, kGameArguments, root);
+        ASSERT_TRUE(error);
+        const std::u16string text = platform::SystemDescription(error, executable);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find(u'%'), std::u16string::npos) << Utf8(text);
+        EXPECT_EQ(platform::SystemDescription(error).find(u'%'), std::u16string::npos);
+    }
+    EXPECT_FALSE(test::WaitForLaunchLog(fs::path(root), std::chrono::milliseconds(300)));
+}
+
+TEST(StartDetachedWin32, AWorkingFolderThatIsGoneIsReported) {
+    TempFolder folder(u"Half Life\\cstrike");
+    const std::u16string root = *GameRoot(folder.path());
+    test::InstallFakeGame(fs::path(root), "hl.exe");
+    EXPECT_EQ(platform::StartDetached(FilePath(root, kHlExe), kGameArguments, root + u"-gone"),
+              Win32Code(ERROR_DIRECTORY));
+    EXPECT_FALSE(test::WaitForLaunchLog(fs::path(root), std::chrono::milliseconds(300)));
 }
 
 TEST(StartDetachedWin32, MissingExecutableIsReportedAndStartsNothing) {
@@ -149,6 +179,17 @@ TEST(SystemDescriptionWin32, IsTheSystemsOwnTextWithoutItsLineEnd) {
     ASSERT_GT(length, 0u);
     EXPECT_EQ(denied + u"\r\n", std::u16string(system, system + length))
         << "not its line end alone";
+    // A text with a place for the file names it there, in Windows' separators; without a file
+    // the place is left out. Wine and Windows say "%1 is not a valid Win32 application." or the
+    // like.
+    const std::u16string badExe =
+        platform::SystemDescription(Win32Code(ERROR_BAD_EXE_FORMAT), u"D:\\游戏\\Half Life/hl.exe");
+    EXPECT_EQ(badExe.find(u'%'), std::u16string::npos) << test::Utf8(badExe);
+    EXPECT_NE(badExe.find(u"D:\\游戏\\Half Life\\hl.exe"), std::u16string::npos)
+        << test::Utf8(badExe);
+    const std::u16string badExeAlone = platform::SystemDescription(Win32Code(ERROR_BAD_EXE_FORMAT));
+    EXPECT_EQ(badExeAlone.find(u'%'), std::u16string::npos) << test::Utf8(badExeAlone);
+    EXPECT_FALSE(badExeAlone.empty());
     // The runtime's errno-style errors read the same as the Win32 codes they stand for.
     EXPECT_EQ(platform::SystemDescription(std::make_error_code(std::errc::permission_denied)),
               denied);
