@@ -154,6 +154,7 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
     ASSERT_NE(twoFiles, nullptr);
     const Snapshot& clean = CleanRun(*twoFiles);
     long kills = 0;
+    long between = 0;  // kills that left config.cfg new and userconfig.cfg old
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
         bool newConfigSeen = false;
@@ -190,7 +191,11 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
             EXPECT_LE(temporary, 1) << "one file is written at a time, at call " << at;
             const std::u16string config = Key(std::u16string(kConfigFile));
             const std::u16string userconfig = Key(std::u16string(kUserConfigFile));
-            newConfigSeen = newConfigSeen || after.at(config) == clean.at(config);
+            if (after.at(config) == clean.at(config) &&
+                after.at(userconfig) == before.at(userconfig)) {
+                newConfigSeen = true;
+                ++between;
+            }
             EXPECT_FALSE(after.at(config) == before.at(config) &&
                          after.at(userconfig) != before.at(userconfig))
                 << "userconfig.cfg is written after config.cfg, at call " << at;
@@ -205,6 +210,7 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
         EXPECT_TRUE(newConfigSeen) << "no kill fell between the two moves";
     }
     RecordProperty("kills", static_cast<int>(kills));
+    RecordProperty("kills between the moves", static_cast<int>(between));
 }
 
 }  // namespace
