@@ -19,6 +19,10 @@ void CheckReplaceable(const std::u16string& path, Attributes attributes) {
         throw FileError(FileAction::Write, path, error);
 }
 
+void ClearLeftovers(const std::u16string& path) noexcept {
+    platform::RemoveLeftovers(path);
+}
+
 bool ApplyFiles::Take(const std::u16string& path) {
     platform::FileIdentity identity;
     if (std::error_code error = platform::IdentifyFile(path, identity))
@@ -75,6 +79,15 @@ void ApplyFiles::Rejoin() const {
                 if (std::error_code error = platform::LinkOver(file.path, name))
                     throw FileError(FileAction::Write, name, error);
     }
+}
+
+bool ApplyFiles::Writes(const std::u16string& path) const {
+    for (const File& file : files_)
+        if (file.written &&
+            (file.path == path || std::find(file.otherNames.begin(), file.otherNames.end(), path) !=
+                                      file.otherNames.end()))
+            return true;
+    return false;
 }
 
 }  // namespace tavrik

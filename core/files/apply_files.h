@@ -22,6 +22,10 @@ bool SameFile(const std::u16string& first, const std::u16string& second) noexcep
 // Writes nothing: whatever the check changed is put back.
 void CheckReplaceable(const std::u16string& path, Attributes attributes);
 
+// Clears what killed writers left beside the file at path (their temporary files of it), as a
+// write of the file would: for a file an apply reached and did not write. Writes nothing else.
+void ClearLeftovers(const std::u16string& path) noexcept;
+
 class ApplyFiles {
 public:
     // Takes the file at path into the apply. True: the file is new to the apply, and the caller
@@ -42,6 +46,9 @@ public:
     // file left with the old bytes, are made names of the new file again. Throws
     // FileError(Write, name) for one that cannot be.
     void Rejoin() const;
+
+    // True when the apply holds the file at path, by this name or another, to write it.
+    bool Writes(const std::u16string& path) const;
 
 private:
     struct File {

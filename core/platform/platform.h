@@ -124,6 +124,12 @@ enum class AttributeReset { None, ToNormal };
 [[nodiscard]] std::error_code CheckReplaceable(
     const std::u16string& path, AttributeReset reset = AttributeReset::None) noexcept;
 
+// Removes what writers no longer running left beside the file at path, at the end of its link
+// chain, as every replace of it does first: for a file a step reached but had nothing to write
+// to, so that a killed writer's temporary file does not wait for a later write of that file.
+// Nothing else is touched; a path that cannot be resolved is left alone.
+void RemoveLeftovers(const std::u16string& path) noexcept;
+
 // Makes name, at the end of its link chain, another name of the existing file in one step: a
 // hard link to it is made beside name and moved over it. For a name that was a hard link of the
 // file before a replace gave the file a new one.

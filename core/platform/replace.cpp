@@ -162,6 +162,16 @@ std::error_code CheckReplaceable(const std::u16string& path, AttributeReset rese
     }
 }
 
+void RemoveLeftovers(const std::u16string& path) noexcept {
+    try {
+        steps::Replacement replacement;
+        if (!replacement.Resolve(path))
+            replacement.RemoveLeftovers();
+    } catch (const std::bad_alloc&) {
+        // what is left stays for the next writer
+    }
+}
+
 std::error_code LinkOver(const std::u16string& file, const std::u16string& name) noexcept {
     try {
         FileIdentity wanted, found;

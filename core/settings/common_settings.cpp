@@ -745,6 +745,12 @@ void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
             WriteEdits(write.path, write.edits);
     // A hard link the apply reached leads to the new file again.
     files.Rejoin();
+    // A file of the reading that kept its bytes (the game's last word on its settings is in
+    // config.cfg's last lines now) loses what a killed apply left beside it all the same.
+    now.ForEachFile([&](const std::u16string& path, const std::vector<std::u16string>&) {
+        if (!files.Writes(path))
+            ClearLeftovers(path);
+    });
 }
 
 }  // namespace tavrik

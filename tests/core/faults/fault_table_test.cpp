@@ -298,7 +298,9 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                 break;
         }
 
-        // With the fault gone the old bytes are there, and the step goes through.
+        // With the fault gone the old bytes are there, and the step goes through: it leaves
+        // what a clean run leaves, or where the game's last word moved to config.cfg while the
+        // fault stood, a file config.cfg runs as it was, and the game ends as after a clean run.
         fault->Remove();
         if (expected.kind == Expected::Refused) {
             const Snapshot restored = TakeSnapshot(root, fault->OwnEntries());
@@ -311,7 +313,9 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
         const WriteOutcome retry = writer.run(folder.path());
         EXPECT_TRUE(retry.clean()) << (retry.error ? retry.error->what() : "copies");
         const Snapshot final = TakeSnapshot(root, fault->OwnEntries());
-        EXPECT_TRUE(final == clean) << Differences(clean, final);
+        const Snapshot rerun = ExpectedRerun(writer, clean, after, pristine);
+        EXPECT_TRUE(final == rerun) << Differences(rerun, final);
+        EXPECT_EQ(GameEnd(folder.path()), GameEndOfCleanRun(writer));
     }
     RecordProperty("cases", ran);
     if (!skipped.empty())

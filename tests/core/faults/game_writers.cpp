@@ -268,8 +268,15 @@ Snapshot ExpectedAfterStop(const GameWriter& writer, const Snapshot& before, con
     return expected;
 }
 
-const Snapshot& CleanRun(const GameWriter& writer) {
-    static std::map<const GameWriter*, Snapshot> runs;
+namespace {
+
+struct CleanResult {
+    Snapshot files;
+    std::string gameEnd;
+};
+
+const CleanResult& CleanResultOf(const GameWriter& writer) {
+    static std::map<const GameWriter*, CleanResult> runs;
     auto it = runs.find(&writer);
     if (it == runs.end()) {
         TempFolder folder;
@@ -277,9 +284,47 @@ const Snapshot& CleanRun(const GameWriter& writer) {
         WriteOutcome outcome = writer.run(folder.path());
         if (!outcome.clean())
             throw std::runtime_error(std::string("the clean run failed: ") + writer.name);
-        it = runs.emplace(&writer, TakeSnapshot(folder.Native(u"").parent_path())).first;
+        it = runs.emplace(&writer, CleanResult{TakeSnapshot(folder.Native(u"").parent_path()),
+                                               GameEnd(folder.path())})
+                 .first;
     }
     return it->second;
+}
+
+}  // namespace
+
+const Snapshot& CleanRun(const GameWriter& writer) {
+    return CleanResultOf(writer).files;
+}
+
+std::string GameEnd(const std::u16string& gameFolder) {
+    const ConfigRead read = ReadConfig(gameFolder);
+    std::string end;
+    for (size_t s = 0; s < kSettingCount; ++s)
+        end += std::string(kSettingTable[s].command) + " " + std::string(kSettingTable[s].infoKey) +
+               " " + (read.last[s].set ? "\"" + read.last[s].value + "\"" : "(not set)") + "\n";
+    return end;
+}
+
+const std::string& GameEndOfCleanRun(const GameWriter& writer) {
+    return CleanResultOf(writer).gameEnd;
+}
+
+Snapshot ExpectedRerun(const GameWriter& writer, const Snapshot& clean, const Snapshot& stopped,
+                       const Snapshot& before) {
+    Snapshot expected = clean;
+    const std::u16string config = Key(std::u16string(kConfigFile));
+    auto stoppedConfig = stopped.find(config);
+    if (writer.order.empty() || writer.order.front() != kConfigFile ||
+        stoppedConfig == stopped.end() || stoppedConfig->second != clean.at(config))
+        return expected;
+    for (auto it = writer.order.begin() + 1; it != writer.order.end(); ++it) {
+        const std::u16string file = Key(*it);
+        auto left = stopped.find(file);
+        if (left == stopped.end() || left->second != clean.at(file))
+            expected[file] = before.at(file);
+    }
+    return expected;
 }
 
 }  // namespace tavrik::test

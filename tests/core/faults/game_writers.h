@@ -72,4 +72,18 @@ Snapshot ExpectedAfterStop(const GameWriter& writer, const Snapshot& before, con
 // What a run of the writer without any fault leaves, made once per writer.
 const Snapshot& CleanRun(const GameWriter& writer);
 
+// What the game ends with after running the files of the game folder as it runs them: the
+// value each setting of the table ends with, as text. GameEndOfCleanRun: that of CleanRun.
+std::string GameEnd(const std::u16string& gameFolder);
+const std::string& GameEndOfCleanRun(const GameWriter& writer);
+
+// What a rerun leaves after a run that stopped (a fault, a kill) left the folder as stopped,
+// from before: what a clean run leaves, but for one case where the bytes depend on the history.
+// A config rewrite that put config.cfg in place and left a file config.cfg runs without its new
+// bytes gave config.cfg the last lines that have the game's last word on those settings: the
+// rerun has nothing to change in that file, which keeps what it held before. What the game ends
+// with is a clean run's all the same (GameEnd).
+Snapshot ExpectedRerun(const GameWriter& writer, const Snapshot& clean, const Snapshot& stopped,
+                       const Snapshot& before);
+
 }  // namespace tavrik::test

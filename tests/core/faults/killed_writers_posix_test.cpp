@@ -2,9 +2,13 @@
 // bytes in the temporary file, or the temporary file named and about to be moved; with the
 // unnamed temporary files of Linux and with named ones, as on a system without them. After each
 // kill the target and the writer's later files hold their old bytes and the earlier ones their
-// new bytes; what the killed writer left is cleared by the next run, which writes everything.
+// new bytes; what the killed writer left is cleared by the next run, which leaves what a clean
+// run leaves (see ExpectedRerun) and the game's settings as a clean run does.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "child_process.h"
 #include "files/game_folder.h"
@@ -39,6 +43,18 @@ std::vector<std::u16string> Extra(const Snapshot& expected, const Snapshot& afte
     return extra;
 }
 
+// The player's files of before written back where a run changed them; what else is there stays.
+void PutBack(const std::filesystem::path& root, const Snapshot& before, const Snapshot& now) {
+    for (const auto& [path, bytes] : before) {
+        auto it = now.find(path);
+        if (it == now.end() || it->second == bytes || bytes.front() == '<')
+            continue;
+        std::filesystem::path file = root;
+        file += std::filesystem::path(path);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+}
+
 TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
     int kills = 0;
     for (const GameWriter& writer : GameWriters()) {
@@ -53,7 +69,12 @@ TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
             const Snapshot before = TakeSnapshot(root);
             const Snapshot wanted =
                 ExpectedAfterStop(writer, before, clean, writer.target, Stop::Killed);
+            Snapshot after;
             for (int round = 0; round < kRounds; ++round) {
+                // Each round from the player's files as they were, beside what the killed runs
+                // left: once config.cfg holds its new last lines, the two-file apply has nothing
+                // left to write to userconfig.cfg.
+                PutBack(root, before, after);
                 ASSERT_TRUE(KillAtStage(
                     variant.stage,
                     [&] {
@@ -63,7 +84,7 @@ TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
                     folder.File(writer.target)))
                     << "the writer never reached the target";
                 ++kills;
-                Snapshot after = TakeSnapshot(root);
+                after = TakeSnapshot(root);
                 std::vector<std::u16string> left = Extra(wanted, after);
                 ASSERT_EQ(left.size(), variant.leftBehind);
                 for (const std::u16string& path : left) {
@@ -72,10 +93,12 @@ TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
                 }
                 EXPECT_TRUE(after == wanted) << Differences(wanted, after);
             }
-            // The next run, not killed, writes everything and leaves nothing of the killed ones.
+            // The next run, not killed, finishes the work and leaves nothing of the killed ones.
             EXPECT_TRUE(writer.run(folder.path()).clean());
             const Snapshot final = TakeSnapshot(root);
-            EXPECT_TRUE(final == clean) << Differences(clean, final);
+            const Snapshot rerun = ExpectedRerun(writer, clean, after, before);
+            EXPECT_TRUE(final == rerun) << Differences(rerun, final);
+            EXPECT_EQ(GameEnd(folder.path()), GameEndOfCleanRun(writer));
         }
     }
     RecordProperty("kills", kills);
@@ -119,8 +142,10 @@ TEST(KilledWritersPosix, TheMoveIntoTheTargetWritesNoByteInPlace) {
 
 // The config rewrite of config.cfg and the userconfig.cfg it runs, killed at each of its system
 // calls in turn, with unnamed and with named temporary files: each file holds its old bytes or
-// its new ones, nothing but a temporary file is left, and a run after the kill gives what a
-// clean run gives.
+// its new ones, nothing but a temporary file is left, and a run after the kill clears it and
+// gives what a clean run gives: the same files, but for a userconfig.cfg that keeps its old bytes
+// after a kill between the two moves, as config.cfg's last lines have the game's last word then,
+// and the same settings the game ends with.
 TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOldOrNew) {
     const GameWriter* twoFiles = nullptr;
     for (const GameWriter& writer : GameWriters())
@@ -129,6 +154,7 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
     ASSERT_NE(twoFiles, nullptr);
     const Snapshot& clean = CleanRun(*twoFiles);
     long kills = 0;
+    long between = 0;  // kills that left config.cfg new and userconfig.cfg old
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
         bool newConfigSeen = false;
@@ -165,19 +191,26 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
             EXPECT_LE(temporary, 1) << "one file is written at a time, at call " << at;
             const std::u16string config = Key(std::u16string(kConfigFile));
             const std::u16string userconfig = Key(std::u16string(kUserConfigFile));
-            newConfigSeen = newConfigSeen || after.at(config) == clean.at(config);
+            if (after.at(config) == clean.at(config) &&
+                after.at(userconfig) == before.at(userconfig)) {
+                newConfigSeen = true;
+                ++between;
+            }
             EXPECT_FALSE(after.at(config) == before.at(config) &&
                          after.at(userconfig) != before.at(userconfig))
                 << "userconfig.cfg is written after config.cfg, at call " << at;
             EXPECT_TRUE(twoFiles->run(folder.path()).clean());
             const Snapshot rerun = TakeSnapshot(root);
-            EXPECT_TRUE(rerun == clean) << Differences(clean, rerun) << " after call " << at;
+            const Snapshot wanted = ExpectedRerun(*twoFiles, clean, after, before);
+            EXPECT_TRUE(rerun == wanted) << Differences(wanted, rerun) << " after call " << at;
+            EXPECT_EQ(GameEnd(folder.path()), GameEndOfCleanRun(*twoFiles)) << "after call " << at;
             if (HasFailure())
                 return;
         }
         EXPECT_TRUE(newConfigSeen) << "no kill fell between the two moves";
     }
     RecordProperty("kills", static_cast<int>(kills));
+    RecordProperty("kills between the moves", static_cast<int>(between));
 }
 
 }  // namespace

@@ -127,11 +127,11 @@ TEST(SameFile, TwoNamesOfAFileConfigRunsGiveOneWriteOfIt) {
 }
 
 #ifdef _WIN32
-// Windows finds a file under any case of its name: two exec lines that differ in case run one
-// file, written once.
+// Windows finds a file under any case of its name: two exec lines that differ in case, after
+// config.cfg's own lines, run one file, which has the game's last word and is written once.
 TEST(SameFile, AnotherCaseOfTheNameIsTheSameFileOnWindows) {
     TempFolder folder;
-    folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\r\nexec UserConfig.CFG\r\n" + kOwned);
+    folder.Write(u"/config.cfg", kTop + kOwned + "exec userconfig.cfg\r\nexec UserConfig.CFG\r\n");
     folder.Write(u"/userconfig.cfg", "hud_centerid 0\r\n");
 
     platform::testing::TakeReplacedFiles();
