@@ -36,10 +36,19 @@ LC_ALL=C.UTF-8
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL
 unset DISPLAY WAYLAND_DISPLAY || true
 
+# Every Wine process runs without address randomization (setarch -R, inherited by all it
+# starts): Debian's wine64 has no preloader, and a randomized heap of the loader sometimes takes
+# the fixed address of Windows' shared user data, so that Wine ends before the program runs
+# (tests/run_under_wine.sh says more). Where the system refuses the setting, runs go as they are.
+norandom=""
+if setarch -R true 2>/dev/null; then
+    norandom="setarch -R"
+fi
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "test-windows: creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    "$wine" wineboot -i >/dev/null 2>&1 || true
+    $norandom "$wine" wineboot -i >/dev/null 2>&1 || true
 fi
 wine_fails() {
     echo "test-windows: Wine cannot start Windows programs ($wine, prefix $WINEPREFIX)" >&2
@@ -74,6 +83,17 @@ fi
 # The first program also starts Wine's background services, which live as long as the server:
 # started here, they hold /dev/null rather than the output pipe of a test, which CTest would
 # wait on until its timeout.
-"$wine" cmd /c exit 0 >/dev/null 2>&1 || wine_fails
+$norandom "$wine" cmd /c exit 0 >/dev/null 2>&1 || wine_fails
 
-ctest --preset windows --no-tests=error -j "$(nproc)"
+# Programs that never started and were run again (by tests/run_under_wine.sh), with what Wine
+# said, are listed after the run; a test that ran and failed is never run again. Arguments go
+# to CTest (for example --repeat until-fail:10).
+reruns="build/windows/wine-reruns.log"
+: >"$reruns"
+status=0
+$norandom ctest --preset windows --no-tests=error -j "$(nproc)" "$@" || status=$?
+if [ -s "$reruns" ]; then
+    echo "test-windows: programs that did not start under Wine and were run again:"
+    cat "$reruns"
+fi
+exit "$status"

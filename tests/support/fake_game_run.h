@@ -38,9 +38,12 @@ inline std::optional<std::string> WaitForLaunchLog(
     std::filesystem::path log = LaunchLog(folder);
     for (;;) {
         std::error_code ignored;
+        // On Windows the stand-in's rename holds the log open for a moment after it has its name
+        // (with the right to delete it), and a read opened then is refused: the log counts once
+        // it opens.
         if (std::filesystem::exists(log, ignored)) {
-            std::ifstream in(log, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
+            if (std::ifstream in(log, std::ios::binary); in)
+                return std::string(std::istreambuf_iterator<char>(in), {});
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
