@@ -212,7 +212,7 @@ double XashNumber(std::string_view text) {
         text.remove_prefix(1);
     }
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        return CvarNumber(sign < 0 ? "-" + std::string(text) : std::string(text));
+        return sign * CvarNumber(text);
     if (!text.empty() && text.front() == '\'')
         return text.size() > 1 ? sign * static_cast<signed char>(text[1]) : 0;
     double value = 0;
