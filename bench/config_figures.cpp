@@ -174,13 +174,6 @@ void PerMegabyteFigure(benchmark::State& state, const Case& c) {
             text[1], (peak - base) / double(kMB), 4);
 }
 
-void Register(const std::string& name, const std::function<void(benchmark::State&)>& figure) {
-    benchmark::RegisterBenchmark(name.c_str(), [figure](benchmark::State& state) { figure(state); })
-        ->Iterations(PairCount())
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-}
-
 }  // namespace
 
 void RegisterConfigFigures() {
@@ -188,13 +181,15 @@ void RegisterConfigFigures() {
         const Case& c = kCases[k];
         const std::string name = "ConfigCase" + std::to_string(k);
         for (size_t bytes : {kKB, kMB, 100 * kMB})
-            Register(name + "/Read/" + Size(bytes),
-                     [&c, bytes](benchmark::State& state) { ReadFigure(state, c, bytes); });
-        Register(name + "/PerMB", [&c](benchmark::State& state) { PerMegabyteFigure(state, c); });
+            RegisterFigure(name + "/Read/" + Size(bytes),
+                           [&c, bytes](benchmark::State& state) { ReadFigure(state, c, bytes); });
+        RegisterFigure(name + "/PerMB",
+                       [&c](benchmark::State& state) { PerMegabyteFigure(state, c); });
     }
     for (size_t bytes : {kMB, 100 * kMB})
-        Register("ConfigCase0/ReadAndRewrite/" + Size(bytes),
-                 [bytes](benchmark::State& state) { RewriteFigure(state, kCases[0], bytes); });
+        RegisterFigure(
+            "ConfigCase0/ReadAndRewrite/" + Size(bytes),
+            [bytes](benchmark::State& state) { RewriteFigure(state, kCases[0], bytes); });
 }
 
 }  // namespace tavrik::bench

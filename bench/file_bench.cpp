@@ -215,17 +215,11 @@ void RestoreFigure(benchmark::State& state) {
 }
 
 void Register(const char* name, void (*figure)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, figure)
-        ->Iterations(PairCount())
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    RegisterFigure(name, figure);
 }
 
 void Register(const std::string& name, void (*figure)(benchmark::State&, int), int lines) {
-    benchmark::RegisterBenchmark(name.c_str(), figure, lines)
-        ->Iterations(PairCount())
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    RegisterFigure(name, [figure, lines](benchmark::State& state) { figure(state, lines); });
 }
 
 }  // namespace

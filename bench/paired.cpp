@@ -45,6 +45,13 @@ int PairCount() {
     return std::max(pairs, 9);
 }
 
+void RegisterFigure(const std::string& name, const std::function<void(benchmark::State&)>& figure) {
+    benchmark::RegisterBenchmark(name.c_str(), [figure](benchmark::State& state) { figure(state); })
+        ->Iterations(PairCount())
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 void RunPairs(benchmark::State& state, const Figure& figure, const std::function<void()>& program,
               const std::function<void()>& baseline, const std::function<void()>& prepare) {
     std::vector<double> ratios, programTimes, baselineTimes;

@@ -36,6 +36,9 @@ void KeepRow(const std::string& name, const std::string& program, const std::str
 // met or missed.
 std::string TableRows();
 
+// Registers a figure with Google Benchmark: PairCount() iterations, its manual time in ms.
+void RegisterFigure(const std::string& name, const std::function<void(benchmark::State&)>& figure);
+
 // Number of pairs per figure: TAVRIK_BENCH_PAIRS, at least 9 (21 when unset).
 int PairCount();
 

@@ -179,13 +179,6 @@ const Operation kOperations[] = {
      false, false},
 };
 
-void Register(const std::string& name, const std::function<void(benchmark::State&)>& figure) {
-    benchmark::RegisterBenchmark(name.c_str(), [figure](benchmark::State& state) { figure(state); })
-        ->Iterations(PairCount())
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-}
-
 }  // namespace
 
 // Its peak resident set, reset when it starts, less what it had then.
@@ -222,9 +215,10 @@ void RegisterScriptFigures() {
         const Operation& op = kOperations[k];
         const std::string name = "Scripts" + std::to_string(k);
         for (size_t bytes : {kMB, 100 * kMB})
-            Register(name + "/" + std::to_string(bytes / kMB) + "MB",
-                     [&op, bytes](benchmark::State& state) { TimeFigure(state, op, bytes); });
-        Register(name + "/PerMB", [&op](benchmark::State& state) { PerMegabyteFigure(state, op); });
+            RegisterFigure(name + "/" + std::to_string(bytes / kMB) + "MB",
+                           [&op, bytes](benchmark::State& state) { TimeFigure(state, op, bytes); });
+        RegisterFigure(name + "/PerMB",
+                       [&op](benchmark::State& state) { PerMegabyteFigure(state, op); });
     }
 }
 

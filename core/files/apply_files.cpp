@@ -1,17 +1,18 @@
 #include "files/apply_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "files/file_identity.h"
 #include "files/to_platform.h"
 #include "platform/platform.h"
 
 namespace tavrik {
 
 bool SameFile(const std::u16string& first, const std::u16string& second) noexcept {
-    platform::FileIdentity one, other;
-    return !platform::IdentifyFile(first, one) && !platform::IdentifyFile(second, other) &&
-           one == other;
+    const std::optional<FileIdentity> one = IdentityOf(first);
+    return one && one == IdentityOf(second);
 }
 
 void CheckReplaceable(const std::u16string& path, Attributes attributes) {

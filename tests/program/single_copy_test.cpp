@@ -180,17 +180,23 @@ protected:
     }
 
     // The copies meet in the test's own temporary folder: no runtime folder is given them.
-    void Start(ChildProgram& copy, const TempFolder& game) {
-        std::string program = game.Native(u"/tavrik").string();
+    void Start(ChildProgram& copy, const fs::path& program) {
         ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(), "QT_QPA_PLATFORM=xcb",
                                       "TMPDIR=" + temp.Native(u"").string(), "XDG_RUNTIME_DIR="});
-        ASSERT_TRUE(copy.Start({program}, environment.get()));
+        ASSERT_TRUE(copy.Start({program.string()}, environment.get()));
     }
+    void Start(ChildProgram& copy, const TempFolder& game) { Start(copy, game.Native(u"/tavrik")); }
 
     static Window Wait(std::string_view title, Window previous = None) {
         std::optional<Window> window = Screen().WaitForWindow(title, previous);
         EXPECT_TRUE(window) << "no window \"" << title << "\"";
         return window.value_or(0);
+    }
+
+    // The first copy started in the game folder: its main window.
+    Window StartFirst() {
+        Start(first, folder);
+        return Wait("Tavrik V1.25");
     }
 
     // Where this user's copies meet, and the socket the running copy of the game folder
@@ -204,6 +210,24 @@ protected:
             if (entry.is_socket())
                 return entry.path().string();
         return "";
+    }
+
+    // A first copy run to its end: the socket a copy of the game folder listens on.
+    void RunFirstToItsEnd(std::string& socket) {
+        Window main = StartFirst();
+        socket = SocketPath();
+        ASSERT_FALSE(socket.empty());
+        Screen().Close(main);
+        ASSERT_TRUE(first.EndsByItself(30s));
+    }
+
+    // A new copy in the game folder opens its window as if it were alone, and ends when closed.
+    void ExpectANewCopyOpensItsWindow() {
+        ChildProgram copy;
+        Start(copy, folder);
+        Window window = Wait("Tavrik V1.25");
+        Screen().Close(window);
+        EXPECT_TRUE(copy.EndsByItself(30s));
     }
 
     // The player has gone on to another program; a second copy is started in the same folder.
@@ -235,8 +259,7 @@ protected:
 };
 
 TEST_F(SingleCopy, ASecondStartBringsTheRunningCopysFrontWindowForwardAndEnds) {
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
+    Window main = StartFirst();
     {
         SCOPED_TRACE("the main window");
         ExpectSecondStartBringsForward(main);
@@ -255,8 +278,7 @@ TEST_F(SingleCopy, ASecondStartBringsTheRunningCopysFrontWindowForwardAndEnds) {
 }
 
 TEST_F(SingleCopy, ACopyInAnotherGameFolderRunsBesideTheFirst) {
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
+    Window main = StartFirst();
     TempFolder another;
     Install(another);
     ChildProgram second;
@@ -271,14 +293,11 @@ TEST_F(SingleCopy, ACopyInAnotherGameFolderRunsBesideTheFirst) {
 TEST_F(SingleCopy, AGameFolderReachedThroughALinkIsTheSameFolder) {
     TempFolder links(u"links");
     fs::create_directory_symlink(folder.Native(u""), links.Native(u"/cstrike"));
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
+    Window main = StartFirst();
     Window other = Screen().ShowOwnWindow();
     ASSERT_TRUE(Eventually([&] { return Screen().IsAbove(other, main); }));
     ChildProgram second;
-    ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(), "QT_QPA_PLATFORM=xcb",
-                                  "TMPDIR=" + temp.Native(u"").string(), "XDG_RUNTIME_DIR="});
-    ASSERT_TRUE(second.Start({(links.Native(u"/cstrike") / "tavrik").string()}, environment.get()));
+    Start(second, links.Native(u"/cstrike") / "tavrik");
     EXPECT_TRUE(second.EndsByItself(30s)) << "the copy started through the link did not end";
     EXPECT_TRUE(Eventually([&] { return Screen().IsAbove(main, other); }));
     Screen().RemoveOwnWindow(other);
@@ -289,12 +308,8 @@ TEST_F(SingleCopy, AGameFolderReachedThroughALinkIsTheSameFolder) {
 // What holds the running copy's place without being one: whatever it does, the new copy opens
 // its window as if it were alone.
 TEST_F(SingleCopy, AnAnswerItCannotTrustOpensTheWindow) {
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
-    const std::string socket = SocketPath();
-    ASSERT_FALSE(socket.empty());
-    Screen().Close(main);
-    ASSERT_TRUE(first.EndsByItself(30s));
+    std::string socket;
+    ASSERT_NO_FATAL_FAILURE(RunFirstToItsEnd(socket));
 
     // The same user's program holds the folder's lock and listens, but is no copy of tavrik.
     enum class Behaviour { Silent, WrongAnswer, ClosesAtOnce };
@@ -318,11 +333,7 @@ TEST_F(SingleCopy, AnAnswerItCannotTrustOpensTheWindow) {
                 ::close(connection);
             });
 
-        ChildProgram copy;
-        Start(copy, folder);
-        Window window = Wait("Tavrik V1.25");
-        Screen().Close(window);
-        EXPECT_TRUE(copy.EndsByItself(30s));
+        ExpectANewCopyOpensItsWindow();
         if (answering.joinable())
             answering.join();
         ::close(listener);
@@ -333,12 +344,8 @@ TEST_F(SingleCopy, AnAnswerItCannotTrustOpensTheWindow) {
 TEST_F(SingleCopy, ANameAnotherUserTookFirstDoesNotKeepTheProgramFromStarting) {
     SKIP_WITHOUT_ROOT();
     // The names a copy of this game folder uses, from a first run.
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
-    const std::string socket = SocketPath();
-    ASSERT_FALSE(socket.empty());
-    Screen().Close(main);
-    ASSERT_TRUE(first.EndsByItself(30s));
+    std::string socket;
+    ASSERT_NO_FATAL_FAILURE(RunFirstToItsEnd(socket));
     fs::remove_all(MeetingFolder());
 
     // The other user makes the meeting folder, takes the lock, listens on the socket and gives
@@ -375,17 +382,12 @@ TEST_F(SingleCopy, ANameAnotherUserTookFirstDoesNotKeepTheProgramFromStarting) {
     ASSERT_EQ(::stat(meeting.c_str(), &info), 0);
     ASSERT_NE(info.st_uid, ::getuid());
 
-    ChildProgram copy;
-    Start(copy, folder);
-    Window window = Wait("Tavrik V1.25");
-    Screen().Close(window);
-    EXPECT_TRUE(copy.EndsByItself(30s));
+    ExpectANewCopyOpensItsWindow();
 }
 
 TEST_F(SingleCopy, AnotherUserCannotBringTheWindowForward) {
     SKIP_WITHOUT_ROOT();
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
+    Window main = StartFirst();
     const std::string socket = SocketPath();
     ASSERT_FALSE(socket.empty());
     Window other = Screen().ShowOwnWindow();
@@ -429,8 +431,7 @@ TEST_F(SingleCopy, AnotherUserCannotBringTheWindowForward) {
 // A stream of 256 MB into the running copy's socket: the copy reads a few bytes and closes the
 // connection, and its peak memory does not grow by more than a few megabytes.
 TEST_F(SingleCopy, AFloodIsCutOffAndCostsTheCopyNoMemory) {
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
+    Window main = StartFirst();
     const std::string socket = SocketPath();
     ASSERT_FALSE(socket.empty());
     const long peakBefore = StatusFigure(first.pid(), "VmHWM");
@@ -476,8 +477,7 @@ TEST_F(SingleCopy, AFloodIsCutOffAndCostsTheCopyNoMemory) {
 // A thousand connections that never ask: the copy holds a handful at a time and closes every
 // one, then applies the player's change and still brings its window forward for a second start.
 TEST_F(SingleCopy, ManyConnectionsBreakNeitherTheApplyNorTheGuard) {
-    Start(first, folder);
-    Window main = Wait("Tavrik V1.25");
+    Window main = StartFirst();
     const std::string socket = SocketPath();
     ASSERT_FALSE(socket.empty());
     const long handlesBefore = OpenHandles(first.pid());

@@ -24,6 +24,7 @@
 #include "control_places.h"
 #include "fake_game_run.h"
 #include "files/file_error.h"
+#include "form1_fixture.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
@@ -48,26 +49,9 @@ const char kConfig[] =
     "hud_centerid \"0\"\r\nsetinfo lefthand \"1\"\r\nsensitivity \"3.5\"\r\n"
     "name \"\xcd\xe6\xbc\xd2\"\r\n";
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public test::Form1Fixture {
 protected:
     void SetUp() override { folder.Write(u"/config.cfg", kConfig); }
-    void TearDown() override {
-        if (window)
-            window->close();
-        window.reset();
-    }
-
-    Form1& Open() {
-        window = std::make_unique<Form1>(folder.path(), messages);
-        EXPECT_TRUE(window->Load());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return *window;
-    }
-
-    tavrik::test::TempFolder folder;
-    RecordingMessageBoxes messages;
-    std::unique_ptr<Form1> window;
 };
 
 // The program's own folder is where the player copied it; a folder named on the command line is

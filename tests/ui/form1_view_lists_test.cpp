@@ -16,6 +16,7 @@
 
 #include "control.h"
 #include "form1.h"
+#include "form1_fixture.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -52,24 +53,11 @@ const std::string kConfig =
 // The player's own file, run by config.cfg: it sets the crosshair size last.
 const std::string kUserconfig = "// my crosshair\r\ncl_crosshair_size \"large\"\r\n";
 
-class Form1ViewListsTest : public ::testing::Test {
+class Form1ViewListsTest : public test::Form1Fixture {
 protected:
     void SetUp() override {
         folder.Write(u"/config.cfg", kConfig);
         folder.Write(u"/userconfig.cfg", kUserconfig);
-    }
-    void TearDown() override {
-        if (window)
-            window->close();
-        window.reset();
-    }
-
-    Form1& Open() {
-        window = std::make_unique<Form1>(folder.path(), messages);
-        EXPECT_TRUE(window->Load());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return *window;
     }
 
     void Apply(Form1& w) {
@@ -85,10 +73,6 @@ protected:
             items << combo->itemText(i);
         return items;
     }
-
-    tavrik::test::TempFolder folder;
-    RecordingMessageBoxes messages;
-    std::unique_ptr<Form1> window;
 };
 
 TEST_F(Form1ViewListsTest, TheFrameSitsInTheFreeAreaOfTheRightColumn) {

@@ -20,6 +20,7 @@
 #include "control.h"
 #include "fake_game_run.h"
 #include "form1.h"
+#include "form1_fixture.h"
 #include "form3.h"
 #include "launch_test_support.h"
 #include "recording_message_boxes.h"
@@ -52,7 +53,7 @@ std::u16string ModelFile(const char* name, std::u16string_view extension) {
     return u"/models/player/" + n + u"/" + n + std::u16string(extension);
 }
 
-class GameRunningTest : public ::testing::Test {
+class GameRunningTest : public test::Form1Fixture {
 protected:
     void SetUp() override {
         folder.Write(u"/config.cfg", kConfig);
@@ -60,11 +61,6 @@ protected:
         for (const char* model : kModels)
             folder.Write(ModelFile(model, u".mdl"), std::string("IDST ") + model);
         before = Files();
-    }
-    void TearDown() override {
-        if (window)
-            window->close();
-        window.reset();
     }
 
     // Every file of the game folder with its bytes.
@@ -80,14 +76,6 @@ protected:
         }
         std::sort(files.begin(), files.end());
         return files;
-    }
-
-    Form1& Open() {
-        window = std::make_unique<Form1>(folder.path(), messages);
-        EXPECT_TRUE(window->Load());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return *window;
     }
 
     // Changes of every kind the apply writes: a setting, a list, a model swap, the scripts off.
@@ -120,10 +108,7 @@ protected:
         EXPECT_FALSE(folder.Exists(u"/autoexec.cfg"));
     }
 
-    TempFolder folder;
     fs::path root = folder.GameRoot();
-    test::RecordingMessageBoxes messages;
-    std::unique_ptr<Form1> window;
     std::vector<std::pair<std::u16string, std::string>> before;
 };
 

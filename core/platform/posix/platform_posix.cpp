@@ -33,6 +33,7 @@ using posix::Fd;
 using posix::FolderOf;
 using posix::FromNative;
 using posix::LastError;
+using posix::StatPath;
 using posix::ToNative;
 
 // One conversion descriptor per direction, opened on first use: opening one costs far more
@@ -190,12 +191,9 @@ bool IsRegularFile(const std::u16string& path) noexcept {
 
 std::error_code IdentifyFile(const std::u16string& path, FileIdentity& identity) noexcept {
     try {
-        std::optional<std::string> native = ToNative(path);
-        if (!native || native->empty())
-            return Errc(std::errc::invalid_argument);
         struct stat info {};
-        if (::stat(native->c_str(), &info) != 0)
-            return LastError();
+        if (std::error_code error = StatPath(path, info))
+            return error;
         identity = {static_cast<std::uint64_t>(info.st_dev),
                     static_cast<std::uint64_t>(info.st_ino)};
         return {};

@@ -31,6 +31,16 @@ std::u16string FromNative(std::string_view bytes);
 // surrogate that FromNative never makes.
 std::optional<std::string> ToNative(std::u16string_view text);
 
+// The stat of the file or folder at path, links followed.
+[[nodiscard]] inline std::error_code StatPath(const std::u16string& path, struct stat& info) {
+    std::optional<std::string> native = ToNative(path);
+    if (!native || native->empty())
+        return Errc(std::errc::invalid_argument);
+    if (::stat(native->c_str(), &info) != 0)
+        return LastError();
+    return {};
+}
+
 // The folder part of a path: "." for a bare name, "/" for a file in the root.
 inline std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');

@@ -27,6 +27,7 @@ using posix::Errc;
 using posix::Fd;
 using posix::FolderOf;
 using posix::LastError;
+using posix::StatPath;
 using posix::ToNative;
 
 std::error_code WriteAll(int fd, std::string_view bytes) {
@@ -197,12 +198,9 @@ std::error_code UnderFreshName(const std::string& name, std::string& temp, Make&
 }  // namespace
 
 std::error_code GetAttributes(const std::u16string& path, Attributes& attributes) {
-    std::optional<std::string> native = ToNative(path);
-    if (!native || native->empty())
-        return Errc(std::errc::invalid_argument);
     struct stat info {};
-    if (::stat(native->c_str(), &info) != 0)
-        return LastError();
+    if (std::error_code error = StatPath(path, info))
+        return error;
     attributes = info.st_mode & 07777;
     return {};
 }

@@ -35,54 +35,30 @@ bool IsOutOfMemoryReading(const FileError& error, const std::u16string& path) {
            error.code() == std::errc::not_enough_memory;
 }
 
-TEST(OutOfMemoryPosix, AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten) {
+// One file of the folder holds a line too long to hold (kLarge bytes without an end): reading
+// the folder and rewriting it fail on that file, and nothing is written.
+struct LineTooLong {
+    const char* label;
+    std::string config;
+    std::string userconfig;  // empty: the folder has no userconfig.cfg
+    std::u16string_view large;
+    std::u16string chosen_name;  // empty: the rewrite keeps the name
+};
+
+class OutOfMemoryPosix : public ::testing::TestWithParam<LineTooLong> {};
+
+TEST_P(OutOfMemoryPosix, ReadingAndRewritingFailOnTheFileTooLongAndNothingIsWritten) {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
+    const LineTooLong& c = GetParam();
     TempFolder folder;
-    std::string config = "sensitivity \"3\"\r\necho \"";
-    config.resize(kLarge, 'x');  // one line without an end
-
+    std::string config = c.config;
+    std::string userconfig = c.userconfig;
+    (c.large == kConfigFile ? config : userconfig).resize(kLarge, 'x');  // one line without an end
     folder.Write(kConfigFile, config);
-    const std::u16string path = FilePath(folder.path(), kConfigFile);
-
-    test::ChildEnd end = test::RunInChild([&] {
-        if (!LimitMemoryTo(kLarge / 2))
-            return 10;
-        try {
-            ReadConfig(folder.path());
-            return 20;
-        } catch (const FileError& error) {
-            if (!IsOutOfMemoryReading(error, path))
-                return 21;
-        }
-        try {
-            RewriteConfig(folder.path(), ConfigRead{}, CommonSettings{});
-            return 30;
-        } catch (const FileError& error) {
-            if (!IsOutOfMemoryReading(error, path))
-                return 31;
-        }
-        return 0;
-    });
-    EXPECT_TRUE(end.exited) << "signal " << end.signal;
-    EXPECT_EQ(end.code, 0);
-    EXPECT_TRUE(folder.Read(kConfigFile) == config);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
-}
-
-// A file that config.cfg runs is read as config.cfg is: a line of it too long to hold is a
-// failure to read that file, named as such, not config.cfg (a file of a few bytes); nothing is
-// written.
-TEST(OutOfMemoryPosix, AFileConfigRunsTooLargeToHoldIsNamedAsTheFileThatFailed) {
-    if (test::kAddressSanitizer)
-        GTEST_SKIP() << test::kNoMemoryTestsUnderAsan;
-    TempFolder folder;
-    const std::string config = "exec userconfig.cfg\r\nhud_centerid \"1\"\r\n";
-    std::string userconfig = "name \"Player\"\r\necho \"";
-    userconfig.resize(kLarge, 'x');  // one line without an end
-    folder.Write(kConfigFile, config);
-    folder.Write(u"/userconfig.cfg", userconfig);
-    const std::u16string path = FilePath(folder.path(), u"/userconfig.cfg");
+    if (!userconfig.empty())
+        folder.Write(u"/userconfig.cfg", userconfig);
+    const std::u16string path = FilePath(folder.path(), c.large);
 
     test::ChildEnd end = test::RunInChild([&] {
         if (!LimitMemoryTo(kLarge / 2))
@@ -96,7 +72,8 @@ TEST(OutOfMemoryPosix, AFileConfigRunsTooLargeToHoldIsNamedAsTheFileThatFailed) 
         }
         try {
             CommonSettings chosen;
-            chosen.name = u"Other";
+            if (!c.chosen_name.empty())
+                chosen.name = c.chosen_name;
             RewriteConfig(folder.path(), ConfigRead{}, chosen);
             return 30;
         } catch (const FileError& error) {
@@ -108,9 +85,26 @@ TEST(OutOfMemoryPosix, AFileConfigRunsTooLargeToHoldIsNamedAsTheFileThatFailed) 
     EXPECT_TRUE(end.exited) << "signal " << end.signal;
     EXPECT_EQ(end.code, 0);
     EXPECT_TRUE(folder.Read(kConfigFile) == config);
-    EXPECT_TRUE(folder.Read(u"/userconfig.cfg") == userconfig);
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"config.cfg", "userconfig.cfg"}));
+    std::vector<std::string> entries{"config.cfg"};
+    if (!userconfig.empty()) {
+        EXPECT_TRUE(folder.Read(u"/userconfig.cfg") == userconfig);
+        entries.push_back("userconfig.cfg");
+    }
+    EXPECT_EQ(folder.Entries(), entries);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutOfMemoryPosix,
+    ::testing::Values(
+        // A config.cfg line too long to hold is a failure to read config.cfg.
+        LineTooLong{"AConfigLineTooLongToHoldIsAReadFailureAndNothingIsWritten",
+                    "sensitivity \"3\"\r\necho \"", "", kConfigFile, u""},
+        // A file that config.cfg runs is read as config.cfg is: a line of it too long to hold is
+        // a failure to read that file, named as such, not config.cfg (a file of a few bytes).
+        LineTooLong{"AFileConfigRunsTooLargeToHoldIsNamedAsTheFileThatFailed",
+                    "exec userconfig.cfg\r\nhud_centerid \"1\"\r\n", "name \"Player\"\r\necho \"",
+                    u"/userconfig.cfg", u"Other"}),
+    [](const ::testing::TestParamInfo<LineTooLong>& each) { return each.param.label; });
 
 }  // namespace
 }  // namespace tavrik
