@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/apply_files.h"
+#include "files/file_edits.h"
 #include "files/file_pieces.h"
 #include "files/game_folder.h"
 #include "files/gbk_text.h"
@@ -504,13 +505,6 @@ std::vector<std::string> TailLines(const SettingsReader& now, const ConfigRead& 
     return lines;
 }
 
-// A command rewritten in place: the bytes [offset, offset + length) of a file become text.
-struct Edit {
-    std::uint64_t offset;
-    size_t length;
-    std::string text;
-};
-
 // One file a rewrite replaces: config.cfg, whose owned commands move to its end, or a file that
 // holds the last command of a changed setting, edited in place.
 struct PlannedWrite {
@@ -602,36 +596,6 @@ private:
     std::vector<Token> tokens_;
     std::vector<const Command*> outOfLine_;
 };
-
-// The file with its edits made, every other byte kept, read and written a block at a time.
-void WriteEdits(const std::u16string& path, const std::vector<Edit>& edits) {
-    ReplaceFileByPieces(path, Attributes::ResetToNormal, [&](PieceWriter& out) {
-        std::uint64_t position = 0;   // of the block's end
-        std::uint64_t skipUntil = 0;  // the bytes before are written or replaced
-        size_t next = 0;
-        ReadFileBlocks(path, [&](std::string_view block) {
-            const std::uint64_t start = position;
-            position += block.size();
-            std::uint64_t at = std::max(start, skipUntil);
-            while (at < position) {
-                const std::uint64_t stop =
-                    next < edits.size() ? std::min(edits[next].offset, position) : position;
-                if (stop > at)
-                    out.Write(block.substr(static_cast<size_t>(at - start),
-                                           static_cast<size_t>(stop - at)));
-                at = std::max(at, stop);
-                if (next < edits.size() && edits[next].offset == at) {
-                    out.Write(edits[next].text);
-                    skipUntil = at + edits[next].length;
-                    ++next;
-                    at = std::min(skipUntil, position);
-                } else if (stop == position) {
-                    break;
-                }
-            }
-        });
-    });
-}
 
 // Every file the apply writes, in order: config.cfg (written as it is read), then each file that
 // holds the last command of a changed setting, edited there in place. Known once the files are
