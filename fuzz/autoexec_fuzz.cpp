@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string current(reinterpret_cast<const char*>(data), size);
 
     const std::optional<std::string> hooked = tavrik::HookedAutoexec(current);
-    Require(hooked.has_value() == !tavrik::ScriptFileRuns(current).everywhere(),
+    Require(hooked.has_value() == !tavrik::ScriptFileRuns(current).Everywhere(),
             "the exec line is added only when missing");
     const std::string saved = hooked.value_or(current);
     if (hooked) {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                     "a save and switching off give back the file byte for byte");
         }
     }
-    Require(tavrik::ScriptFileRuns(saved).everywhere(), "after a save every build runs it");
+    Require(tavrik::ScriptFileRuns(saved).Everywhere(), "after a save every build runs it");
     Require(*tavrik::HookedAutoexec(std::nullopt) == "exec tavrik.cfg\r\n",
             "a missing autoexec.cfg gets the exec line alone");
 

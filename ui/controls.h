@@ -19,7 +19,7 @@ Widget* MakeControl(QWidget* parent, const QString& name, TwipsRect place,
                     const QString& caption = {}) {
     auto* widget = new Widget(parent);
     widget->setObjectName(name);
-    widget->setGeometry(place.pixels());
+    widget->setGeometry(place.Pixels());
     if constexpr (std::is_same_v<Widget, QGroupBox>)
         widget->setTitle(caption);
     else if constexpr (requires { widget->setText(caption); })

@@ -45,12 +45,12 @@ protected:
 
 private:
     void CreateControls();
-    void onSwapTerroristsChanged();
-    void onSwapCounterTerroristsChanged();
-    void onRestoreModelsChanged();
-    void onApplyClicked();
-    void onHelpClicked();
-    void onEditScriptsClicked();
+    void OnSwapTerroristsChanged();
+    void OnSwapCounterTerroristsChanged();
+    void OnRestoreModelsChanged();
+    void OnApplyClicked();
+    void OnHelpClicked();
+    void OnEditScriptsClicked();
     // False when the game of this root runs and the player chose not to wait for it.
     bool GameClosed();
     // Steps of the apply after validation; false when one failed and was reported.
@@ -60,47 +60,47 @@ private:
     bool SwapModels();
     bool StopScripts();
 
-    QGroupBox* m_commonFrame;
-    QCheckBox* m_fastSwitch;
-    QCheckBox* m_centerId;
-    QCheckBox* m_leftHand;
-    QGroupBox* m_sensitivityFrame;
-    QLineEdit* m_sensitivity;
-    QLabel* m_sensitivityHint;
-    QGroupBox* m_nameFrame;
-    QLineEdit* m_name;
-    QGroupBox* m_modelsFrame;
-    QCheckBox* m_swapTerrorists;
-    QComboBox* m_terroristModel;
-    QCheckBox* m_swapCounterTerrorists;
-    QComboBox* m_counterTerroristModel;
-    QCheckBox* m_restoreModels;
-    QGroupBox* m_otherFrame;
-    QCheckBox* m_stopScripts;
-    QGroupBox* m_viewFrame;
-    QLabel* m_networkLabel;
-    QComboBox* m_network;
-    QLabel* m_frameCapLabel;
-    QComboBox* m_frameCap;
-    QLabel* m_crosshairColorLabel;
-    QComboBox* m_crosshairColor;
-    QLabel* m_crosshairSizeLabel;
-    QComboBox* m_crosshairSize;
-    QPushButton* m_apply;
-    QPushButton* m_cancel;
-    QPushButton* m_editScripts;
-    QPushButton* m_help;
+    QGroupBox* commonFrame_;
+    QCheckBox* fastSwitch_;
+    QCheckBox* centerId_;
+    QCheckBox* leftHand_;
+    QGroupBox* sensitivityFrame_;
+    QLineEdit* sensitivity_;
+    QLabel* sensitivityHint_;
+    QGroupBox* nameFrame_;
+    QLineEdit* name_;
+    QGroupBox* modelsFrame_;
+    QCheckBox* swapTerrorists_;
+    QComboBox* terroristModel_;
+    QCheckBox* swapCounterTerrorists_;
+    QComboBox* counterTerroristModel_;
+    QCheckBox* restoreModels_;
+    QGroupBox* otherFrame_;
+    QCheckBox* stopScripts_;
+    QGroupBox* viewFrame_;
+    QLabel* networkLabel_;
+    QComboBox* network_;
+    QLabel* frameCapLabel_;
+    QComboBox* frameCap_;
+    QLabel* crosshairColorLabel_;
+    QComboBox* crosshairColor_;
+    QLabel* crosshairSizeLabel_;
+    QComboBox* crosshairSize_;
+    QPushButton* apply_;
+    QPushButton* cancel_;
+    QPushButton* editScripts_;
+    QPushButton* help_;
 
-    std::u16string m_gameFolder;
-    MessageBoxes& m_messages;
+    std::u16string gameFolder_;
+    MessageBoxes& messages_;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
-    ConfigRead m_config;
+    ConfigRead config_;
     // Which game this is, read once by Load: the buy commands, the hand line and the encoding of
     // a changed name.
-    GameIdentity m_game;
+    GameIdentity game_;
     // An old non-Steam build, whose servers allow a rate of 20000 at most: the network presets
     // ask no more of it. Set by Load from the game build.
-    bool m_rateCapped = false;
+    bool rateCapped_ = false;
 };
 
 }  // namespace tavrik::ui

@@ -16,30 +16,30 @@ Form2::Form2(QWidget* parent) : QDialog(parent) {
                         5625, FirstPlace::OwnerCentre});
 
     // 30 twips wider than the window: the text box reaches past the right edge.
-    m_text = MakeControl<QPlainTextEdit>(this, "Text1", {0, 0, 5415, 5055});
+    text_ = MakeControl<QPlainTextEdit>(this, "Text1", {0, 0, 5415, 5055});
     // Locked: the reader may select and copy, not change.
-    m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setTabChangesFocus(true);
-    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text_->setTabChangesFocus(true);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Chinese text has no spaces to break at.
-    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QPalette colours = m_text->palette();
+    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QPalette colours = text_->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::Base, QColor(0, 128, 128));
         colours.setColor(group, QPalette::Text, QColor(255, 255, 255));
     }
-    m_text->setPalette(colours);
-    m_text->setPlainText(ToQString(std::u16string(kHelpText)));
-    m_text->setAccessibleName(SpokenCaption(windowTitle()));
+    text_->setPalette(colours);
+    text_->setPlainText(ToQString(std::u16string(kHelpText)));
+    text_->setAccessibleName(SpokenCaption(windowTitle()));
 
-    m_close = MakeCommandButton(this, "Command1", {2040, 5160, 1215, 375}, QStringLiteral("关 闭"));
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    close_ = MakeCommandButton(this, "Command1", {2040, 5160, 1215, 375}, QStringLiteral("关 闭"));
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(m_text, m_close);
-    m_text->setFocus();
+    setTabOrder(text_, close_);
+    text_->setFocus();
 }
 
 }  // namespace tavrik::ui

@@ -25,8 +25,8 @@ public:
     explicit Form2(QWidget* parent);
 
 private:
-    QPlainTextEdit* m_text;
-    QPushButton* m_close;
+    QPlainTextEdit* text_;
+    QPushButton* close_;
 };
 
 }  // namespace tavrik::ui

@@ -78,41 +78,41 @@ Form3::Form3(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* 
 
 Form3::Form3(const std::u16string& gameFolder, const GameIdentity& game, MessageBoxes& messages,
              QWidget* parent)
-    : QDialog(parent), m_gameFolder(gameFolder), m_game(game), m_messages(messages) {
+    : QDialog(parent), gameFolder_(gameFolder), game_(game), messages_(messages) {
     SetUpWindow(*this, {"Form3", QStringLiteral("编辑脚本"), WindowFrame::FixedDialog, 8310, 5475,
                         FirstPlace::ScreenCentre});
     CreateControls();
     SetTabOrder();
 
     FillBuyLists();
-    const ScriptChoices loaded = LoadScriptChoices(m_gameFolder, m_game.version);
+    const ScriptChoices loaded = LoadScriptChoices(gameFolder_, game_.version);
     ShowSlots(loaded.slots);
     ShowToggles(loaded);
     // Setting the boxes ran it only for the boxes that changed; with every row unticked it has
     // not run at all, and the lists would stay enabled.
     UpdateSlotRows();
-    m_slotEnabled[0]->setFocus();
+    slotEnabled_[0]->setFocus();
 }
 
 void Form3::CreateControls() {
     // Places in twips; the controls inside a frame are placed within the frame. The grid's frame
     // bears the window's own designer name.
-    m_buyFrame =
+    buyFrame_ =
         MakeControl<QGroupBox>(this, "Form3", {120, 120, 8055, 3135}, QStringLiteral("一键买枪:"));
-    m_keyHeading =
-        MakeControl<QLabel>(m_buyFrame, "Label6", {120, 240, 615, 255}, QStringLiteral("快捷键"));
-    m_primaryHeading =
-        MakeControl<QLabel>(m_buyFrame, "Label1", {1080, 240, 1215, 255}, QStringLiteral("主武器"));
-    m_secondaryHeading =
-        MakeControl<QLabel>(m_buyFrame, "Label2", {2640, 240, 1215, 255}, QStringLiteral("副武器"));
-    m_armourHeading =
-        MakeControl<QLabel>(m_buyFrame, "Label3", {3960, 240, 1215, 255}, QStringLiteral("盔  甲"));
-    m_grenadesHeading =
-        MakeControl<QLabel>(m_buyFrame, "Label4", {5400, 240, 1215, 255}, QStringLiteral("手  雷"));
-    m_equipmentHeading = MakeControl<QLabel>(m_buyFrame, "Label5", {6720, 240, 1215, 255},
-                                             QStringLiteral("辅助装备"));
-    for (QLabel* label : {m_keyHeading, m_primaryHeading, m_secondaryHeading, m_armourHeading,
-                          m_grenadesHeading, m_equipmentHeading})
+    keyHeading_ =
+        MakeControl<QLabel>(buyFrame_, "Label6", {120, 240, 615, 255}, QStringLiteral("快捷键"));
+    primaryHeading_ =
+        MakeControl<QLabel>(buyFrame_, "Label1", {1080, 240, 1215, 255}, QStringLiteral("主武器"));
+    secondaryHeading_ =
+        MakeControl<QLabel>(buyFrame_, "Label2", {2640, 240, 1215, 255}, QStringLiteral("副武器"));
+    armourHeading_ =
+        MakeControl<QLabel>(buyFrame_, "Label3", {3960, 240, 1215, 255}, QStringLiteral("盔  甲"));
+    grenadesHeading_ =
+        MakeControl<QLabel>(buyFrame_, "Label4", {5400, 240, 1215, 255}, QStringLiteral("手  雷"));
+    equipmentHeading_ = MakeControl<QLabel>(buyFrame_, "Label5", {6720, 240, 1215, 255},
+                                            QStringLiteral("辅助装备"));
+    for (QLabel* label : {keyHeading_, primaryHeading_, secondaryHeading_, armourHeading_,
+                          grenadesHeading_, equipmentHeading_})
         label->setAlignment(Qt::AlignCenter);
 
     QFont rowFont = font();
@@ -126,67 +126,66 @@ void Form3::CreateControls() {
                                                                        {5400, 480, 1215, 300},
                                                                        {6720, 480, 1215, 300}}};
     const std::array<std::array<QComboBox*, kSlotRows>*, kBuyCategoryCount> columns = {
-        &m_primary, &m_secondary, &m_armour, &m_grenades, &m_equipment};
+        &primary_, &secondary_, &armour_, &grenades_, &equipment_};
     const std::array<const QLabel*, kBuyCategoryCount> columnHeadings = {
-        m_primaryHeading, m_secondaryHeading, m_armourHeading, m_grenadesHeading,
-        m_equipmentHeading};
+        primaryHeading_, secondaryHeading_, armourHeading_, grenadesHeading_, equipmentHeading_};
     for (int row = 0; row < kSlotRows; ++row) {
-        m_slotEnabled[row] = MakeControl<QCheckBox>(
-            m_buyFrame, QStringLiteral("Check1(%1)").arg(row), InRow(kSlotEnabledPlace, row),
-            QStringLiteral("设置%1").arg(row + 1));
-        m_slotEnabled[row]->setFont(rowFont);
-        connect(m_slotEnabled[row], &QCheckBox::stateChanged, this,
-                [this, row] { onSlotEnabledChanged(row); });
+        slotEnabled_[row] = MakeControl<QCheckBox>(buyFrame_, QStringLiteral("Check1(%1)").arg(row),
+                                                   InRow(kSlotEnabledPlace, row),
+                                                   QStringLiteral("设置%1").arg(row + 1));
+        slotEnabled_[row]->setFont(rowFont);
+        connect(slotEnabled_[row], &QCheckBox::stateChanged, this,
+                [this, row] { OnSlotEnabledChanged(row); });
         for (int column = 0; column < kBuyCategoryCount; ++column) {
             QComboBox* list = MakeControl<QComboBox>(
-                m_buyFrame, QStringLiteral("Combo%1(%2)").arg(column + 1).arg(row),
+                buyFrame_, QStringLiteral("Combo%1(%2)").arg(column + 1).arg(row),
                 InRow(kListPlaces[column], row));
             // Named by its row and its column, as the player finds it: "设置3 主武器".
-            list->setAccessibleName(m_slotEnabled[row]->text() + u' ' +
+            list->setAccessibleName(slotEnabled_[row]->text() + u' ' +
                                     SpokenCaption(columnHeadings[column]->text()));
             (*columns[column])[row] = list;
         }
     }
 
-    m_togglesFrame =
+    togglesFrame_ =
         MakeControl<QGroupBox>(this, "Frame1", {120, 3360, 8055, 735}, QStringLiteral("其他脚本:"));
-    m_duckJump = MakeControl<QCheckBox>(m_togglesFrame, "Check2", {120, 360, 1095, 180},
-                                        QStringLiteral("蹲跳脚本"));
-    m_fps = MakeControl<QCheckBox>(m_togglesFrame, "Check3", {1440, 360, 1695, 180},
-                                   QStringLiteral("察看“FPS”值"));
-    m_walkRun = MakeControl<QCheckBox>(m_togglesFrame, "Check4", {3240, 360, 1335, 180},
-                                       QStringLiteral("切换走或跑"));
-    m_crosshair = MakeControl<QCheckBox>(m_togglesFrame, "Check5", {4680, 360, 1455, 180},
-                                         QStringLiteral("改变准星颜色"));
-    for (QCheckBox* toggle : {m_duckJump, m_fps, m_walkRun, m_crosshair})
+    duckJump_ = MakeControl<QCheckBox>(togglesFrame_, "Check2", {120, 360, 1095, 180},
+                                       QStringLiteral("蹲跳脚本"));
+    fps_ = MakeControl<QCheckBox>(togglesFrame_, "Check3", {1440, 360, 1695, 180},
+                                  QStringLiteral("察看“FPS”值"));
+    walkRun_ = MakeControl<QCheckBox>(togglesFrame_, "Check4", {3240, 360, 1335, 180},
+                                      QStringLiteral("切换走或跑"));
+    crosshair_ = MakeControl<QCheckBox>(togglesFrame_, "Check5", {4680, 360, 1455, 180},
+                                        QStringLiteral("改变准星颜色"));
+    for (QCheckBox* toggle : {duckJump_, fps_, walkRun_, crosshair_})
         toggle->setChecked(true);
 
-    m_noteFrame =
+    noteFrame_ =
         MakeControl<QGroupBox>(this, "Frame2", {120, 4200, 8055, 735}, QStringLiteral("说明:"));
-    m_note = MakeControl<QLabel>(
-        m_noteFrame, "Label7", {240, 360, 7695, 255},
+    note_ = MakeControl<QLabel>(
+        noteFrame_, "Label7", {240, 360, 7695, 255},
         QStringLiteral(
             "在游戏主界面必须先进入“config”选项为各个设置和“跳蹲”设置键位，才能使其生效。"));
-    m_note->setWordWrap(true);
+    note_->setWordWrap(true);
 
-    m_save = MakeCommandButton(this, "Command1", {1920, 5040, 1095, 375}, QStringLiteral("确  定"));
-    m_cancel =
+    save_ = MakeCommandButton(this, "Command1", {1920, 5040, 1095, 375}, QStringLiteral("确  定"));
+    cancel_ =
         MakeCommandButton(this, "Command2", {5040, 5040, 1095, 375}, QStringLiteral("取  消"));
-    connect(m_save, &QPushButton::clicked, this, [this] { onSaveClicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save_, &QPushButton::clicked, this, [this] { OnSaveClicked(); });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Form3::SetTabOrder() {
-    std::vector<QWidget*> order(m_slotEnabled.begin(), m_slotEnabled.end());
-    for (const auto* column : {&m_primary, &m_secondary, &m_armour, &m_grenades, &m_equipment})
+    std::vector<QWidget*> order(slotEnabled_.begin(), slotEnabled_.end());
+    for (const auto* column : {&primary_, &secondary_, &armour_, &grenades_, &equipment_})
         order.insert(order.end(), column->begin(), column->end());
-    order.insert(order.end(), {m_duckJump, m_save, m_cancel, m_fps, m_walkRun, m_crosshair});
+    order.insert(order.end(), {duckJump_, save_, cancel_, fps_, walkRun_, crosshair_});
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 std::array<QComboBox*, kBuyCategoryCount> Form3::RowLists(int row) const {
-    return {m_primary[row], m_secondary[row], m_armour[row], m_grenades[row], m_equipment[row]};
+    return {primary_[row], secondary_[row], armour_[row], grenades_[row], equipment_[row]};
 }
 
 void Form3::FillBuyLists() {
@@ -195,10 +194,10 @@ void Form3::FillBuyLists() {
         for (int column = 1; column <= kBuyCategoryCount; ++column) {
             const BuyCategory category = CategoryOfColumn(column);
             QComboBox* list = lists[column - 1];
-            for (std::u16string_view text : DisplayTexts(category, m_game.version)) {
+            for (std::u16string_view text : DisplayTexts(category, game_.version)) {
                 list->addItem(ToQString(text));
                 // 1.6 refuses a one-team item to the other team, with its own message.
-                if (m_game.version == GameVersion::Cs16) {
+                if (game_.version == GameVersion::Cs16) {
                     const int index = list->count() - 1;
                     const QString tip = TeamTip(TeamOf(category, index));
                     if (!tip.isEmpty())
@@ -219,7 +218,7 @@ void Form3::FillBuyLists() {
 
 void Form3::ShowSlots(const SlotTable& slots) {
     for (int row = 0; row < kSlotRows; ++row)
-        m_slotEnabled[row]->setCheckState(BoxState(slots[row][kEnabledColumn]));
+        slotEnabled_[row]->setCheckState(BoxState(slots[row][kEnabledColumn]));
     for (int row = 0; row < kSlotRows; ++row) {
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
         for (int column = 1; column <= kBuyCategoryCount; ++column)
@@ -228,55 +227,55 @@ void Form3::ShowSlots(const SlotTable& slots) {
 }
 
 void Form3::ShowToggles(const ScriptChoices& choices) {
-    m_duckJump->setChecked(choices.duckJump);
-    m_fps->setChecked(choices.fps);
-    m_walkRun->setChecked(choices.walkRun);
-    m_crosshair->setChecked(choices.crosshair);
+    duckJump_->setChecked(choices.duckJump);
+    fps_->setChecked(choices.fps);
+    walkRun_->setChecked(choices.walkRun);
+    crosshair_->setChecked(choices.crosshair);
 }
 
 void Form3::UpdateSlotRows() {
     for (int row = 0; row < kSlotRows; ++row) {
-        const bool enabled = m_slotEnabled[row]->checkState() != Qt::Unchecked;
+        const bool enabled = slotEnabled_[row]->checkState() != Qt::Unchecked;
         for (QComboBox* list : RowLists(row))
             list->setEnabled(enabled);
     }
 }
 
-void Form3::onSlotEnabledChanged(int row) {
+void Form3::OnSlotEnabledChanged(int row) {
     // A greyed box comes only from the script file; once left, the player's clicks move
     // between unticked and ticked.
-    if (m_slotEnabled[row]->checkState() != Qt::PartiallyChecked)
-        m_slotEnabled[row]->setTristate(false);
+    if (slotEnabled_[row]->checkState() != Qt::PartiallyChecked)
+        slotEnabled_[row]->setTristate(false);
     UpdateSlotRows();
 }
 
 ScriptChoices Form3::Choices() const {
     ScriptChoices choices;
     for (int row = 0; row < kSlotRows; ++row) {
-        choices.slots[row][kEnabledColumn] = BoxValue(m_slotEnabled[row]);
+        choices.slots[row][kEnabledColumn] = BoxValue(slotEnabled_[row]);
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
         for (int column = 1; column <= kBuyCategoryCount; ++column)
             choices.slots[row][column] =
                 static_cast<std::int16_t>(lists[column - 1]->currentIndex());
     }
-    choices.duckJump = m_duckJump->checkState() == Qt::Checked;
-    choices.fps = m_fps->checkState() == Qt::Checked;
-    choices.walkRun = m_walkRun->checkState() == Qt::Checked;
-    choices.crosshair = m_crosshair->checkState() == Qt::Checked;
-    choices.version = m_game.version;
+    choices.duckJump = duckJump_->checkState() == Qt::Checked;
+    choices.fps = fps_->checkState() == Qt::Checked;
+    choices.walkRun = walkRun_->checkState() == Qt::Checked;
+    choices.crosshair = crosshair_->checkState() == Qt::Checked;
+    choices.version = game_.version;
     return choices;
 }
 
-void Form3::onSaveClicked() {
+void Form3::OnSaveClicked() {
     // After a failure the editor stays open with the player's choices; the files before the
     // failed one stay written.
-    if (!RunReportingFailure(m_messages, this, [&] {
-            SaveScripts(m_gameFolder, Choices(), ActionListEncoding(m_game.build));
+    if (!RunReportingFailure(messages_, this, [&] {
+            SaveScripts(gameFolder_, Choices(), ActionListEncoding(game_.build));
         }))
         return;
     // The game never writes these files, but reads them only when it starts.
-    if (GameRuns(m_gameFolder))
-        m_messages.ShowError(this, MessageText(Message::ScriptsAtNextStart));
+    if (GameRuns(gameFolder_))
+        messages_.ShowError(this, MessageText(Message::ScriptsAtNextStart));
     accept();
 }
 

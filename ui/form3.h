@@ -42,39 +42,39 @@ private:
     // The toggles as the script file left them; all ticked when there is none.
     void ShowToggles(const ScriptChoices& choices);
     void UpdateSlotRows();
-    void onSlotEnabledChanged(int row);
-    void onSaveClicked();
+    void OnSlotEnabledChanged(int row);
+    void OnSaveClicked();
 
     // The five lists of a row, in their columns: primary, secondary, armour, grenades, equipment.
     std::array<QComboBox*, kBuyCategoryCount> RowLists(int row) const;
 
     // The frame of the slot grid; its objectName is "Form3", like the window's.
-    QGroupBox* m_buyFrame;
-    QLabel* m_keyHeading;
-    QLabel* m_primaryHeading;
-    QLabel* m_secondaryHeading;
-    QLabel* m_armourHeading;
-    QLabel* m_grenadesHeading;
-    QLabel* m_equipmentHeading;
-    std::array<QCheckBox*, kSlotRows> m_slotEnabled;
-    std::array<QComboBox*, kSlotRows> m_primary;
-    std::array<QComboBox*, kSlotRows> m_secondary;
-    std::array<QComboBox*, kSlotRows> m_armour;
-    std::array<QComboBox*, kSlotRows> m_grenades;
-    std::array<QComboBox*, kSlotRows> m_equipment;
-    QGroupBox* m_togglesFrame;
-    QCheckBox* m_duckJump;
-    QCheckBox* m_fps;
-    QCheckBox* m_walkRun;
-    QCheckBox* m_crosshair;
-    QGroupBox* m_noteFrame;
-    QLabel* m_note;
-    QPushButton* m_save;
-    QPushButton* m_cancel;
+    QGroupBox* buyFrame_;
+    QLabel* keyHeading_;
+    QLabel* primaryHeading_;
+    QLabel* secondaryHeading_;
+    QLabel* armourHeading_;
+    QLabel* grenadesHeading_;
+    QLabel* equipmentHeading_;
+    std::array<QCheckBox*, kSlotRows> slotEnabled_;
+    std::array<QComboBox*, kSlotRows> primary_;
+    std::array<QComboBox*, kSlotRows> secondary_;
+    std::array<QComboBox*, kSlotRows> armour_;
+    std::array<QComboBox*, kSlotRows> grenades_;
+    std::array<QComboBox*, kSlotRows> equipment_;
+    QGroupBox* togglesFrame_;
+    QCheckBox* duckJump_;
+    QCheckBox* fps_;
+    QCheckBox* walkRun_;
+    QCheckBox* crosshair_;
+    QGroupBox* noteFrame_;
+    QLabel* note_;
+    QPushButton* save_;
+    QPushButton* cancel_;
 
-    std::u16string m_gameFolder;
-    GameIdentity m_game;
-    MessageBoxes& m_messages;
+    std::u16string gameFolder_;
+    GameIdentity game_;
+    MessageBoxes& messages_;
 };
 
 }  // namespace tavrik::ui

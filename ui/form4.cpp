@@ -26,22 +26,22 @@ Form4::Form4() {
                         1425, FirstPlace::System});
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_question = MakeControl<QLabel>(
+    question_ = MakeControl<QLabel>(
         this, "Label1", {360, 120, 2340, 780},
         QStringLiteral("在您的CS目录中居然同时存在HL.exe 和 cstrike.exe两个文件,"
                        "请您选择有进入的游戏类型！"));
-    m_question->setWordWrap(true);
-    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FitTextIntoBox(*m_question);
+    question_->setWordWrap(true);
+    question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitTextIntoBox(*question_);
 
-    m_hl = MakeCommandButton(this, "Command1", {240, 960, 1215, 375}, QStringLiteral("HL.EXE"));
-    m_cstrike =
+    hl_ = MakeCommandButton(this, "Command1", {240, 960, 1215, 375}, QStringLiteral("HL.EXE"));
+    cstrike_ =
         MakeCommandButton(this, "Command2", {1680, 960, 1215, 375}, QStringLiteral("CSTRIKE.EXE"));
-    setTabOrder(m_hl, m_cstrike);
-    m_hl->setFocus();
+    setTabOrder(hl_, cstrike_);
+    hl_->setFocus();
 
-    connect(m_hl, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Hl); });
-    connect(m_cstrike, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Cstrike); });
+    connect(hl_, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Hl); });
+    connect(cstrike_, &QPushButton::clicked, this, [this] { Choose(WindowsGame::Cstrike); });
 }
 
 void Form4::Choose(WindowsGame game) {

@@ -23,9 +23,9 @@ Q_SIGNALS:
 private:
     void Choose(WindowsGame game);
 
-    QLabel* m_question;
-    QPushButton* m_hl;
-    QPushButton* m_cstrike;
+    QLabel* question_;
+    QPushButton* hl_;
+    QPushButton* cstrike_;
 };
 
 }  // namespace tavrik::ui

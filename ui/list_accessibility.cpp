@@ -26,10 +26,10 @@ public:
 
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && child->object() == list()->view() ? 0 : -1;
+        return child && child->object() == List()->view() ? 0 : -1;
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
@@ -38,10 +38,10 @@ public:
             case QAccessible::Name: {
                 // The window's name, else its label's (QAccessibleWidget), else the item.
                 const QString name = QAccessibleWidget::text(t);
-                return name.isEmpty() ? list()->currentText() : name;
+                return name.isEmpty() ? List()->currentText() : name;
             }
             case QAccessible::Value:
-                return list()->currentText();
+                return List()->currentText();
             case QAccessible::Accelerator:
                 return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
             default:
@@ -52,7 +52,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        s.expanded = isValid() && list()->view()->isVisible();
+        s.expanded = isValid() && List()->view()->isVisible();
         return s;
     }
 
@@ -65,18 +65,18 @@ public:
     void doAction(const QString& action) override {
         if (action != showMenuAction() && action != pressAction())
             return;
-        if (list()->view()->isVisible())
-            list()->hidePopup();
+        if (List()->view()->isVisible())
+            List()->hidePopup();
         else
-            list()->showPopup();
+            List()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     // The chosen item, read only: no caret, no selection.
     QString text(int start, int end) const override {
-        return list()->currentText().mid(start, end - start);
+        return List()->currentText().mid(start, end - start);
     }
-    int characterCount() const override { return static_cast<int>(list()->currentText().size()); }
+    int characterCount() const override { return static_cast<int>(List()->currentText().size()); }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     int selectionCount() const override { return 0; }
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    QComboBox* list() const { return static_cast<QComboBox*>(object()); }
+    QComboBox* List() const { return static_cast<QComboBox*>(object()); }
 };
 
 QAccessibleInterface* ListFactory(const QString& className, QObject* object) {

@@ -57,25 +57,25 @@ QString NoConfigInFolderText(std::u16string_view folder) {
 
 QString FailureText(const FileError& error) {
     QString what;
-    switch (error.action()) {
+    switch (error.Action()) {
         case FileAction::Read:
-            what = QStringLiteral("无法读取文件：") + ShownPath(error.path());
+            what = QStringLiteral("无法读取文件：") + ShownPath(error.Path());
             break;
         case FileAction::Write:
-            what = QStringLiteral("无法写入文件：") + ShownPath(error.path());
+            what = QStringLiteral("无法写入文件：") + ShownPath(error.Path());
             break;
         case FileAction::Delete:
-            what = QStringLiteral("无法删除文件：") + ShownPath(error.path());
+            what = QStringLiteral("无法删除文件：") + ShownPath(error.Path());
             break;
         case FileAction::Copy:
-            what = QStringLiteral("无法复制文件：") + ShownPath(error.source()) +
-                   QStringLiteral(" -> ") + ShownPath(error.path());
+            what = QStringLiteral("无法复制文件：") + ShownPath(error.Source()) +
+                   QStringLiteral(" -> ") + ShownPath(error.Path());
             break;
         case FileAction::Start:
-            what = QStringLiteral("无法启动游戏：") + ShownPath(error.path());
+            what = QStringLiteral("无法启动游戏：") + ShownPath(error.Path());
             break;
     }
-    return what + QLatin1Char('\n') + Reason(error.code(), error.path());
+    return what + QLatin1Char('\n') + Reason(error.Code(), error.Path());
 }
 
 QString FailuresText(const std::vector<FileError>& failures) {

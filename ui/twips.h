@@ -16,7 +16,7 @@ struct TwipsRect {
     int width;
     int height;
 
-    QRect pixels() const {
+    QRect Pixels() const {
         return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
                 TwipsToPixels(height)};
     }

@@ -19,11 +19,11 @@ public:
     // A copy that failed: path is the target, source the file copied from.
     static FileError Copy(std::u16string source, std::u16string target, std::error_code code);
 
-    FileAction action() const { return action_; }
-    const std::u16string& path() const { return path_; }
+    FileAction Action() const { return action_; }
+    const std::u16string& Path() const { return path_; }
     // The file copied from, for FileAction::Copy; empty otherwise.
-    const std::u16string& source() const { return source_; }
-    std::error_code code() const { return code_; }
+    const std::u16string& Source() const { return source_; }
+    std::error_code Code() const { return code_; }
 
 private:
     FileAction action_;

@@ -34,7 +34,7 @@ public:
     }
     void Comment(std::string_view) override {}
     void EmptyLines(std::string_view) override {}  // no command to run
-    ScriptRuns runs() const { return {goldSrc_.found, xash3d_.found}; }
+    ScriptRuns Runs() const { return {goldSrc_.found, xash3d_.found}; }
 
 private:
     ExecFinder goldSrc_{true};
@@ -236,12 +236,12 @@ ScriptRuns ScriptFileRuns(std::string_view text) {
     console::CommandSplitter splitter(finder);
     splitter.Feed(text);
     splitter.Finish();
-    return finder.runs();
+    return finder.Runs();
 }
 
 std::optional<std::string> HookedAutoexec(const std::optional<std::string>& current) {
     const std::string bytes = current.value_or("");
-    if (ScriptFileRuns(bytes).everywhere())
+    if (ScriptFileRuns(bytes).Everywhere())
         return std::nullopt;
     std::string hooked = bytes;
     hooked += ExecAfter(bytes.empty(), bytes.empty() ? '\0' : bytes.back());
@@ -271,7 +271,7 @@ AutoexecHook AutoexecHook::Plan(const std::u16string& gameFolder) {
     if (hook.present_) {
         BothBuilds finder;
         SplitFile(hook.path_, finder);
-        hook.needed_ = !finder.runs().everywhere();
+        hook.needed_ = !finder.Runs().Everywhere();
     }
     return hook;
 }

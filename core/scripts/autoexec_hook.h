@@ -16,7 +16,7 @@ namespace tavrik {
 struct ScriptRuns {
     bool goldSrc = false;
     bool xash3d = false;
-    bool everywhere() const { return goldSrc && xash3d; }
+    bool Everywhere() const { return goldSrc && xash3d; }
 };
 ScriptRuns ScriptFileRuns(std::string_view text);
 
@@ -48,7 +48,7 @@ class AutoexecHook {
 public:
     // Throws FileError when the file stands there but cannot be read.
     static AutoexecHook Plan(const std::u16string& gameFolder);
-    bool needed() const { return needed_; }
+    bool Needed() const { return needed_; }
     // Does nothing when not needed. A read-only file is made writable first. Throws FileError.
     void Write() const;
 

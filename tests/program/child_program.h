@@ -64,7 +64,7 @@ public:
     }
 
     // The running program's process id; -1 when none runs.
-    pid_t pid() const { return pid_; }
+    pid_t Pid() const { return pid_; }
 
 private:
     void Kill() {
@@ -115,7 +115,7 @@ public:
     ChildEnvironment(const ChildEnvironment&) = delete;
     ChildEnvironment& operator=(const ChildEnvironment&) = delete;
 
-    char** get() { return pointers_.data(); }
+    char** Get() { return pointers_.data(); }
 
 private:
     std::vector<std::string> variables_;

@@ -187,7 +187,7 @@ TEST_F(PortableProgram, RunsInAMinimalDebianAsOnTheBuildMachine) {
         GameFolder game(fs::temp_directory_path(), program);
         ChildEnvironment environment({"DISPLAY=" + screen.DisplayName(), "QT_QPA_PLATFORM=xcb"});
         screenshots.PointerAway();
-        ASSERT_TRUE(tavrik.Start({(game.Cstrike() / "tavrik").string()}, environment.get()));
+        ASSERT_TRUE(tavrik.Start({(game.Cstrike() / "tavrik").string()}, environment.Get()));
         const Window first = Wait();
         ASSERT_NE(first, None);
         std::optional<Picture> picture = screenshots.TakeSettled(first);

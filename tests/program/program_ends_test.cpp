@@ -45,7 +45,7 @@ protected:
             argv.push_back(folder.Native(u"/tavrik").string());
         ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(),
                                       "PATH=" + bin.Native(u"").string(), "QT_QPA_PLATFORM=xcb"});
-        ASSERT_TRUE(tavrik.Start(std::move(argv), environment.get()));
+        ASSERT_TRUE(tavrik.Start(std::move(argv), environment.Get()));
     }
 
     Window Wait(std::string_view title, Window previous = None) {
@@ -211,7 +211,7 @@ TEST_F(ProgramEnds, AfterTheApplyWaitedForTheRunningGame) {
     const std::string config = folder.Read(u"/config.cfg");
     InstallStayingScript(GameRoot(), "hl.sh");
     RunningFakeGame game(GameRoot() / "hl.sh", u"/bin/sh", {u"hl.sh"}, GameRoot());
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     Start();
     Window main = Wait("Tavrik V1.25");
     Screen().Click(main, kCentreIdX, kCentreIdY);

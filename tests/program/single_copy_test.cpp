@@ -183,7 +183,7 @@ protected:
     void Start(ChildProgram& copy, const fs::path& program) {
         ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(), "QT_QPA_PLATFORM=xcb",
                                       "TMPDIR=" + temp.Native(u"").string(), "XDG_RUNTIME_DIR="});
-        ASSERT_TRUE(copy.Start({program.string()}, environment.get()));
+        ASSERT_TRUE(copy.Start({program.string()}, environment.Get()));
     }
     void Start(ChildProgram& copy, const TempFolder& game) { Start(copy, game.Native(u"/tavrik")); }
 
@@ -434,7 +434,7 @@ TEST_F(SingleCopy, AFloodIsCutOffAndCostsTheCopyNoMemory) {
     Window main = StartFirst();
     const std::string socket = SocketPath();
     ASSERT_FALSE(socket.empty());
-    const long peakBefore = StatusFigure(first.pid(), "VmHWM");
+    const long peakBefore = StatusFigure(first.Pid(), "VmHWM");
     ASSERT_GT(peakBefore, 0);
 
     constexpr size_t kFlood = 256u << 20;
@@ -467,7 +467,7 @@ TEST_F(SingleCopy, AFloodIsCutOffAndCostsTheCopyNoMemory) {
         AsAnotherUser intruder([&] { return flood(false); });
         EXPECT_EQ(intruder.ExitStatus(), 0) << "another user's flood";
     }
-    const long peakAfter = StatusFigure(first.pid(), "VmHWM");
+    const long peakAfter = StatusFigure(first.Pid(), "VmHWM");
     EXPECT_LT(peakAfter - peakBefore, 16 * 1024)
         << "peak memory " << peakBefore << " kB, then " << peakAfter << " kB";
     Screen().Close(main);
@@ -480,7 +480,7 @@ TEST_F(SingleCopy, ManyConnectionsBreakNeitherTheApplyNorTheGuard) {
     Window main = StartFirst();
     const std::string socket = SocketPath();
     ASSERT_FALSE(socket.empty());
-    const long handlesBefore = OpenHandles(first.pid());
+    const long handlesBefore = OpenHandles(first.Pid());
     ASSERT_GT(handlesBefore, 0);
 
     rlimit limit{};
@@ -496,7 +496,7 @@ TEST_F(SingleCopy, ManyConnectionsBreakNeitherTheApplyNorTheGuard) {
         ASSERT_GE(fd, 0) << "connection " << k << ": " << std::strerror(-fd);
         connections.push_back(fd);
         if (k % 25 == 0)
-            mostHandles = std::max(mostHandles, OpenHandles(first.pid()));
+            mostHandles = std::max(mostHandles, OpenHandles(first.Pid()));
     }
     // Every connection is closed by the copy: the last few once they have waited their time.
     auto closedByTheCopy = [](int fd) {
@@ -505,7 +505,7 @@ TEST_F(SingleCopy, ManyConnectionsBreakNeitherTheApplyNorTheGuard) {
         return ::poll(&state, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
     };
     EXPECT_TRUE(Eventually([&] {
-        mostHandles = std::max(mostHandles, OpenHandles(first.pid()));
+        mostHandles = std::max(mostHandles, OpenHandles(first.Pid()));
         return std::all_of(connections.begin(), connections.end(), closedByTheCopy);
     })) << "the copy keeps connections open";
     EXPECT_LE(mostHandles - handlesBefore, 8) << "handles open in the copy at most";

@@ -108,7 +108,7 @@ public:
     }
 
     // "080404b0/ProductName" and the like, with the texts in UTF-8.
-    const std::map<std::string, std::string>& strings() const { return strings_; }
+    const std::map<std::string, std::string>& Strings() const { return strings_; }
     // The numbers of VS_FIXEDFILEINFO: file version, high and low 32 bits.
     uint32_t fileVersionMs = 0, fileVersionLs = 0, productVersionMs = 0;
 
@@ -201,8 +201,8 @@ TEST(WindowsResources, VersionInformationInChineseAndEnglish) {
         {"040904b0/OriginalFilename", "tavrik.exe"},
     };
     for (const auto& [key, value] : expected) {
-        auto found = info.strings().find(key);
-        if (found == info.strings().end())
+        auto found = info.Strings().find(key);
+        if (found == info.Strings().end())
             ADD_FAILURE() << "no " << key << " in the version information";
         else
             EXPECT_EQ(found->second, value) << key;

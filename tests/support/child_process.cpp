@@ -100,7 +100,7 @@ bool StoppedWriter::Kill() {
 bool KillAtStage(platform::testing::WriteStage stage, const std::function<void()>& work,
                  const std::u16string& path) {
     StoppedWriter writer(stage, work, path);
-    return writer.stopped() && writer.Kill();
+    return writer.Stopped() && writer.Kill();
 }
 
 bool KillAtFileSize(std::optional<platform::testing::WriteStage> from, size_t bytes,

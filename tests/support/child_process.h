@@ -36,7 +36,7 @@ public:
     StoppedWriter& operator=(const StoppedWriter&) = delete;
 
     // False when work finished (or failed) without reaching the stage.
-    bool stopped() const { return stopped_; }
+    bool Stopped() const { return stopped_; }
     // SIGKILL, then waits for the end; true when the signal ended it.
     bool Kill();
 

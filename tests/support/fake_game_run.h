@@ -131,7 +131,7 @@ public:
     RunningFakeGame& operator=(const RunningFakeGame&) = delete;
 
     // True once it runs: it has written its log.
-    bool started() const { return started_; }
+    bool Started() const { return started_; }
 
     // True when it has gone from the process list, 30 s at most after it was let go.
     bool End() {

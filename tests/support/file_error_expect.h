@@ -22,14 +22,14 @@ std::optional<FileError> ExpectFileError(Step&& step, FileAction action,
     try {
         step();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.action(), action);
+        EXPECT_EQ(error.Action(), action);
         if (path) {
-            EXPECT_EQ(Utf8(error.path()), Utf8(*path));
+            EXPECT_EQ(Utf8(error.Path()), Utf8(*path));
         }
         if (code) {
-            EXPECT_EQ(error.code(), *code) << error.code().message();
+            EXPECT_EQ(error.Code(), *code) << error.Code().message();
         } else {
-            EXPECT_TRUE(error.code()) << "a failure without the system's reason";
+            EXPECT_TRUE(error.Code()) << "a failure without the system's reason";
         }
         return error;
     }

@@ -17,7 +17,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     // The folder as the program sees its game folder: no trailing separator.
-    const std::u16string& path() const { return path_; }
+    const std::u16string& Path() const { return path_; }
     // path() + relative, relative beginning with "/".
     std::u16string File(std::u16string_view relative) const;
     std::filesystem::path Native(std::u16string_view relative) const;

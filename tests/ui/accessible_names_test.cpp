@@ -133,7 +133,7 @@ protected:
 };
 
 TEST_F(AccessibleNames, MainWindow) {
-    Form1 window(folder.path(), messages);
+    Form1 window(folder.Path(), messages);
     ASSERT_TRUE(window.Load());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -181,7 +181,7 @@ TEST_F(AccessibleNames, MainWindow) {
 }
 
 TEST_F(AccessibleNames, EditorNamesEachListByItsRowAndColumn) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     Names expected{{"Check2", "蹲跳脚本"},     {"Check3", "察看“FPS”值"}, {"Check4", "切换走或跑"},

@@ -103,7 +103,7 @@ protected:
     }
 
     void Open() {
-        window = std::make_unique<Form1>(folder.path(), messages);
+        window = std::make_unique<Form1>(folder.Path(), messages);
         ASSERT_TRUE(window->Load());
     }
 
@@ -140,7 +140,7 @@ TEST_P(ApplyFaults, AFailedStepIsReportedAndStopsTheLaterOnesUntilItsFaultIsGone
         laterBytes.push_back(folder.Read(later));
     Apply(step);
 
-    const QString game = ToQString(folder.path());
+    const QString game = ToQString(folder.Path());
     EXPECT_EQ(messages.errors, QStringList{step.message(game)});
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(window->isVisible());

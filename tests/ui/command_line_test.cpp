@@ -24,7 +24,7 @@ TEST(GameFolderOfRun, TellsAFolderNamedOnTheCommandLineFromOneFound) {
     EXPECT_FALSE(chosen->named);
 #else
     EXPECT_TRUE(chosen->named);
-    EXPECT_EQ(chosen->path, folder.path());
+    EXPECT_EQ(chosen->path, folder.Path());
 #endif
     const std::optional<RunFolder> found = GameFolderOfRun(1, alone);
     ASSERT_TRUE(found);

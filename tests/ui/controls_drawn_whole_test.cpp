@@ -238,7 +238,7 @@ protected:
 };
 
 TEST_F(ControlsDrawnWhole, MainWindow) {
-    Form1 window(folder.path(), messages);
+    Form1 window(folder.Path(), messages);
     ASSERT_TRUE(window.Load());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -253,7 +253,7 @@ TEST_F(ControlsDrawnWhole, ListsShowLongValuesWholeOrShortened) {
     folder.Write(u"/config.cfg",
                  "rate \"1000000\"\r\nfps_max \"999.000000\"\r\n"
                  "cl_crosshair_color \"255 255 255\"\r\ncl_crosshair_size \"medium\"\r\n");
-    Form1 window(folder.path(), messages);
+    Form1 window(folder.Path(), messages);
     ASSERT_TRUE(window.Load());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -274,7 +274,7 @@ TEST_F(ControlsDrawnWhole, ListsShowLongValuesWholeOrShortened) {
 }
 
 TEST_F(ControlsDrawnWhole, EditorListsShowTheirItemsWholeOrShortened) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
@@ -288,7 +288,7 @@ TEST_F(ControlsDrawnWhole, EditorListsShowTheirItemsWholeOrShortened) {
 }
 
 TEST_F(ControlsDrawnWhole, Editor) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     RecordProperty("scale", QString::number(window.devicePixelRatioF()).toStdString());

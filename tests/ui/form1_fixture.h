@@ -23,7 +23,7 @@ protected:
 
     // The window over the folder, loaded and shown.
     Form1& Open() {
-        window = std::make_unique<Form1>(folder.path(), messages);
+        window = std::make_unique<Form1>(folder.Path(), messages);
         EXPECT_TRUE(window->Load());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -63,11 +63,11 @@ TEST_F(Form1Test, WithoutConfigOnlyTheMessageIsShownAndNothingIsTouched) {
     const std::pair<FolderGiven, QString> cases[] = {
         {FolderGiven::ByProgramPlace, message},
         {FolderGiven::OnCommandLine,
-         message + u'\n' + QDir::toNativeSeparators(ToQString(folder.path()))},
+         message + u'\n' + QDir::toNativeSeparators(ToQString(folder.Path()))},
     };
     for (const auto& [given, text] : cases) {
         messages.errors.clear();
-        window = std::make_unique<Form1>(folder.path(), messages);
+        window = std::make_unique<Form1>(folder.Path(), messages);
         EXPECT_FALSE(window->Load(given));
         EXPECT_EQ(messages.errors, QStringList{text});
         EXPECT_FALSE(window->isVisible());
@@ -128,7 +128,7 @@ TEST_F(Form1Test, NameAndSensitivityBoxesDrawTheirWholeText) {
 // the system's reason, and ends as without one.
 TEST_F(Form1Test, ConfigThatIsThereButCannotBeOpenedIsReportedWithItsReason) {
     const std::u16string config = folder.File(u"/config.cfg");
-    window = std::make_unique<Form1>(folder.path(), messages);
+    window = std::make_unique<Form1>(folder.Path(), messages);
     auto expected = [&](std::error_code reason) {
         return QStringList{"无法读取文件：" + QDir::toNativeSeparators(ToQString(config)) + "\n" +
                            ToQString(ReasonText(reason))};
@@ -338,7 +338,7 @@ TEST_F(Form1Test, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
         game.Write(u"/config.cfg", kConfig);
         for (const char* file : c.rootFiles)
             std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
-        Form1 w(game.path(), messages);
+        Form1 w(game.Path(), messages);
         ASSERT_TRUE(w.Load());
         Control<QLineEdit>(w, "Text2")->setText("新名字");
         messages.answers = {false};
@@ -429,7 +429,7 @@ TEST_F(Form1Test, In16FolderTheHandIsAlsoWrittenAsClRighthand) {
             game.Write(u"/liblist.gam", c.liblist);
         RecordingMessageBoxes answers;
         answers.answers = {false};
-        Form1 w(game.path(), answers);
+        Form1 w(game.Path(), answers);
         ASSERT_TRUE(w.Load());
         Control<QCheckBox>(w, "Check3")->setChecked(c.tick);
         Control<QPushButton>(w, "Command1")->click();
@@ -471,7 +471,7 @@ TEST_F(Form1Test, TheBoxesShowWhatTheFoldersGameReads) {
             std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
         RecordingMessageBoxes answers;
         answers.answers = {false};
-        Form1 w(game.path(), answers);
+        Form1 w(game.Path(), answers);
         ASSERT_TRUE(w.Load());
         EXPECT_EQ(Control<QCheckBox>(w, "Check1")->isChecked(), c.fastSwitch);
         EXPECT_EQ(Control<QCheckBox>(w, "Check3")->isChecked(), c.leftHand);
@@ -618,7 +618,7 @@ TEST_F(Form1Test, FailedModelCopiesAreReportedTogetherAndStopTheApply) {
     ASSERT_EQ(messages.errors.size(), 1);
     const QStringList lines = messages.errors[0].split('\n');
     EXPECT_EQ(lines.size(), 14);  // the backups of the seven missing models, each with a reason
-    const QString game = QString::fromStdU16String(folder.path());
+    const QString game = QString::fromStdU16String(folder.Path());
     EXPECT_EQ(lines[0],
               "无法复制文件：" +
                   QDir::toNativeSeparators(game + "/models/player/guerilla/guerilla.mdl") + " -> " +

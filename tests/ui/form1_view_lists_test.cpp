@@ -218,7 +218,7 @@ TEST_F(Form1ViewListsTest, AnOldNonSteamBuildGetsTheRateItsServersAllow) {
         if (old)
             for (const char* file : {"hl.exe", "Steam.dll", "hw.dll"})
                 std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
-        window = std::make_unique<Form1>(game.path(), messages);
+        window = std::make_unique<Form1>(game.Path(), messages);
         ASSERT_TRUE(window->Load());
         Control<QComboBox>(*window, "Combo3")->setCurrentIndex(1);  // 局域网
         Apply(*window);

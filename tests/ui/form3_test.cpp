@@ -106,7 +106,7 @@ void ExpectDefaultFiles(const TempFolder& folder) {
 }
 
 TEST_F(Form3Test, WithoutScriptFileShowsDefaultsAndSavesTheKnownFiles) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     ExpectDefaultsShown(window);
     for (const char* name : {"Check2", "Check3", "Check4", "Check5"})
@@ -139,7 +139,7 @@ TEST_F(Form3Test, TheActionListIsSavedInTheEncodingOfTheGameBuildsMenu) {
         TempFolder game;
         for (const char* file : c.rootFiles)
             std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
-        Form3 window(game.path(), messages, nullptr);
+        Form3 window(game.Path(), messages, nullptr);
         window.show();
         Named<QPushButton>(window, "Command1")->click();
         std::vector<std::u16string_view> lines(known::kDefaultActionListLines.begin(),
@@ -155,7 +155,7 @@ TEST_F(Form3Test, TheActionListIsSavedInTheEncodingOfTheGameBuildsMenu) {
 }
 
 TEST_F(Form3Test, ListsHoldTheCatalogueInOrderAndPickOnly) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     const int sizes[] = {17, 7, 3, 12, 4};
     for (int row = 0; row < 7; ++row) {
         for (int column = 1; column <= 5; ++column) {
@@ -174,7 +174,7 @@ TEST_F(Form3Test, ListsHoldTheCatalogueInOrderAndPickOnly) {
 
 TEST_F(Form3Test, OutsideA16FolderNoItemCarriesATeam) {
     folder.Write(u"/liblist.gam", "version \"1.5\"\r\n");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     for (int column = 1; column <= 5; ++column) {
         QComboBox* list = List(window, column, 0);
         for (int index = 0; index < list->count(); ++index)
@@ -186,7 +186,7 @@ TEST_F(Form3Test, OutsideA16FolderNoItemCarriesATeam) {
 // lists say which in each item's tooltip.
 TEST_F(Form3Test, InA16FolderTheListsHoldItsItemsAndTellTheTeams) {
     folder.Write(u"/liblist.gam", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     const int sizes[] = {20, 7, 3, 12, 4};
     for (int row = 0; row < 7; ++row)
         for (int column = 1; column <= 5; ++column)
@@ -223,13 +223,13 @@ TEST_F(Form3Test, InA16FolderTheListsHoldItsItemsAndTellTheTeams) {
 TEST_F(Form3Test, InA16FolderTheSaveWritesTheItemCommandsAndTheNewItemsReadBack) {
     folder.Write(u"/liblist.gam", "version \"1.6\"\r\n");
     {
-        Form3 window(folder.path(), messages, nullptr);
+        Form3 window(folder.Path(), messages, nullptr);
         Named<QPushButton>(window, "Command1")->click();
         EXPECT_EQ(folder.Read(u"/tavrik.cfg"), FileBytes(known::kCs16DefaultScriptFileLines));
         EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), known::DefaultActionListBytes());
     }
     {
-        Form3 window(folder.path(), messages, nullptr);
+        Form3 window(folder.Path(), messages, nullptr);
         List(window, 1, 4)->setCurrentIndex(17);
         List(window, 1, 5)->setCurrentIndex(19);
         List(window, 2, 5)->setCurrentIndex(6);
@@ -243,14 +243,14 @@ TEST_F(Form3Test, InA16FolderTheSaveWritesTheItemCommandsAndTheNewItemsReadBack)
                       .find(EncodeGbkStrict(u"\"+kb6\"             \"战术盾牌+Five-Seven+")),
                   std::string::npos);
     }
-    Form3 reopened(folder.path(), messages, nullptr);
+    Form3 reopened(folder.Path(), messages, nullptr);
     EXPECT_EQ(RowTexts(reopened, 4)[0], "Clarion(FAMAS)");
     EXPECT_EQ(RowTexts(reopened, 5)[0], "战术盾牌");
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 TEST_F(Form3Test, ControlsHaveTheirCaptionsPlacesAndFrames) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     EXPECT_EQ(window.windowTitle(), "编辑脚本");
     EXPECT_EQ(window.size(), QSize(554, 365));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -338,7 +338,7 @@ TEST_F(Form3Test, ControlsHaveTheirCaptionsPlacesAndFrames) {
 }
 
 TEST_F(Form3Test, TabOrderRunsDownTheBoxesThenTheColumnsThenTheToggles) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     QStringList expected;
     for (int row = 0; row < 7; ++row)
         expected << QStringLiteral("Check1(%1)").arg(row);
@@ -365,7 +365,7 @@ TEST_F(Form3Test, TabOrderRunsDownTheBoxesThenTheColumnsThenTheToggles) {
 }
 
 TEST_F(Form3Test, OpensWithTheFirstBoxFocused) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -377,7 +377,7 @@ TEST_F(Form3Test, HandWrittenScriptFileIsShown) {
     WriteScript(
         u"// 0 16 6 2 11 3\r\n// 1 1 0 2 5 0\r\n// 0 6 0 2 5 0\r\n// 1 2 5 1 8 1\r\n"
         u"// 1 8 0 2 5 0\r\n// 1 9 0 2 5 0\r\n// 1 11 0 2 5 0\r\nalias mine \"say hi\"\r\n");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     EXPECT_EQ(Box(window, 0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(RowTexts(window, 0),
               QStringList({"ESM249(SAW)", "Five-Seven", "护甲+头盔", "2闪1烟", "拆弹+夜视"}));
@@ -405,7 +405,7 @@ TEST_F(Form3Test, MalformedScriptFilesShowTheDefaults) {
     for (const std::u16string& text : files) {
         SCOPED_TRACE(std::string(text.begin(), text.begin() + std::min<size_t>(text.size(), 20)));
         WriteScript(text);
-        Form3 window(folder.path(), messages, nullptr);
+        Form3 window(folder.Path(), messages, nullptr);
         ExpectDefaultsShown(window);
     }
     EXPECT_TRUE(messages.errors.isEmpty());
@@ -417,7 +417,7 @@ const std::u16string kAllUnticked =
 
 TEST_F(Form3Test, AllRowsUntickedOpenWithEveryListDisabled) {
     WriteScript(kAllUnticked);
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     EXPECT_EQ(ListsEnabled(window), std::vector<bool>(7, false));
     QTest::mouseClick(Box(window, 3), Qt::LeftButton);
     EXPECT_EQ(Box(window, 3)->checkState(), Qt::Checked);
@@ -429,13 +429,13 @@ TEST_F(Form3Test, OnlyTheTickedRowHasItsListsEnabled) {
     WriteScript(
         u"// 0 0 3 0 0 0\r\n// 0 1 0 2 5 0\r\n// 0 6 0 2 5 0\r\n// 0 7 0 2 5 0\r\n"
         u"// 1 8 0 2 5 0\r\n// 0 9 0 2 5 0\r\n// 0 11 0 2 5 0\r\n");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     EXPECT_EQ(ListsEnabled(window),
               (std::vector<bool>{false, false, false, false, true, false, false}));
 }
 
 TEST_F(Form3Test, UntickingARowDisablesItsListsAndKeepsTheirSelections) {
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     Box(window, 2)->setChecked(false);  // a change made by the program counts as well
     EXPECT_EQ(ListsEnabled(window), (std::vector<bool>{true, true, false, true, true, true, true}));
     EXPECT_EQ(RowTexts(window, 2), kDefaultRowTexts[2]);
@@ -448,7 +448,7 @@ TEST_F(Form3Test, GreyedBoxCountsAsEnabledAndClicksNeverReturnToIt) {
     WriteScript(
         u"// 2 0 3 0 0 0\r\n// 1 1 0 2 5 0\r\n// 1 6 0 2 5 0\r\n// 1 7 0 2 5 0\r\n"
         u"// 1 8 0 2 5 0\r\n// 1 9 0 2 5 0\r\n// 1 11 0 2 5 0\r\n");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     QCheckBox* box = Box(window, 0);
     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(ListsEnabled(window), std::vector<bool>(7, true));
@@ -465,7 +465,7 @@ TEST_F(Form3Test, GreyedBoxLeftAloneIsSavedGreyed) {
     std::string expected = known::DefaultScriptFileBytes();
     expected[3] = '2';  // "// 2 0 3 0 0 0"; the slot still buys its pistol
     folder.Write(u"/tavrik.cfg", expected);
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     Named<QPushButton>(window, "Command1")->click();
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), expected);
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), known::DefaultActionListBytes());
@@ -473,7 +473,7 @@ TEST_F(Form3Test, GreyedBoxLeftAloneIsSavedGreyed) {
 
 TEST_F(Form3Test, ChangesThroughTheWidgetsAreSavedByteForByte) {
     folder.Write(u"/autoexec.cfg", "bind x kill\r\n");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     QTest::mouseClick(Box(window, 0), Qt::LeftButton);  // row 0 off: keeps its state line only
     List(window, 2, 6)->setCurrentIndex(6);             // "Five-Seven" beside the AWP
@@ -554,7 +554,7 @@ TEST_F(Form3Test, TogglesOpenAsTheScriptFileLeftThemWhileRowsShowWhatWasSaved) {
         {false, false, false, false}, {false, true, false, false}, {true, false, true, true}};
     for (const std::vector<bool>& pattern : patterns) {
         {
-            Form3 window(folder.path(), messages, nullptr);
+            Form3 window(folder.Path(), messages, nullptr);
             for (int k = 0; k < 4; ++k)
                 if (!pattern[k])
                     QTest::mouseClick(Named<QCheckBox>(window, toggles[k]), Qt::LeftButton);
@@ -564,7 +564,7 @@ TEST_F(Form3Test, TogglesOpenAsTheScriptFileLeftThemWhileRowsShowWhatWasSaved) {
         }
         const std::string saved = folder.Read(u"/tavrik.cfg");
         {
-            Form3 window(folder.path(), messages, nullptr);
+            Form3 window(folder.Path(), messages, nullptr);
             for (int k = 0; k < 4; ++k)
                 EXPECT_EQ(Named<QCheckBox>(window, toggles[k])->isChecked(), pattern[k])
                     << toggles[k];
@@ -577,7 +577,7 @@ TEST_F(Form3Test, TogglesOpenAsTheScriptFileLeftThemWhileRowsShowWhatWasSaved) {
         EXPECT_EQ(folder.Read(u"/tavrik.cfg"), saved) << "a save without changes changed it";
         // Back to all ticked for the next pattern.
         {
-            Form3 window(folder.path(), messages, nullptr);
+            Form3 window(folder.Path(), messages, nullptr);
             for (const char* name : toggles)
                 Named<QCheckBox>(window, name)->setChecked(true);
             Named<QPushButton>(window, "Command1")->click();
@@ -587,7 +587,7 @@ TEST_F(Form3Test, TogglesOpenAsTheScriptFileLeftThemWhileRowsShowWhatWasSaved) {
 
 TEST_F(Form3Test, ScriptFileWithoutTogglesOpensWithThemOff) {
     WriteScript(kAllUnticked);  // state lines only, as a hand-made file may be
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     for (const char* name : {"Check2", "Check3", "Check4", "Check5"})
         EXPECT_FALSE(Named<QCheckBox>(window, name)->isChecked()) << name;
 }
@@ -596,7 +596,7 @@ TEST_F(Form3Test, CancelCloseBoxAndEscWriteNothing) {
     WriteScript(kAllUnticked);
     const std::string before = folder.Read(u"/tavrik.cfg");
     {
-        Form3 window(folder.path(), messages, nullptr);
+        Form3 window(folder.Path(), messages, nullptr);
         window.show();
         QTest::mouseClick(Box(window, 0), Qt::LeftButton);
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -606,7 +606,7 @@ TEST_F(Form3Test, CancelCloseBoxAndEscWriteNothing) {
         EXPECT_FALSE(window.isVisible());
     }
     {
-        Form3 window(folder.path(), messages, nullptr);
+        Form3 window(folder.Path(), messages, nullptr);
         window.show();
         EXPECT_EQ(Box(window, 0)->checkState(), Qt::Unchecked);
         List(window, 1, 0)->setCurrentIndex(3);
@@ -629,7 +629,7 @@ TEST_F(Form3Test, EnterPressesOnlyTheFocusedButton) {
     for (auto [button, result] :
          {Case{"Command2", QDialog::Rejected}, Case{"Command1", QDialog::Accepted}}) {
         SCOPED_TRACE(button);
-        Form3 window(folder.path(), messages, nullptr);
+        Form3 window(folder.Path(), messages, nullptr);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         for (QWidget* control :
@@ -653,7 +653,7 @@ TEST_F(Form3Test, EnterPressesOnlyTheFocusedButton) {
 }
 
 TEST_F(Form3Test, OpensModallyAndAnswersItsButtons) {
-    Form3 cancelled(folder.path(), messages, nullptr);
+    Form3 cancelled(folder.Path(), messages, nullptr);
     QTimer::singleShot(0, &cancelled, [&] {
         EXPECT_TRUE(cancelled.isModal());
         Named<QPushButton>(cancelled, "Command2")->click();
@@ -661,7 +661,7 @@ TEST_F(Form3Test, OpensModallyAndAnswersItsButtons) {
     EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
     EXPECT_TRUE(folder.Entries().empty());
 
-    Form3 saved(folder.path(), messages, nullptr);
+    Form3 saved(folder.Path(), messages, nullptr);
     QTimer::singleShot(0, &saved, [&] { Named<QPushButton>(saved, "Command1")->click(); });
     EXPECT_EQ(saved.exec(), QDialog::Accepted);
     ExpectDefaultFiles(folder);
@@ -681,7 +681,7 @@ TEST_F(Form3Test, FailedSaveShowsTheMessageAndKeepsTheEditorWithItsChoices) {
     const std::string before = folder.Read(u"/tavrik.cfg");
     fs::permissions(folder.Native(u"/tavrik.cfg"), fs::perms::owner_read,
                     fs::perm_options::replace);
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     QTest::mouseClick(Box(window, 5), Qt::LeftButton);
     List(window, 3, 5)->setCurrentIndex(1);
@@ -714,7 +714,7 @@ TEST_F(Form3Test, FailedSaveShowsTheMessageAndKeepsTheEditorWithItsChoices) {
 
 TEST_F(Form3Test, FailedActionListKeepsTheFilesWrittenBeforeIt) {
     folder.Write(u"/gfx", "not a folder");
-    Form3 window(folder.path(), messages, nullptr);
+    Form3 window(folder.Path(), messages, nullptr);
     window.show();
     Named<QPushButton>(window, "Command1")->click();
     ExpectWriteMessage(messages.errors, folder.File(u"/gfx/shell/kb_act.lst"));

@@ -47,14 +47,14 @@ protected:
 
     // As StartGame opens it on Windows, on every system: the chooser is a Windows window.
     void OpenTheChooser() {
-        StartFoundGame(folder.path(), FindGame(folder.path(), GameSystem::Windows, std::nullopt),
+        StartFoundGame(folder.Path(), FindGame(folder.Path(), GameSystem::Windows, std::nullopt),
                        GameSystem::Windows, messages, nullptr);
         chooser = test::OpenChooser();
         ASSERT_NE(chooser, nullptr);
     }
 
     std::u16string Exe(WindowsGame game) const {
-        return WindowsGameStart(folder.path(), game)->program;
+        return WindowsGameStart(folder.Path(), game)->program;
     }
 
     TempFolder folder;

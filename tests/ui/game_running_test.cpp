@@ -114,7 +114,7 @@ protected:
 
 TEST_F(GameRunningTest, TheApplyWritesNothingAndCancelGoesBackToTheWindowWithEveryChoice) {
     RunningFakeGame game(root, kOneGame);
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     Form1& w = Open();
     Change(w);
     Control<QPushButton>(w, "Command1")->click();  // and 取消 to the message
@@ -137,7 +137,7 @@ TEST_F(GameRunningTest, TheApplyWritesNothingAndCancelGoesBackToTheWindowWithEve
 
 TEST_F(GameRunningTest, RetryAsksAgainWhileTheGameRunsAndAppliesOnceItHasEnded) {
     RunningFakeGame game(root, kOneGame);
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     Form1& w = Open();
     Change(w);
     // Retry with the game still running, then the player quits it and retries.
@@ -162,7 +162,7 @@ TEST_F(GameRunningTest, AGameOfTheSameNameInAnotherFolderDoesNotStopTheApply) {
     tavrik::test::InstallFakeGame(root, kOneGame);  // this root's game, not running
     TempFolder other;
     RunningFakeGame game(other.GameRoot(), kOneGame);
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     Form1& w = Open();
     Change(w);
     Control<QPushButton>(w, "Command1")->click();
@@ -177,9 +177,9 @@ TEST_F(GameRunningTest, TheEditorSavesAndSaysOnceThatTheKeysTakeEffectAtTheNextS
         QStringLiteral("脚本已经保存。游戏正在运行，新的按键在下次启动游戏时生效。");
     fs::remove(folder.Native(u"/autoexec.cfg"));
     RunningFakeGame game(root, kOneGame);
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     {
-        Form3 editor(folder.path(), messages, nullptr);
+        Form3 editor(folder.Path(), messages, nullptr);
         editor.show();
         Control<QPushButton>(editor, "Command1")->click();
         EXPECT_EQ(editor.result(), QDialog::Accepted);
@@ -194,7 +194,7 @@ TEST_F(GameRunningTest, TheEditorSavesAndSaysOnceThatTheKeysTakeEffectAtTheNextS
     // With the game closed the save says nothing.
     ASSERT_TRUE(game.End());
     messages.errors.clear();
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     editor.show();
     Control<QPushButton>(editor, "Command1")->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
@@ -203,9 +203,9 @@ TEST_F(GameRunningTest, TheEditorSavesAndSaysOnceThatTheKeysTakeEffectAtTheNextS
 
 TEST_F(GameRunningTest, YesWhileTheGameRunsStartsNothingAndSaysSo) {
     RunningFakeGame game(root, kOneGame);
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     fs::remove(tavrik::test::LaunchLog(root));
-    StartGame(folder.path(), messages, nullptr);
+    StartGame(folder.Path(), messages, nullptr);
     EXPECT_EQ(messages.errors, QStringList{QStringLiteral("游戏已经在运行，没有再次启动。")});
     EXPECT_EQ(test::OpenChooser(), nullptr);
     test::WaitForAStrayStart();

@@ -61,7 +61,7 @@ TEST(FailureText, AFileThatIsNoRegularFileIsToldInChinese) {
     try {
         ReadWholeFileBytes(u"/dev/null");
     } catch (const FileError& error) {
-        refusal = error.code();
+        refusal = error.Code();
     }
     if (!IsNotARegularFile(refusal))
         GTEST_SKIP() << "no device to refuse here";

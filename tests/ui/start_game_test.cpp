@@ -35,7 +35,7 @@ protected:
 
     // StartGame as it runs on the system given, whatever this one is.
     void StartOn(GameSystem system, const std::optional<std::u16string>& steam = std::nullopt) {
-        StartFoundGame(folder.path(), FindGame(folder.path(), system, steam), system, messages,
+        StartFoundGame(folder.Path(), FindGame(folder.Path(), system, steam), system, messages,
                        nullptr);
     }
 
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(StartGameTest, TheSystemsGameStartsInTheGameRootWithTheLaunchArgumentsAndNoChooser) {
     tavrik::test::InstallFakeGame(root, tavrik::test::kOneGame);
-    StartGame(folder.path(), messages, nullptr);
+    StartGame(folder.Path(), messages, nullptr);
     std::optional<std::string> log = tavrik::test::WaitForLaunchLog(root);
     ASSERT_TRUE(log) << "the game did not start";
     EXPECT_EQ(*log, tavrik::test::ExpectedLaunchLog(Program(tavrik::test::kOneGame)));
@@ -61,10 +61,10 @@ TEST_F(StartGameTest, TheSystemsGameStartsInTheGameRootWithTheLaunchArgumentsAnd
 #ifndef _WIN32
 TEST_F(StartGameTest, SteamStartsCounterStrikeInTheGameRootInPlaceOfHlShPosix) {
     TempFolder bin(u"bin");
-    tavrik::test::InstallFakeGame(bin.path(), "steam");
+    tavrik::test::InstallFakeGame(bin.Path(), "steam");
     tavrik::test::InstallFakeGame(root, "hl.sh");
     StartOn(GameSystem::Linux, bin.File(u"/steam"));
-    std::optional<std::string> log = tavrik::test::WaitForLaunchLog(bin.path());
+    std::optional<std::string> log = tavrik::test::WaitForLaunchLog(bin.Path());
     ASSERT_TRUE(log) << "steam did not start";
     EXPECT_EQ(*log,
               tavrik::test::ExpectedLaunchLog(
@@ -79,7 +79,7 @@ TEST_F(StartGameTest, BothWindowsGamesOpenTheChooserAndStartNothing) {
     tavrik::test::InstallFakeGame(root, "cstrike.exe");
     QWidget mainWindow;
     mainWindow.show();
-    StartFoundGame(folder.path(), FindGame(folder.path(), GameSystem::Windows, std::nullopt),
+    StartFoundGame(folder.Path(), FindGame(folder.Path(), GameSystem::Windows, std::nullopt),
                    GameSystem::Windows, messages, &mainWindow);
     Form4* chooser = test::OpenChooser();
     ASSERT_NE(chooser, nullptr);
@@ -104,7 +104,7 @@ TEST_F(StartGameTest, NothingToStartGivesOneMessageNamingWhatTheSystemLooksFor) 
     EXPECT_EQ(messages.errors, (QStringList{kNoWindowsGame, kNoLinuxGame}));
     EXPECT_EQ(test::OpenChooser(), nullptr);
     messages.errors.clear();
-    StartGame(folder.path(), messages, nullptr);
+    StartGame(folder.Path(), messages, nullptr);
     EXPECT_EQ(messages.errors,
               QStringList{ThisGameSystem() == GameSystem::Windows ? kNoWindowsGame : kNoLinuxGame});
 }
@@ -124,7 +124,7 @@ TEST_F(StartGameTest, AFileThatIsNoProgramGivesTheSystemsReasonWithoutAnInsert) 
         messages.errors.clear();
         std::ofstream(root / tavrik::test::kOneGame, std::ios::binary | std::ios::trunc) << content;
         fs::permissions(root / tavrik::test::kOneGame, fs::perms::owner_all, fs::perm_options::add);
-        StartGame(folder.path(), messages, nullptr);
+        StartGame(folder.Path(), messages, nullptr);
         ASSERT_EQ(messages.errors.size(), 1);
         const QString head = QStringLiteral("无法启动游戏：") +
                              QDir::toNativeSeparators(ToQString(Program(tavrik::test::kOneGame))) +

@@ -49,8 +49,8 @@ public:
         attributes_.lpSecurityDescriptor = &descriptor_;
         attributes_.bInheritHandle = FALSE;
     }
-    bool valid() const { return valid_; }
-    SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
+    bool Valid() const { return valid_; }
+    SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
 
     // True when the object is owned by the user: one of this user's copies made it.
     bool Owns(HANDLE object) const {
@@ -113,11 +113,11 @@ SingleCopy::SingleCopy(const std::u16string& gameFolder) {
     // mapping is the user's alone: no other user may open it, read the process id in it or
     // write another there. Whatever fails, the copy runs as if it were alone.
     UserOnly security(ThisUser());
-    if (!security.valid())
+    if (!security.Valid())
         return;
     const std::wstring name = L"Local\\" + SingleCopyKey(gameFolder).toStdWString();
     claim_ = std::make_unique<Claim>();
-    claim_->mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(),
+    claim_->mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(),
                                            PAGE_READWRITE, 0, sizeof(DWORD), name.c_str());
     if (!claim_->mapping) {
         claim_.reset();  // another user's name, which this one may not open: run

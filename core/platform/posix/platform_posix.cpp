@@ -42,7 +42,7 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
-        if (ok())
+        if (Ok())
             iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
@@ -50,7 +50,7 @@ public:
 
     // Converts the whole input; false on any invalid or unmappable sequence.
     bool Run(std::string_view input, std::string& output) {
-        if (!ok())
+        if (!Ok())
             return false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
         output.assign(input.size() * 2 + 4, '\0');
@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t cd_;
 };
 
@@ -79,9 +79,9 @@ std::error_code OpenRegularFile(const std::u16string& path, Fd& file, struct sta
     if (!native || native->empty())
         return Errc(std::errc::invalid_argument);
     file.Reset(::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid())
+    if (!file.Valid())
         return LastError();
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(file.Get(), &info) != 0)
         return LastError();
     if (S_ISDIR(info.st_mode))
         return Errc(std::errc::is_a_directory);
@@ -231,7 +231,7 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
                         break;
                     bytes.resize(std::min(limit, done + 65536));
                 }
-                ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+                ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
                 if (got < 0) {
                     if (errno == EINTR)
                         continue;

@@ -56,8 +56,8 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
 
-    bool valid() const { return fd_ >= 0; }
-    int get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Get() const { return fd_; }
     void Reset(int fd) {
         Close();
         fd_ = fd;

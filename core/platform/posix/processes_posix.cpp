@@ -56,11 +56,11 @@ bool IsProcessNumber(const char* name) {
 std::vector<std::string> ProgramWords(int process) {
     std::vector<std::string> words;
     Fd file(::openat(process, "cmdline", O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
+    if (!file.Valid())
         return words;
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(file.get(), buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    while ((got = ::read(file.Get(), buffer, sizeof buffer)) < 0 && errno == EINTR) {
     }
     if (got <= 0)
         return words;
@@ -94,12 +94,12 @@ bool RunsOneOf(int process, const std::vector<Program>& programs) {
         if (std::none_of(programs.begin(), programs.end(),
                          [&](const Program& p) { return p.name == name; }))
             continue;
-        if (word.front() != '/' && !workingFolder.valid()) {
+        if (word.front() != '/' && !workingFolder.Valid()) {
             workingFolder.Reset(::openat(process, "cwd", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (!workingFolder.valid())
+            if (!workingFolder.Valid())
                 continue;
         }
-        if (isOne(IdentityAt(workingFolder.valid() ? workingFolder.get() : AT_FDCWD, word.c_str())))
+        if (isOne(IdentityAt(workingFolder.Valid() ? workingFolder.Get() : AT_FDCWD, word.c_str())))
             return true;
     }
     return false;
@@ -128,7 +128,7 @@ bool AnyProgramRuns(const std::vector<std::u16string>& programs) noexcept try {
             continue;
         // A process that ended meanwhile, or that may not be looked at, runs none of them.
         Fd process(::openat(::dirfd(list), entry->d_name, O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (process.valid() && RunsOneOf(process.get(), present)) {
+        if (process.Valid() && RunsOneOf(process.Get(), present)) {
             runs = true;
             break;
         }

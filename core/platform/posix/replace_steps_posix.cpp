@@ -247,7 +247,7 @@ Replacement::~Replacement() {
     State& s = *state_;
     s.file.Close();
     if (!s.moved && !s.temp.empty())
-        ::unlinkat(s.folder.get(), s.temp.c_str(), 0);
+        ::unlinkat(s.folder.Get(), s.temp.c_str(), 0);
 }
 
 std::error_code Replacement::OpenSource(const std::u16string& from) {
@@ -312,11 +312,11 @@ std::error_code Replacement::CheckWritable() const {
 void Replacement::RemoveLeftovers() noexcept {
     try {
         State& s = *state_;
-        if (!s.folder.valid())
+        if (!s.folder.Valid())
             s.folder.Reset(::open(FolderOf(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!s.folder.valid())
+        if (!s.folder.Valid())
             return;  // CreateTemporary says why
-        int scan = ::openat(s.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int scan = ::openat(s.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (scan < 0)
             return;
         DIR* entries = ::fdopendir(scan);
@@ -330,13 +330,13 @@ void Replacement::RemoveLeftovers() noexcept {
             pid_t pid = WriterOf(entry->d_name, s.name);
             struct stat info {};
             if (pid != 0 && !IsRunning(pid) &&
-                ::fstatat(s.folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                ::fstatat(s.folder.Get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                 S_ISREG(info.st_mode))
                 dead.emplace_back(entry->d_name);
         }
         ::closedir(entries);
         for (const std::string& entry : dead)
-            ::unlinkat(s.folder.get(), entry.c_str(), 0);
+            ::unlinkat(s.folder.Get(), entry.c_str(), 0);
     } catch (const std::bad_alloc&) {
         // what is left stays for the next writer
     }
@@ -344,16 +344,16 @@ void Replacement::RemoveLeftovers() noexcept {
 
 std::error_code Replacement::CreateTemporary(bool unnamed) {
     State& s = *state_;
-    if (!s.folder.valid())
+    if (!s.folder.Valid())
         s.folder.Reset(::open(FolderOf(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!s.folder.valid())
+    if (!s.folder.Valid())
         return LastError();
     const mode_t mode = s.exists ? (s.existing.st_mode & 07777) : (0666 & ~CurrentUmask());
     s.temp.clear();
 #ifdef O_TMPFILE
     if (unnamed) {
-        s.file.Reset(::openat(s.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        if (s.file.valid())
+        s.file.Reset(::openat(s.folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (s.file.Valid())
             return {};
         // Older kernels and some file systems know no unnamed files; everything else is a
         // real reason (no space, no permission, an immutable folder).
@@ -364,9 +364,9 @@ std::error_code Replacement::CreateTemporary(bool unnamed) {
     (void)unnamed;
 #endif
     return UnderFreshName(s.name, s.temp, [&](const std::string& candidate) {
-        s.file.Reset(::openat(s.folder.get(), candidate.c_str(),
+        s.file.Reset(::openat(s.folder.Get(), candidate.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        return s.file.valid();
+        return s.file.Valid();
     });
 }
 
@@ -375,32 +375,32 @@ std::error_code Replacement::CreateLinkTo(const std::u16string& file) {
     std::optional<std::string> native = ToNative(file);
     if (!native || native->empty())
         return Errc(std::errc::invalid_argument);
-    if (!s.folder.valid())
+    if (!s.folder.Valid())
         s.folder.Reset(::open(FolderOf(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!s.folder.valid())
+    if (!s.folder.Valid())
         return LastError();
     return UnderFreshName(s.name, s.temp, [&](const std::string& candidate) {
-        return ::linkat(AT_FDCWD, native->c_str(), s.folder.get(), candidate.c_str(),
+        return ::linkat(AT_FDCWD, native->c_str(), s.folder.Get(), candidate.c_str(),
                         AT_SYMLINK_FOLLOW) == 0;
     });
 }
 
 std::error_code Replacement::Write(std::string_view bytes) {
-    return WriteAll(state_->file.get(), bytes);
+    return WriteAll(state_->file.Get(), bytes);
 }
 
 std::error_code Replacement::CopySource(const std::function<void()>& atHalf) {
-    return CopyContent(state_->source.get(), state_->file.get(), state_->sourceSize, atHalf);
+    return CopyContent(state_->source.Get(), state_->file.Get(), state_->sourceSize, atHalf);
 }
 
 std::error_code Replacement::Flush() {
     State& s = *state_;
     const mode_t mode = s.exists ? (s.existing.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(s.file.get(), mode) != 0)
+    if (::fchmod(s.file.Get(), mode) != 0)
         return LastError();
     if (s.exists)
-        (void)!::fchown(s.file.get(), s.existing.st_uid, s.existing.st_gid);  // if allowed
-    if (::fsync(s.file.get()) != 0)
+        (void)!::fchown(s.file.Get(), s.existing.st_uid, s.existing.st_gid);  // if allowed
+    if (::fsync(s.file.Get()) != 0)
         return LastError();
     return {};
 }
@@ -409,13 +409,13 @@ std::error_code Replacement::Name() {
     State& s = *state_;
     if (!s.temp.empty())
         return {};
-    const std::string self = "/proc/self/fd/" + std::to_string(s.file.get());
+    const std::string self = "/proc/self/fd/" + std::to_string(s.file.Get());
     return UnderFreshName(s.name, s.temp, [&](const std::string& candidate) {
         // The /proc form needs no privilege; AT_EMPTY_PATH does where /proc is not mounted.
-        return ::linkat(AT_FDCWD, self.c_str(), s.folder.get(), candidate.c_str(),
+        return ::linkat(AT_FDCWD, self.c_str(), s.folder.Get(), candidate.c_str(),
                         AT_SYMLINK_FOLLOW) == 0 ||
                (errno != EEXIST &&
-                ::linkat(s.file.get(), "", s.folder.get(), candidate.c_str(), AT_EMPTY_PATH) == 0);
+                ::linkat(s.file.Get(), "", s.folder.Get(), candidate.c_str(), AT_EMPTY_PATH) == 0);
     });
 }
 
@@ -425,11 +425,11 @@ std::error_code Replacement::Close() {
 
 std::error_code Replacement::Move() {
     State& s = *state_;
-    if (::renameat(s.folder.get(), s.temp.c_str(), s.folder.get(), s.name.c_str()) != 0)
+    if (::renameat(s.folder.Get(), s.temp.c_str(), s.folder.Get(), s.name.c_str()) != 0)
         return LastError();
     s.moved = true;
     // Make the rename itself durable; a failure here no longer affects the file's content.
-    ::fsync(s.folder.get());
+    ::fsync(s.folder.Get());
     return {};
 }
 

@@ -194,12 +194,12 @@ bool CanOpenForReading(const std::u16string& path) noexcept try {
     // sharing makes it unreadable, as it would for the game itself.
     Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    if (!file.Valid())
         return false;
     // A device name such as "NUL" or "CON" opens too, but it is no file.
-    bool isFile = ::GetFileType(file.get()) == FILE_TYPE_DISK;
+    bool isFile = ::GetFileType(file.Get()) == FILE_TYPE_DISK;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (isFile && ::GetFileInformationByHandle(file.get(), &info))
+    if (isFile && ::GetFileInformationByHandle(file.Get(), &info))
         isFile = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     return file.Close() && isFile;
 } catch (const std::bad_alloc&) {
@@ -223,10 +223,10 @@ std::error_code IdentifyFile(const std::u16string& path, FileIdentity& identity)
         Handle file(::CreateFileW(wide.c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (!file.valid())
+        if (!file.Valid())
             return LastError();
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(file.get(), &info))
+        if (!::GetFileInformationByHandle(file.Get(), &info))
             return LastError();
         // A file system that numbers no files tells nothing: two files there are not one.
         if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)
@@ -254,7 +254,7 @@ bool IsRegularFile(const std::u16string& path) noexcept {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
-        return file.valid() && ::GetFileInformationByHandle(file.get(), &info) &&
+        return file.Valid() && ::GetFileInformationByHandle(file.Get(), &info) &&
                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     } catch (const std::bad_alloc&) {
         return false;
@@ -274,13 +274,13 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
             return Win32Error(ERROR_INVALID_NAME);
         Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!file.valid())
+        if (!file.Valid())
             return LastError();
         // A device name ("CON", "NUL") opens as well; reading one could wait for ever.
-        if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
             return MakeError(Refusal::NotARegularFile);
         LARGE_INTEGER size{};
-        if (!::GetFileSizeEx(file.get(), &size))
+        if (!::GetFileSizeEx(file.Get(), &size))
             return LastError();
         // One buffer of the file's size; a file that grows meanwhile is read to its new end.
         size_t done = 0;
@@ -293,7 +293,7 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
             }
             DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
-            if (!::ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr)) {
+            if (!::ReadFile(file.Get(), bytes.data() + done, chunk, &got, nullptr)) {
                 std::error_code error = LastError();
                 std::string().swap(bytes);
                 return error;
@@ -319,12 +319,12 @@ std::error_code FileReader::Open(const std::u16string& path) {
     Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid())
+    if (!file.Valid())
         return LastError();
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         return MakeError(Refusal::NotARegularFile);
     LARGE_INTEGER size{};
-    size_ = ::GetFileSizeEx(file.get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    size_ = ::GetFileSizeEx(file.Get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
     handle_ = reinterpret_cast<std::intptr_t>(file.Release());
     return {};
 }

@@ -53,11 +53,11 @@ struct Program {
 // The full path of the process's image; nothing for a process that may not be asked.
 bool ImageOf(DWORD processId, std::wstring& image) {
     Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process.valid())
+    if (!process.Valid())
         return false;
     image.assign(32768, L'\0');
     DWORD size = static_cast<DWORD>(image.size());
-    if (!::QueryFullProcessImageNameW(process.get(), 0, image.data(), &size))
+    if (!::QueryFullProcessImageNameW(process.Get(), 0, image.data(), &size))
         return false;
     image.resize(size);
     return true;
@@ -78,13 +78,13 @@ bool AnyProgramRuns(const std::vector<std::u16string>& programs) noexcept try {
     if (wanted.empty())
         return false;
     Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid())
+    if (!snapshot.Valid())
         return false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     std::wstring image;
-    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
-         more = ::Process32NextW(snapshot.get(), &entry)) {
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+         more = ::Process32NextW(snapshot.Get(), &entry)) {
         // The snapshot names each image's file: only a process of one of the programs' names
         // is opened and asked for its full path.
         const std::wstring name = LastComponent(entry.szExeFile);

@@ -33,12 +33,12 @@ std::error_code ResolveLink(const std::wstring& path, std::wstring& resolved) {
     Handle file(::CreateFileW(path.c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid())
+    if (!file.Valid())
         return LastError();
     std::wstring final(MAX_PATH, L'\0');
     for (;;) {
         DWORD length =
-            ::GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+            ::GetFinalPathNameByHandleW(file.Get(), final.data(), static_cast<DWORD>(final.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             return LastError();
@@ -105,10 +105,10 @@ DWORD WriterOf(std::wstring_view entry, std::wstring_view name) {
 
 bool IsRunning(DWORD pid) {
     Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process.valid())
+    if (!process.Valid())
         return ::GetLastError() == ERROR_ACCESS_DENIED;  // there, but another user's
     DWORD code = 0;
-    return ::GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE;
+    return ::GetExitCodeProcess(process.Get(), &code) && code == STILL_ACTIVE;
 }
 
 // What SetFileAttributesW can give back to a file.
@@ -233,9 +233,9 @@ std::error_code Replacement::CheckWritable() const {
     Handle probe(::CreateFileW(s.target.c_str(), GENERIC_WRITE | DELETE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.valid())
+    if (!probe.Valid())
         return LastError();
-    if (::GetFileType(probe.get()) != FILE_TYPE_DISK)
+    if (::GetFileType(probe.Get()) != FILE_TYPE_DISK)
         return MakeError(Refusal::NotARegularFile);
     return {};
 }
@@ -316,7 +316,7 @@ std::error_code Replacement::CreateLinkTo(const std::u16string& file) {
 }
 
 std::error_code Replacement::Write(std::string_view bytes) {
-    return WriteAll(state_->file.get(), bytes);
+    return WriteAll(state_->file.Get(), bytes);
 }
 
 // The system copies in one call: atHalf runs before it.
@@ -333,11 +333,11 @@ std::error_code Replacement::CopySource(const std::function<void()>& atHalf) {
         return LastError();
     s.file.Reset(::CreateFileW(s.temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    return s.file.valid() ? std::error_code() : LastError();
+    return s.file.Valid() ? std::error_code() : LastError();
 }
 
 std::error_code Replacement::Flush() {
-    if (!::FlushFileBuffers(state_->file.get()))
+    if (!::FlushFileBuffers(state_->file.Get()))
         return LastError();
     return {};
 }

@@ -37,8 +37,8 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Get() const { return handle_; }
     // Hands the handle over to the caller, who closes it.
     HANDLE Release() {
         HANDLE handle = handle_;
@@ -50,7 +50,7 @@ public:
         handle_ = handle;
     }
     bool Close() {
-        if (!valid())
+        if (!Valid())
             return true;
         bool closed = ::CloseHandle(handle_) != 0;
         handle_ = INVALID_HANDLE_VALUE;

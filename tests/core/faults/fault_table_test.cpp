@@ -194,17 +194,17 @@ void CheckRefusal(const GameWriter& writer, const Expected& expected, const Writ
     if (writer.copiesModels) {
         ASSERT_FALSE(outcome.error) << outcome.error->what();
         ASSERT_EQ(outcome.copies.size(), 1u) << "one copy fails, the others go on";
-        EXPECT_EQ(outcome.copies[0].action(), FileAction::Copy);
-        EXPECT_EQ(outcome.copies[0].path(), path);
-        EXPECT_EQ(outcome.copies[0].code(), reason) << outcome.copies[0].code().message();
-        EXPECT_FALSE(platform::SystemDescription(outcome.copies[0].code()).empty());
+        EXPECT_EQ(outcome.copies[0].Action(), FileAction::Copy);
+        EXPECT_EQ(outcome.copies[0].Path(), path);
+        EXPECT_EQ(outcome.copies[0].Code(), reason) << outcome.copies[0].Code().message();
+        EXPECT_FALSE(platform::SystemDescription(outcome.copies[0].Code()).empty());
         return;
     }
     ASSERT_TRUE(outcome.error) << "reported as done";
-    EXPECT_EQ(outcome.error->action(), expected.action);
-    EXPECT_EQ(outcome.error->path(), path);
-    EXPECT_EQ(outcome.error->code(), reason) << outcome.error->code().message();
-    EXPECT_FALSE(platform::SystemDescription(outcome.error->code()).empty());
+    EXPECT_EQ(outcome.error->Action(), expected.action);
+    EXPECT_EQ(outcome.error->Path(), path);
+    EXPECT_EQ(outcome.error->Code(), reason) << outcome.error->Code().message();
+    EXPECT_FALSE(platform::SystemDescription(outcome.error->Code()).empty());
     EXPECT_TRUE(outcome.copies.empty());
 }
 
@@ -242,7 +242,7 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
         const fs::path failedEntry = folder.Native(expected.path ? expected.path : writer.target);
         const std::optional<fs::perms> modeBefore = ModeOf(failedEntry);
 
-        const WriteOutcome outcome = writer.run(folder.path());
+        const WriteOutcome outcome = writer.run(folder.Path());
         const Snapshot after = TakeSnapshot(root, fault->OwnEntries());
         switch (expected.kind) {
             case Expected::Refused: {
@@ -258,7 +258,7 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                 break;
             }
             case Expected::Written: {
-                EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
+                EXPECT_TRUE(outcome.Clean()) << (outcome.error ? outcome.error->what() : "copies");
                 Snapshot wanted = clean;
                 for (const auto& [relative, bytes] : fault->PlayersFiles())
                     wanted[Key(relative)] = bytes;
@@ -280,7 +280,7 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                 break;
             }
             case Expected::LeftAlone: {
-                EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
+                EXPECT_TRUE(outcome.Clean()) << (outcome.error ? outcome.error->what() : "copies");
                 Snapshot wanted = clean;
                 const std::u16string left = Key(writer.target);
                 wanted.erase(left);
@@ -291,7 +291,7 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                 break;
             }
             case Expected::Untouched:
-                EXPECT_TRUE(outcome.clean()) << (outcome.error ? outcome.error->what() : "copies");
+                EXPECT_TRUE(outcome.Clean()) << (outcome.error ? outcome.error->what() : "copies");
                 EXPECT_TRUE(after == before) << Differences(before, after);
                 break;
             case Expected::NotApplicable:
@@ -310,12 +310,12 @@ TEST_P(FaultTable, EveryWriterFailsCleanlyOrGetsPastTheFaultAndSucceedsOnceItIsG
                 EXPECT_TRUE(restored.at(failed) == pristine.at(failed)) << Name(failed);
             }
         }
-        const WriteOutcome retry = writer.run(folder.path());
-        EXPECT_TRUE(retry.clean()) << (retry.error ? retry.error->what() : "copies");
+        const WriteOutcome retry = writer.run(folder.Path());
+        EXPECT_TRUE(retry.Clean()) << (retry.error ? retry.error->what() : "copies");
         const Snapshot final = TakeSnapshot(root, fault->OwnEntries());
         const Snapshot rerun = ExpectedRerun(writer, clean, after, pristine);
         EXPECT_TRUE(final == rerun) << Differences(rerun, final);
-        EXPECT_EQ(GameEnd(folder.path()), GameEndOfCleanRun(writer));
+        EXPECT_EQ(GameEnd(folder.Path()), GameEndOfCleanRun(writer));
     }
     RecordProperty("cases", ran);
     if (!skipped.empty())

@@ -277,7 +277,7 @@ public:
     std::optional<std::string> Apply(const TempFolder& folder,
                                      const std::u16string& target) override {
         held_ = std::make_unique<HeldFile>(folder.File(target), GENERIC_READ, share_);
-        if (!held_->held())
+        if (!held_->Held())
             return "the target could not be held open";
         return std::nullopt;
     }

@@ -281,11 +281,11 @@ const CleanResult& CleanResultOf(const GameWriter& writer) {
     if (it == runs.end()) {
         TempFolder folder;
         writer.setUp(folder);
-        WriteOutcome outcome = writer.run(folder.path());
-        if (!outcome.clean())
+        WriteOutcome outcome = writer.run(folder.Path());
+        if (!outcome.Clean())
             throw std::runtime_error(std::string("the clean run failed: ") + writer.name);
         it = runs.emplace(&writer, CleanResult{TakeSnapshot(folder.Native(u"").parent_path()),
-                                               GameEnd(folder.path())})
+                                               GameEnd(folder.Path())})
                  .first;
     }
     return it->second;

@@ -21,7 +21,7 @@ namespace tavrik::test {
 struct WriteOutcome {
     std::optional<FileError> error;
     std::vector<FileError> copies;  // FileAction::Copy
-    bool clean() const { return !error && copies.empty(); }
+    bool Clean() const { return !error && copies.empty(); }
 };
 
 inline constexpr std::u16string_view kUserConfigFile = u"/userconfig.cfg";

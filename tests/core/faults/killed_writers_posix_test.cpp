@@ -79,7 +79,7 @@ TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
                     variant.stage,
                     [&] {
                         platform::testing::UseNamedTemporaryFiles(variant.named);
-                        writer.run(folder.path());
+                        writer.run(folder.Path());
                     },
                     folder.File(writer.target)))
                     << "the writer never reached the target";
@@ -94,11 +94,11 @@ TEST(KilledWritersPosix, EveryKillLeavesOldOrNewFilesAndTheNextRunClearsUp) {
                 EXPECT_TRUE(after == wanted) << Differences(wanted, after);
             }
             // The next run, not killed, finishes the work and leaves nothing of the killed ones.
-            EXPECT_TRUE(writer.run(folder.path()).clean());
+            EXPECT_TRUE(writer.run(folder.Path()).Clean());
             const Snapshot final = TakeSnapshot(root);
             const Snapshot rerun = ExpectedRerun(writer, clean, after, before);
             EXPECT_TRUE(final == rerun) << Differences(rerun, final);
-            EXPECT_EQ(GameEnd(folder.path()), GameEndOfCleanRun(writer));
+            EXPECT_EQ(GameEnd(folder.Path()), GameEndOfCleanRun(writer));
         }
     }
     RecordProperty("kills", kills);
@@ -124,7 +124,7 @@ TEST(KilledWritersPosix, TheMoveIntoTheTargetWritesNoByteInPlace) {
                 WriteStage::Named, 0,
                 [&] {
                     platform::testing::UseNamedTemporaryFiles(named);
-                    writer.run(folder.path());
+                    writer.run(folder.Path());
                 },
                 folder.File(writer.target));
             const Snapshot after = TakeSnapshot(root);
@@ -165,7 +165,7 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
             const Snapshot before = TakeSnapshot(root);
             const TracedEnd end = KillAtSystemCall(at, [&] {
                 platform::testing::UseNamedTemporaryFiles(named);
-                twoFiles->run(folder.path());
+                twoFiles->run(folder.Path());
             });
             if (!end.traced)
                 GTEST_SKIP() << "this system lets no process trace its child";
@@ -199,11 +199,11 @@ TEST(KilledWritersPosix, TheTwoFileApplyKilledAtEverySystemCallLeavesEachFileOld
             EXPECT_FALSE(after.at(config) == before.at(config) &&
                          after.at(userconfig) != before.at(userconfig))
                 << "userconfig.cfg is written after config.cfg, at call " << at;
-            EXPECT_TRUE(twoFiles->run(folder.path()).clean());
+            EXPECT_TRUE(twoFiles->run(folder.Path()).Clean());
             const Snapshot rerun = TakeSnapshot(root);
             const Snapshot wanted = ExpectedRerun(*twoFiles, clean, after, before);
             EXPECT_TRUE(rerun == wanted) << Differences(wanted, rerun) << " after call " << at;
-            EXPECT_EQ(GameEnd(folder.path()), GameEndOfCleanRun(*twoFiles)) << "after call " << at;
+            EXPECT_EQ(GameEnd(folder.Path()), GameEndOfCleanRun(*twoFiles)) << "after call " << at;
             if (HasFailure())
                 return;
         }

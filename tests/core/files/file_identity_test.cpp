@@ -16,16 +16,16 @@ using test::TempFolder;
 TEST(IdentityOf, OneFolderHoweverItIsNamedAndNoOtherFolder) {
     TempFolder folder(u"Half-Life/cstrike");
     TempFolder another(u"Half-Life/cstrike");
-    const std::optional<FileIdentity> identity = IdentityOf(folder.path());
+    const std::optional<FileIdentity> identity = IdentityOf(folder.Path());
     ASSERT_TRUE(identity.has_value());
     // "cstrike/../cstrike" and a trailing separator name the same folder.
-    const std::u16string parent = folder.path().substr(0, folder.path().size() - 8);
+    const std::u16string parent = folder.Path().substr(0, folder.Path().size() - 8);
     for (const std::u16string& spelling :
-         {parent + u"/cstrike/../cstrike", folder.path() + u"/", folder.path() + u"/."}) {
+         {parent + u"/cstrike/../cstrike", folder.Path() + u"/", folder.Path() + u"/."}) {
         SCOPED_TRACE(fs::path(spelling).string());
         EXPECT_EQ(IdentityOf(spelling), identity);
     }
-    EXPECT_NE(IdentityOf(another.path()), identity);
+    EXPECT_NE(IdentityOf(another.Path()), identity);
     EXPECT_NE(IdentityOf(folder.File(u"/../..")), identity);
 }
 

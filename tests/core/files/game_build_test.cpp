@@ -51,7 +51,7 @@ TEST(GameBuild, IsToldFromTheFilesOfTheGameRoot) {
         test::TempFolder folder;
         for (const char* file : c.files)
             std::ofstream(folder.GameRoot() / file, std::ios::binary) << "stand-in";
-        EXPECT_EQ(DetectGameBuild(folder.path()), c.build);
+        EXPECT_EQ(DetectGameBuild(folder.Path()), c.build);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(GameBuild, AFolderNamedLikeAFileTellsNothing) {
     test::TempFolder folder;
     fs::create_directory(folder.GameRoot() / "steam_api.dll");
     fs::create_directory(folder.GameRoot() / "xash3d");
-    EXPECT_EQ(DetectGameBuild(folder.path()), GameBuild::Unknown);
+    EXPECT_EQ(DetectGameBuild(folder.Path()), GameBuild::Unknown);
     EXPECT_EQ(DetectGameBuild(u"/x"), GameBuild::Unknown);  // no game root
 }
 

@@ -55,7 +55,7 @@ protected:
     }
 
     StartPlaces Places(std::vector<std::u16string> arguments = {}) const {
-        return {std::move(arguments), link.path(), program.path(), working.path()};
+        return {std::move(arguments), link.Path(), program.Path(), working.Path()};
     }
 
     test::TempFolder link{u"link/cstrike"};
@@ -65,27 +65,27 @@ protected:
 
 TEST_F(ChooseGameFolderTest, TheFirstPlaceThatHoldsConfigIsTheGameFolder) {
     using Ask = StartChoice::Ask;
-    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, link.path()}));
+    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, link.Path()}));
     std::filesystem::remove(link.Native(u"/config.cfg"));
-    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, program.path()}));
+    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, program.Path()}));
     std::filesystem::remove(program.Native(u"/config.cfg"));
-    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, working.path()}));
+    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, working.Path()}));
     // Nowhere: the program's own folder, where the start-up says config.cfg is missing.
     std::filesystem::remove(working.Native(u"/config.cfg"));
-    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, program.path()}));
+    EXPECT_EQ(ChooseGameFolder(Places()), (StartChoice{Ask::Run, program.Path()}));
     // Windows tells only the program's folder.
-    EXPECT_EQ(ChooseGameFolder({{}, std::nullopt, program.path(), std::nullopt}),
-              (StartChoice{Ask::Run, program.path()}));
+    EXPECT_EQ(ChooseGameFolder({{}, std::nullopt, program.Path(), std::nullopt}),
+              (StartChoice{Ask::Run, program.Path()}));
 }
 
 TEST_F(ChooseGameFolderTest, AFolderNamedOnTheCommandLineComesFirstAndHelpIsAsked) {
     using Ask = StartChoice::Ask;
     test::TempFolder named;
-    EXPECT_EQ(ChooseGameFolder(Places({named.path()})), (StartChoice{Ask::Run, named.path()}));
+    EXPECT_EQ(ChooseGameFolder(Places({named.Path()})), (StartChoice{Ask::Run, named.Path()}));
     EXPECT_EQ(ChooseGameFolder(Places({u"--help"})).ask, Ask::Usage);
-    EXPECT_EQ(ChooseGameFolder(Places({named.path(), u"-h"})).ask, Ask::Usage);
+    EXPECT_EQ(ChooseGameFolder(Places({named.Path(), u"-h"})).ask, Ask::Usage);
     for (const std::vector<std::u16string>& wrong :
-         {std::vector<std::u16string>{named.path(), program.path()}, {u"--folder"}, {u""}})
+         {std::vector<std::u16string>{named.Path(), program.Path()}, {u"--folder"}, {u""}})
         EXPECT_EQ(ChooseGameFolder(Places(wrong)), (StartChoice{Ask::WrongUsage, {}}));
 }
 

@@ -104,17 +104,17 @@ TEST(GameVersion, LiblistIsReadInTheFormsRealFoldersHave) {
 
 TEST(GameVersion, TheFoldersLiblistGamDecides) {
     TempFolder folder;
-    EXPECT_EQ(ReadGameVersion(folder.path()), GameVersion::Older);  // none
+    EXPECT_EQ(ReadGameVersion(folder.Path()), GameVersion::Older);  // none
     folder.Write(kLiblistFile, kSteamLiblist);
-    EXPECT_EQ(ReadGameVersion(folder.path()), GameVersion::Cs16);
+    EXPECT_EQ(ReadGameVersion(folder.Path()), GameVersion::Cs16);
     folder.Write(kLiblistFile, "version \"1.5\"\r\n");
-    EXPECT_EQ(ReadGameVersion(folder.path()), GameVersion::Older);
+    EXPECT_EQ(ReadGameVersion(folder.Path()), GameVersion::Older);
 }
 
 TEST(GameVersion, AFolderInPlaceOfLiblistGamIsAnOlderGame) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Native(kLiblistFile));
-    EXPECT_EQ(ReadGameVersion(folder.path()), GameVersion::Older);
+    EXPECT_EQ(ReadGameVersion(folder.Path()), GameVersion::Older);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(KilledWriterPosix, ARunningCopysTemporaryFileIsLeftToIt) {
         test::StoppedWriter other(WriteStage::Named, [&] {
             (void)platform::ReplaceFileAtomically(path, "the other copy's");
         });
-        ASSERT_TRUE(other.stopped());
+        ASSERT_TRUE(other.Stopped());
         const auto whileItRuns = Leftovers(folder, {"config.cfg"});
         ASSERT_EQ(whileItRuns.size(), foreign.size() + 2);
 
@@ -128,7 +128,7 @@ TEST(KilledWriterPosix, KilledAtAnyByteOfALargeRewriteNeverLeavesAHalfFile) {
     CommonSettings settings;
     settings.name = u"玩家";
     settings.sensitivity = u"7";
-    RewriteConfig(expectedFolder.path(), ConfigRead{}, settings);
+    RewriteConfig(expectedFolder.Path(), ConfigRead{}, settings);
     const std::string rewritten = expectedFolder.Read(u"/config.cfg");
     const size_t size = rewritten.size();
     const size_t cuts[] = {0, 1, 4095, 4096, 65537, size / 3, size / 2, size - 4, size - 1};
@@ -147,7 +147,7 @@ TEST(KilledWriterPosix, KilledAtAnyByteOfALargeRewriteNeverLeavesAHalfFile) {
                     from, cut,
                     [&] {
                         platform::testing::UseNamedTemporaryFiles(named);
-                        RewriteConfig(folder.path(), ConfigRead{}, settings);
+                        RewriteConfig(folder.Path(), ConfigRead{}, settings);
                     },
                     path);
                 killed += wasKilled;
@@ -159,7 +159,7 @@ TEST(KilledWriterPosix, KilledAtAnyByteOfALargeRewriteNeverLeavesAHalfFile) {
                     EXPECT_TRUE(now == config);
                 }
             }
-            RewriteConfig(folder.path(), ConfigRead{}, settings);
+            RewriteConfig(folder.Path(), ConfigRead{}, settings);
             EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
             EXPECT_TRUE(folder.Read(u"/config.cfg") == rewritten);
         }

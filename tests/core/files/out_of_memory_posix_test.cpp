@@ -31,8 +31,8 @@ bool LimitMemoryTo(rlim_t more) {
 }
 
 bool IsOutOfMemoryReading(const FileError& error, const std::u16string& path) {
-    return error.action() == FileAction::Read && error.path() == path &&
-           error.code() == std::errc::not_enough_memory;
+    return error.Action() == FileAction::Read && error.Path() == path &&
+           error.Code() == std::errc::not_enough_memory;
 }
 
 // One file of the folder holds a line too long to hold (kLarge bytes without an end): reading
@@ -58,13 +58,13 @@ TEST_P(OutOfMemoryPosix, ReadingAndRewritingFailOnTheFileTooLongAndNothingIsWrit
     folder.Write(kConfigFile, config);
     if (!userconfig.empty())
         folder.Write(u"/userconfig.cfg", userconfig);
-    const std::u16string path = FilePath(folder.path(), c.large);
+    const std::u16string path = FilePath(folder.Path(), c.large);
 
     test::ChildEnd end = test::RunInChild([&] {
         if (!LimitMemoryTo(kLarge / 2))
             return 10;
         try {
-            ReadConfig(folder.path());
+            ReadConfig(folder.Path());
             return 20;
         } catch (const FileError& error) {
             if (!IsOutOfMemoryReading(error, path))
@@ -74,7 +74,7 @@ TEST_P(OutOfMemoryPosix, ReadingAndRewritingFailOnTheFileTooLongAndNothingIsWrit
             CommonSettings chosen;
             if (!c.chosen_name.empty())
                 chosen.name = c.chosen_name;
-            RewriteConfig(folder.path(), ConfigRead{}, chosen);
+            RewriteConfig(folder.Path(), ConfigRead{}, chosen);
             return 30;
         } catch (const FileError& error) {
             if (!IsOutOfMemoryReading(error, path))

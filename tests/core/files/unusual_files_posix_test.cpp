@@ -60,7 +60,7 @@ std::vector<std::string> Snapshot(const fs::path& root) {
 template <class Action>
 std::error_code FileErrorOf(FileAction expected, const std::u16string& path, Action action) {
     std::optional<FileError> error = test::ExpectFileError(action, expected, path);
-    return error ? error->code() : std::error_code();
+    return error ? error->Code() : std::error_code();
 }
 
 struct Oddity {
@@ -137,7 +137,7 @@ TEST(UnusualFilesPosix, LiblistGamThatIsNoRegularFileIsAnOlderGame) {
         SCOPED_TRACE(oddity.what);
         TempFolder folder;
         oddity.make(folder, folder.Native(kLiblistFile));
-        EXPECT_EQ(ReadGameVersion(folder.path()), GameVersion::Older);
+        EXPECT_EQ(ReadGameVersion(folder.Path()), GameVersion::Older);
     }
 }
 
@@ -159,23 +159,23 @@ TEST(UnusualFilesPosix, ModelSwapNeitherHangsOnAFifoNorFollowsADanglingBackupLin
                          std::u16string(name) + u".mdl",
                      "IDST model");
     const fs::path outside = folder.Native(u"").parent_path() / "outside.bak";
-    fs::create_symlink(outside, fs::path(BackupFile(folder.path(), u"arctic")));
-    fs::remove(fs::path(ModelFile(folder.path(), u"leet")));
-    ASSERT_EQ(::mkfifo(fs::path(ModelFile(folder.path(), u"leet")).c_str(), 0644), 0);
+    fs::create_symlink(outside, fs::path(BackupFile(folder.Path(), u"arctic")));
+    fs::remove(fs::path(ModelFile(folder.Path(), u"leet")));
+    ASSERT_EQ(::mkfifo(fs::path(ModelFile(folder.Path(), u"leet")).c_str(), 0644), 0);
     const auto before = Snapshot(folder.Native(u"").parent_path());
 
-    std::vector<FileError> failures = ChangeSkin(folder.path(), 3);  // returns: no open blocks
+    std::vector<FileError> failures = ChangeSkin(folder.Path(), 3);  // returns: no open blocks
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0].path(), BackupFile(folder.path(), u"arctic"));
-    EXPECT_EQ(failures[0].code(), std::errc::no_such_file_or_directory);
-    EXPECT_EQ(failures[1].source(), ModelFile(folder.path(), u"leet"));
-    EXPECT_EQ(failures[1].code(), NotARegularFile());
+    EXPECT_EQ(failures[0].Path(), BackupFile(folder.Path(), u"arctic"));
+    EXPECT_EQ(failures[0].Code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(failures[1].Source(), ModelFile(folder.Path(), u"leet"));
+    EXPECT_EQ(failures[1].Code(), NotARegularFile());
     EXPECT_FALSE(fs::exists(outside));
     // Neither model without a backup was touched; the other two terrorists were swapped.
     EXPECT_EQ(folder.Read(u"/models/player/arctic/arctic.mdl"), "IDST model");
-    EXPECT_TRUE(fs::is_fifo(fs::path(ModelFile(folder.path(), u"leet"))));
+    EXPECT_TRUE(fs::is_fifo(fs::path(ModelFile(folder.Path(), u"leet"))));
     EXPECT_NE(Snapshot(folder.Native(u"").parent_path()), before);  // the other backups
-    EXPECT_FALSE(fs::exists(fs::path(BackupFile(folder.path(), u"leet"))));
+    EXPECT_FALSE(fs::exists(fs::path(BackupFile(folder.Path(), u"leet"))));
 }
 
 TEST(UnusualFilesPosix, AFileTheUserMayNotWriteIsRefusedEvenInAFolderTheUserMayWrite) {
@@ -206,8 +206,8 @@ TEST(UnusualFilesPosix, AFileTheUserMayNotWriteIsRefusedEvenInAFolderTheUserMayW
                 WriteWholeFileBytes(path, "player's", Attributes::ResetToNormal);
                 return 30;
             } catch (const FileError& failure) {
-                if (failure.code() != std::errc::operation_not_permitted &&
-                    failure.code() != std::errc::permission_denied)
+                if (failure.Code() != std::errc::operation_not_permitted &&
+                    failure.Code() != std::errc::permission_denied)
                     return 40;
             }
         }

@@ -162,8 +162,8 @@ TEST(WholeFileReadPosix, FileTooLargeForMemoryIsAReadError) {
                 ReadLines(folder.File(u"/config.cfg"));
                 code = 1;
             } catch (const FileError& error) {
-                code = error.action() == FileAction::Read &&
-                               error.code() == std::errc::not_enough_memory
+                code = error.Action() == FileAction::Read &&
+                               error.Code() == std::errc::not_enough_memory
                            ? 0
                            : 2;
             } catch (...) {

@@ -162,7 +162,7 @@ TEST(FindGame, TellsWhatEachRootOffersOnEachSystem) {
             Touch(folder.GameRoot() / file);
         const std::optional<std::u16string> onPath =
             c.steamOnPath ? std::optional(steam) : std::nullopt;
-        FoundGame found = FindGame(folder.path(), c.system, onPath);
+        FoundGame found = FindGame(folder.Path(), c.system, onPath);
         EXPECT_EQ(found.kind, c.kind);
         if (c.kind != FoundGame::Kind::One) {
             EXPECT_FALSE(found.start);
@@ -182,9 +182,9 @@ TEST(FindGame, AFolderNamedLikeAGameIsNoGame) {
     fs::create_directory(folder.GameRoot() / "hl.exe");
     Touch(folder.GameRoot() / "xash3d");
     Touch(folder.GameRoot() / "cstrike.exe");
-    EXPECT_EQ(FindGame(folder.path(), GameSystem::Linux, std::nullopt).start->program,
+    EXPECT_EQ(FindGame(folder.Path(), GameSystem::Linux, std::nullopt).start->program,
               folder.GameRoot().u16string() + u"/xash3d");
-    EXPECT_EQ(FindGame(folder.path(), GameSystem::Windows, std::nullopt).start->program,
+    EXPECT_EQ(FindGame(folder.Path(), GameSystem::Windows, std::nullopt).start->program,
               folder.GameRoot().u16string() + u"\\cstrike.exe");
 }
 
@@ -232,7 +232,7 @@ TEST_P(LaunchGameFrom, StartsTheGameWithTheThreeArgumentsInTheGameRoot) {
     TempFolder folder(GetParam());
     fs::path root = folder.GameRoot();
     test::InstallFakeGame(root, test::kOneGame);
-    FoundGame found = FindGame(folder.path());
+    FoundGame found = FindGame(folder.Path());
     ASSERT_EQ(found.kind, FoundGame::Kind::One);
     ASSERT_NO_THROW(LaunchGame(*found.start));
     std::optional<std::string> log = test::WaitForLaunchLog(root);
@@ -291,12 +291,12 @@ TEST(GameRuns, WhileAGameOfThisRootRunsAndNoLonger) {
         SCOPED_TRACE(name);
         TempFolder folder;
         test::InstallFakeGame(folder.GameRoot(), name);
-        EXPECT_FALSE(GameRuns(folder.path()));
+        EXPECT_FALSE(GameRuns(folder.Path()));
         test::RunningFakeGame game(folder.GameRoot(), name);
-        ASSERT_TRUE(game.started());
-        EXPECT_TRUE(GameRuns(folder.path()));
+        ASSERT_TRUE(game.Started());
+        EXPECT_TRUE(GameRuns(folder.Path()));
         ASSERT_TRUE(game.End());
-        EXPECT_FALSE(GameRuns(folder.path()));
+        EXPECT_FALSE(GameRuns(folder.Path()));
     }
 }
 
@@ -308,21 +308,21 @@ TEST(GameRuns, AGameOfTheSameNameInAnotherFolderDoesNotCount) {
     test::RunningFakeGame elsewhere(other.GameRoot(), test::kOneGame);
     const fs::path beside = folder.GameRoot() / "cstrike";
     test::RunningFakeGame inTheGameFolder(beside, test::kOneGame);
-    ASSERT_TRUE(elsewhere.started());
-    ASSERT_TRUE(inTheGameFolder.started());
-    EXPECT_FALSE(GameRuns(folder.path()));
-    EXPECT_TRUE(GameRuns(other.path()));
+    ASSERT_TRUE(elsewhere.Started());
+    ASSERT_TRUE(inTheGameFolder.Started());
+    EXPECT_FALSE(GameRuns(folder.Path()));
+    EXPECT_TRUE(GameRuns(other.Path()));
 }
 
 TEST(GameRuns, IsFalseWithoutAGameRootOrForTheOtherSystemsPrograms) {
     TempFolder folder;
     test::RunningFakeGame game(folder.GameRoot(), test::kOneGame);
-    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.Started());
     EXPECT_FALSE(GameRuns(u"/tmp/x"));
     const GameSystem other =
         ThisGameSystem() == GameSystem::Windows ? GameSystem::Linux : GameSystem::Windows;
-    EXPECT_FALSE(GameRuns(folder.path(), other));
-    EXPECT_TRUE(GameRuns(folder.path(), ThisGameSystem()));
+    EXPECT_FALSE(GameRuns(folder.Path(), other));
+    EXPECT_TRUE(GameRuns(folder.Path(), ThisGameSystem()));
 }
 
 #ifdef _WIN32
@@ -336,8 +336,8 @@ TEST(GameRuns, ComparesPathsAsWindowsDoes) {
         if (c >= u'a' && c <= u'z')
             c = static_cast<char16_t>(c - u'a' + u'A');
     test::RunningFakeGame game(root / "hl.exe", shouted, {u"--stay"}, root);
-    ASSERT_TRUE(game.started());
-    EXPECT_TRUE(GameRuns(folder.path()));
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(GameRuns(folder.Path()));
 }
 #else
 // Steam's hl.sh is a script: the process is its interpreter, with the script on its command line,
@@ -366,9 +366,9 @@ TEST(GameRuns, ScriptsRunByAnInterpreterCountByTheirCommandLine) {
             game.emplace(script, script.u16string(), std::vector<std::u16string>{}, root);
         else
             game.emplace(script, u"/bin/sh", std::vector<std::u16string>{u"hl.sh"}, root);
-        ASSERT_TRUE(game->started());
-        EXPECT_EQ(GameRuns(folder.path()), c.counts);
-        EXPECT_EQ(GameRuns(other.path()), !c.inThisRoot);
+        ASSERT_TRUE(game->Started());
+        EXPECT_EQ(GameRuns(folder.Path()), c.counts);
+        EXPECT_EQ(GameRuns(other.Path()), !c.inThisRoot);
     }
 }
 #endif

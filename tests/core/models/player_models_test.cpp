@@ -61,9 +61,9 @@ protected:
     static Copies Failed(const std::vector<FileError>& failures) {
         Copies copies;
         for (const FileError& failure : failures) {
-            EXPECT_EQ(failure.action(), FileAction::Copy);
-            EXPECT_TRUE(failure.code()) << "failure without a reason";
-            copies.emplace_back(failure.source(), failure.path());
+            EXPECT_EQ(failure.Action(), FileAction::Copy);
+            EXPECT_TRUE(failure.Code()) << "failure without a reason";
+            copies.emplace_back(failure.Source(), failure.Path());
         }
         return copies;
     }
@@ -102,7 +102,7 @@ class FirstCall : public PlayerModelsTest, public ::testing::WithParamInterface<
 
 TEST_P(FirstCall, MakesEveryBackupThenSwapsOnlyTheChosenTeam) {
     const std::int16_t index = GetParam();
-    EXPECT_TRUE(ChangeSkin(folder.path(), index).empty());
+    EXPECT_TRUE(ChangeSkin(folder.Path(), index).empty());
     ExpectOriginalBackups();
     std::vector<size_t> sources{0, 1, 2, 3, 4, 5, 6, 7};
     if (index >= 0 && index <= 3)
@@ -117,44 +117,44 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfIndex, FirstCall,
                                                          -32768));
 
 TEST_F(PlayerModelsTest, SwapCopiesTheChosenModelAsFirstFound) {
-    ASSERT_TRUE(ChangeSkin(folder.path(), 2).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 2).empty());
     // arctic.mdl now holds leet; the next swap must still bring the real arctic.
-    ASSERT_TRUE(ChangeSkin(folder.path(), 0).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 0).empty());
     ExpectModels({0, 0, 0, 0, 4, 5, 6, 7});
     ExpectOriginalBackups();
 }
 
 TEST_F(PlayerModelsTest, BothSwapsInOneApply) {
-    ASSERT_TRUE(ChangeSkin(folder.path(), 2).empty());
-    ASSERT_TRUE(ChangeSkin(folder.path(), 6).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 2).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 6).empty());
     ExpectModels({2, 2, 2, 2, 6, 6, 6, 6});
     ExpectOriginalBackups();
 
-    ASSERT_TRUE(ChangeSkin(folder.path(), kRestoreModels).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), kRestoreModels).empty());
     ExpectModels({0, 1, 2, 3, 4, 5, 6, 7});
     ExpectOriginalBackups();
 }
 
 TEST_F(PlayerModelsTest, LaterChangeToAModelDoesNotRefreshItsBackup) {
-    ASSERT_TRUE(ChangeSkin(folder.path(), 9).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 9).empty());
     // A game update replaces the models.
     for (size_t k = 0; k < kModels; ++k)
         folder.Write(Mdl(k), "updated " + std::to_string(k));
-    ASSERT_TRUE(ChangeSkin(folder.path(), 5).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 5).empty());
     ExpectOriginalBackups();
     for (size_t k = 0; k < 4; ++k)
         EXPECT_EQ(folder.Read(Mdl(k)), "updated " + std::to_string(k));
     for (size_t k = 4; k < kModels; ++k)
         EXPECT_EQ(folder.Read(Mdl(k)), Original(5));
 
-    ASSERT_TRUE(ChangeSkin(folder.path(), kRestoreModels).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), kRestoreModels).empty());
     ExpectModels({0, 1, 2, 3, 4, 5, 6, 7});
 }
 
 TEST_F(PlayerModelsTest, EveryCallMakesAMissingBackupFromTheCurrentModel) {
-    ASSERT_TRUE(ChangeSkin(folder.path(), 2).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 2).empty());
     fs::remove(folder.Native(Bak(0)));  // arctic.mdl holds leet by now
-    ASSERT_TRUE(ChangeSkin(folder.path(), -1).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), -1).empty());
     EXPECT_EQ(folder.Read(Bak(0)), Original(2));
     for (size_t k = 1; k < kModels; ++k)
         EXPECT_EQ(folder.Read(Bak(k)), Original(k));
@@ -162,7 +162,7 @@ TEST_F(PlayerModelsTest, EveryCallMakesAMissingBackupFromTheCurrentModel) {
 
 TEST_F(PlayerModelsTest, ModelMissingAtTheBackupStepIsReportedAndTheOthersSwapped) {
     fs::remove(folder.Native(Mdl(1)));
-    EXPECT_EQ(Failed(ChangeSkin(folder.path(), 0)), (Copies{{Path(Mdl(1)), Path(Bak(1))}}));
+    EXPECT_EQ(Failed(ChangeSkin(folder.Path(), 0)), (Copies{{Path(Mdl(1)), Path(Bak(1))}}));
     EXPECT_FALSE(folder.Exists(Mdl(1)));
     EXPECT_FALSE(folder.Exists(Bak(1)));
     for (size_t k : {0, 2, 3})
@@ -173,7 +173,7 @@ TEST_F(PlayerModelsTest, ModelMissingAtTheBackupStepIsReportedAndTheOthersSwappe
 
 TEST_F(PlayerModelsTest, ChosenModelWithoutBackupFailsEveryCopyAndKeepsTheOldModels) {
     fs::remove(folder.Native(Mdl(2)));
-    EXPECT_EQ(Failed(ChangeSkin(folder.path(), 2)), (Copies{{Path(Mdl(2)), Path(Bak(2))},
+    EXPECT_EQ(Failed(ChangeSkin(folder.Path(), 2)), (Copies{{Path(Mdl(2)), Path(Bak(2))},
                                                             {Path(Bak(2)), Path(Mdl(0))},
                                                             {Path(Bak(2)), Path(Mdl(1))},
                                                             {Path(Bak(2)), Path(Mdl(3))}}));
@@ -184,7 +184,7 @@ TEST_F(PlayerModelsTest, ChosenModelWithoutBackupFailsEveryCopyAndKeepsTheOldMod
 
 TEST_F(PlayerModelsTest, ReadOnlyModelKeepsItsBytesAndTheOthersAreSwapped) {
     MakeReadOnly(6);
-    EXPECT_EQ(Failed(ChangeSkin(folder.path(), 4)), (Copies{{Path(Bak(4)), Path(Mdl(6))}}));
+    EXPECT_EQ(Failed(ChangeSkin(folder.Path(), 4)), (Copies{{Path(Bak(4)), Path(Mdl(6))}}));
     ExpectModels({0, 1, 2, 3, 4, 4, 6, 4});
     ExpectOriginalBackups();
 }
@@ -193,36 +193,36 @@ TEST_F(PlayerModelsTest, ModelWhoseBackupCannotBeMadeIsNeverOverwritten) {
     // Something that is not a file stands where terror's backup belongs.
     fs::create_directories(folder.Native(Bak(3)));
     const Copies backupFails{{Path(Mdl(3)), Path(Bak(3))}};
-    EXPECT_EQ(Failed(ChangeSkin(folder.path(), 1)), backupFails);
+    EXPECT_EQ(Failed(ChangeSkin(folder.Path(), 1)), backupFails);
     ExpectModels({1, 1, 1, 3, 4, 5, 6, 7});
-    EXPECT_EQ(Failed(ChangeSkin(folder.path(), kRestoreModels)), backupFails);
+    EXPECT_EQ(Failed(ChangeSkin(folder.Path(), kRestoreModels)), backupFails);
     ExpectModels({0, 1, 2, 3, 4, 5, 6, 7});
 }
 
 TEST_F(PlayerModelsTest, FullDiskAtACopyKeepsThatModelAndGoesOn) {
-    ASSERT_TRUE(ChangeSkin(folder.path(), 9).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 9).empty());
     platform::testing::FailNextWrite(std::make_error_code(std::errc::no_space_on_device));
-    std::vector<FileError> failures = ChangeSkin(folder.path(), 1);
+    std::vector<FileError> failures = ChangeSkin(folder.Path(), 1);
     EXPECT_EQ(Failed(failures), (Copies{{Path(Bak(1)), Path(Mdl(0))}}));
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].code(), std::errc::no_space_on_device);
+    EXPECT_EQ(failures[0].Code(), std::errc::no_space_on_device);
     ExpectModels({0, 1, 1, 1, 4, 5, 6, 7});
 }
 
 TEST_F(PlayerModelsTest, FullDiskAtABackupLeavesNoHalfBackupAndThatModelAlone) {
     platform::testing::FailNextWrite(std::make_error_code(std::errc::no_space_on_device));
-    EXPECT_EQ(Failed(ChangeSkin(folder.path(), 1)), (Copies{{Path(Mdl(0)), Path(Bak(0))}}));
+    EXPECT_EQ(Failed(ChangeSkin(folder.Path(), 1)), (Copies{{Path(Mdl(0)), Path(Bak(0))}}));
     EXPECT_FALSE(folder.Exists(Bak(0)));
     ExpectModels({0, 1, 1, 1, 4, 5, 6, 7});
 
     // The next call makes the backup from the model that was kept.
-    ASSERT_TRUE(ChangeSkin(folder.path(), kRestoreModels).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), kRestoreModels).empty());
     ExpectOriginalBackups();
 }
 
 TEST_F(PlayerModelsTest, RestoreReportsEveryFailureTogetherAndRestoresTheRest) {
-    ASSERT_TRUE(ChangeSkin(folder.path(), 0).empty());
-    ASSERT_TRUE(ChangeSkin(folder.path(), 4).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 0).empty());
+    ASSERT_TRUE(ChangeSkin(folder.Path(), 4).empty());
     // Three faults at once: leet gone with its backup, sas locked, urban's backup not a file.
     fs::remove(folder.Native(Mdl(2)));
     fs::remove(folder.Native(Bak(2)));
@@ -230,7 +230,7 @@ TEST_F(PlayerModelsTest, RestoreReportsEveryFailureTogetherAndRestoresTheRest) {
     fs::remove(folder.Native(Bak(7)));
     fs::create_directories(folder.Native(Bak(7)));
 
-    std::vector<FileError> failures = ChangeSkin(folder.path(), kRestoreModels);
+    std::vector<FileError> failures = ChangeSkin(folder.Path(), kRestoreModels);
     EXPECT_EQ(Failed(failures), (Copies{{Path(Mdl(2)), Path(Bak(2))},
                                         {Path(Mdl(7)), Path(Bak(7))},
                                         {Path(Bak(6)), Path(Mdl(6))}}));

@@ -113,11 +113,11 @@ TEST(AutoexecHook, ASaveKeepsEveryLineAndAddsTheExecLineOnlyWhenMissing) {
         TempFolder folder;
         if (c.before)
             folder.Write(u"/autoexec.cfg", *c.before);
-        SaveScripts(folder.path(), DefaultChoices());
+        SaveScripts(folder.Path(), DefaultChoices());
         EXPECT_EQ(folder.Read(u"/autoexec.cfg"), c.after);
         // A second save finds the line and does not write the file at all.
         MakeReadOnly(folder, u"/autoexec.cfg");
-        SaveScripts(folder.path(), DefaultChoices());
+        SaveScripts(folder.Path(), DefaultChoices());
         EXPECT_EQ(folder.Read(u"/autoexec.cfg"), c.after);
         EXPECT_FALSE(Writable(folder, u"/autoexec.cfg"));
     }
@@ -163,7 +163,7 @@ TEST(AutoexecUnhook, OnlyTheLinesThatRunTheScriptFileGo) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/autoexec.cfg", c.before);
-        UnhookScriptFile(folder.path());
+        UnhookScriptFile(folder.Path());
         ASSERT_EQ(folder.Exists(u"/autoexec.cfg"), c.after.has_value());
         if (c.after) {
             EXPECT_EQ(folder.Read(u"/autoexec.cfg"), *c.after);
@@ -175,28 +175,28 @@ TEST(AutoexecUnhook, ReadOnlyFilesAreRewrittenOrDeletedAndUntouchedOnesStayReadO
     TempFolder folder;
     folder.Write(u"/autoexec.cfg", kRates + "exec tavrik.cfg\r\n");
     MakeReadOnly(folder, u"/autoexec.cfg");
-    UnhookScriptFile(folder.path());
+    UnhookScriptFile(folder.Path());
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates);
     EXPECT_TRUE(Writable(folder, u"/autoexec.cfg"));
 
     MakeReadOnly(folder, u"/autoexec.cfg");
-    UnhookScriptFile(folder.path());  // nothing left to remove
+    UnhookScriptFile(folder.Path());  // nothing left to remove
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), kRates);
     EXPECT_FALSE(Writable(folder, u"/autoexec.cfg"));
 
     TempFolder only;
     only.Write(u"/autoexec.cfg", "exec tavrik.cfg\r\n");
     MakeReadOnly(only, u"/autoexec.cfg");
-    UnhookScriptFile(only.path());
+    UnhookScriptFile(only.Path());
     EXPECT_FALSE(only.Exists(u"/autoexec.cfg"));
 }
 
 TEST(AutoexecUnhook, MissingFileOrFolderInItsPlaceIsLeftAlone) {
     TempFolder folder;
-    UnhookScriptFile(folder.path());
+    UnhookScriptFile(folder.Path());
     EXPECT_TRUE(folder.Entries().empty());
     fs::create_directory(folder.Native(u"/autoexec.cfg"));
-    UnhookScriptFile(folder.path());
+    UnhookScriptFile(folder.Path());
     EXPECT_TRUE(fs::is_directory(folder.Native(u"/autoexec.cfg")));
 }
 
@@ -212,14 +212,14 @@ TEST(AutoexecHook, SwitchingOffAndSavingAgainGivesBackTheSameFile) {
             SCOPED_TRACE(::testing::PrintToString(player));
             TempFolder folder;
             folder.Write(u"/autoexec.cfg", player);
-            SaveScripts(folder.path(), DefaultChoices());
+            SaveScripts(folder.Path(), DefaultChoices());
             const std::string hooked = folder.Read(u"/autoexec.cfg");
-            EXPECT_TRUE(ScriptFileRuns(hooked).everywhere());
+            EXPECT_TRUE(ScriptFileRuns(hooked).Everywhere());
             EXPECT_EQ(hooked, HookedAutoexec(player));
-            UnhookScriptFile(folder.path());
+            UnhookScriptFile(folder.Path());
             EXPECT_EQ(folder.Read(u"/autoexec.cfg"), player);
             EXPECT_EQ(UnhookAutoexec(hooked).bytes, player);
-            SaveScripts(folder.path(), DefaultChoices());
+            SaveScripts(folder.Path(), DefaultChoices());
             EXPECT_EQ(folder.Read(u"/autoexec.cfg"), hooked);
         }
     }

@@ -136,7 +136,7 @@ TEST(BuyCommands, EveryChoiceBuysAsTheFoldersGameVersionSellsIt) {
         SCOPED_TRACE(liblist.name);
         TempFolder folder;
         LayOut(folder, liblist);
-        const GameVersion version = ReadGameVersion(folder.path());
+        const GameVersion version = ReadGameVersion(folder.Path());
         ASSERT_EQ(version, liblist.version);
         for (const BuyCase& c : kBuyCases) {
             SCOPED_TRACE(test::Utf8(c.text));
@@ -165,8 +165,8 @@ TEST(BuyCommands, DefaultSlotsInA16FolderWriteTheItemCommands) {
     folder.Write(kLiblistFile, "version \"1.6\"\r\n");
     ScriptChoices choices;
     choices.slots = DefaultSlots();
-    choices.version = ReadGameVersion(folder.path());
-    SaveScripts(folder.path(), choices);
+    choices.version = ReadGameVersion(folder.Path());
+    SaveScripts(folder.Path(), choices);
     EXPECT_EQ(folder.Read(kScriptFile), test::FileBytes(test::kCs16DefaultScriptFileLines));
     // The action list names the items as before.
     EXPECT_EQ(folder.Read(kActionListFile), test::DefaultActionListBytes());
@@ -182,8 +182,8 @@ TEST(BuyCommands, DefaultSlotsOutsideA16FolderWriteTheKnownScript) {
         LayOut(folder, liblist);
         ScriptChoices choices;
         choices.slots = DefaultSlots();
-        choices.version = ReadGameVersion(folder.path());
-        SaveScripts(folder.path(), choices);
+        choices.version = ReadGameVersion(folder.Path());
+        SaveScripts(folder.Path(), choices);
         EXPECT_EQ(folder.Read(kScriptFile), test::FileBytes(test::kDefaultScriptFileLines));
     }
 }

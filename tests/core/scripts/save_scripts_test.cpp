@@ -40,7 +40,7 @@ TEST(SaveScripts, DefaultSlotsWithAllTogglesWriteTheThreeKnownFiles) {
     // An earlier list of standard entries only: nothing of it is carried over.
     folder.Write(u"/gfx/shell/kb_act.lst", "\"buy\" \"Buy Menu\"\r\n");
     folder.Write(u"/tavrik.cfg", "// 0 0 0 0 0 0\r\nalias mine \"say hi\"\r\n");
-    SaveScripts(folder.path(), DefaultChoices());
+    SaveScripts(folder.Path(), DefaultChoices());
 
     const std::string script = folder.Read(u"/tavrik.cfg");
     const std::string actions = folder.Read(u"/gfx/shell/kb_act.lst");
@@ -60,7 +60,7 @@ TEST(SaveScripts, DefaultSlotsWithAllTogglesWriteTheThreeKnownFiles) {
 
 TEST(SaveScripts, MissingShellFolderIsCreated) {
     TempFolder folder;
-    SaveScripts(folder.path(), DefaultChoices());
+    SaveScripts(folder.Path(), DefaultChoices());
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), test::DefaultActionListBytes());
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"autoexec.cfg", "gfx", "tavrik.cfg"}));
     EXPECT_EQ(folder.Entries(u"/gfx/shell"), std::vector<std::string>{"kb_act.lst"});
@@ -72,7 +72,7 @@ TEST(SaveScripts, ReadOnlyAutoexecAndActionListAreRewrittenKeepingThePlayersLine
     folder.Write(u"/gfx/shell/kb_act.lst", "\"+voicerecord\"\t\"Use voice communication\"");
     MakeReadOnly(folder, u"/autoexec.cfg");
     MakeReadOnly(folder, u"/gfx/shell/kb_act.lst");
-    SaveScripts(folder.path(), DefaultChoices());
+    SaveScripts(folder.Path(), DefaultChoices());
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "rate \"25000\"\r\nexec tavrik.cfg");
     std::string list = test::DefaultActionListBytes();
     list.insert(list.size() - 2, "\"+voicerecord\"\t\"Use voice communication\"\r\n");
@@ -92,7 +92,7 @@ TEST(SaveScripts, ReadOnlyScriptFileStopsTheSaveBeforeAnyWrite) {
     folder.Write(u"/autoexec.cfg", "bind x kill\r\n");
     folder.Write(u"/gfx/shell/kb_act.lst", "old list");
     MakeReadOnly(folder, u"/tavrik.cfg");
-    ExpectWriteError([&] { SaveScripts(folder.path(), DefaultChoices()); },
+    ExpectWriteError([&] { SaveScripts(folder.Path(), DefaultChoices()); },
                      folder.File(u"/tavrik.cfg"));
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), "// mine\r\n");
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "bind x kill\r\n");
@@ -103,7 +103,7 @@ TEST(SaveScripts, ReadOnlyScriptFileStopsTheSaveBeforeAnyWrite) {
 TEST(SaveScripts, UnwritableAutoexecKeepsTheScriptFileAndLeavesTheActionList) {
     TempFolder folder;
     fs::create_directories(folder.Native(u"/autoexec.cfg"));  // a folder cannot be replaced
-    ExpectWriteError([&] { SaveScripts(folder.path(), DefaultChoices()); },
+    ExpectWriteError([&] { SaveScripts(folder.Path(), DefaultChoices()); },
                      folder.File(u"/autoexec.cfg"));
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), test::DefaultScriptFileBytes());
     EXPECT_FALSE(folder.Exists(u"/gfx"));
@@ -112,7 +112,7 @@ TEST(SaveScripts, UnwritableAutoexecKeepsTheScriptFileAndLeavesTheActionList) {
 TEST(SaveScripts, ShellPathThatIsAFileFailsOnTheActionList) {
     TempFolder folder;
     folder.Write(u"/gfx", "not a folder");
-    ExpectWriteError([&] { SaveScripts(folder.path(), DefaultChoices()); },
+    ExpectWriteError([&] { SaveScripts(folder.Path(), DefaultChoices()); },
                      folder.File(u"/gfx/shell/kb_act.lst"));
     EXPECT_EQ(folder.Read(u"/tavrik.cfg"), test::DefaultScriptFileBytes());
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), test::kAutoexecBytes);
@@ -123,7 +123,7 @@ TEST(SaveScripts, ChoiceOutsideItsCategoryWritesNothing) {
     TempFolder folder;
     ScriptChoices choices = DefaultChoices();
     choices.slots[3][4] = 12;
-    EXPECT_THROW(SaveScripts(folder.path(), choices), std::out_of_range);
+    EXPECT_THROW(SaveScripts(folder.Path(), choices), std::out_of_range);
     EXPECT_TRUE(folder.Entries().empty());
 }
 
@@ -180,11 +180,11 @@ TEST(SaveScripts, ActionListKeepsTheEntriesItDoesNotWriteBeforeItsLastLine) {
         TempFolder folder;
         if (c.before)
             folder.Write(u"/gfx/shell/kb_act.lst", *c.before);
-        SaveScripts(folder.path(), DefaultChoices());
+        SaveScripts(folder.Path(), DefaultChoices());
         const std::string written = folder.Read(u"/gfx/shell/kb_act.lst");
         EXPECT_EQ(written, c.after);
         EXPECT_TRUE(written.ends_with("\r\n\r\n"));
-        SaveScripts(folder.path(), DefaultChoices());
+        SaveScripts(folder.Path(), DefaultChoices());
         EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), c.after) << "a second save changed it";
     }
     EXPECT_EQ(test::DefaultActionListBytes().size(), 3248u);
@@ -208,9 +208,9 @@ TEST(SaveScripts, ASteamListKeepsItsTokensAndItsLineEnds) {
         std::ofstream(folder.GameRoot() / "steam_api.dll", std::ios::binary) << "stand-in";
         folder.Write(u"/gfx/shell/kb_act.lst", before);
         const std::optional<TextEncoding> labels =
-            ActionListEncoding(DetectGameBuild(folder.path()));
+            ActionListEncoding(DetectGameBuild(folder.Path()));
         ASSERT_EQ(labels, TextEncoding::Utf8);
-        SaveScripts(folder.path(), DefaultChoices(), labels);
+        SaveScripts(folder.Path(), DefaultChoices(), labels);
         const std::string written = folder.Read(u"/gfx/shell/kb_act.lst");
         EXPECT_EQ(written, ActionListBytes(DefaultChoices(), before, labels) + "\r\n");
         EXPECT_TRUE(written.starts_with(test::Utf8(test::kDefaultActionListLines[0]) + "\r\n" +
@@ -219,7 +219,7 @@ TEST(SaveScripts, ASteamListKeepsItsTokensAndItsLineEnds) {
                   std::string::npos);
         EXPECT_TRUE(written.ends_with(
             "\"+voicerecord\"\t\"#Valve_Use_Voice_Communication\"\n\"cheer\" \"C\"\r\n\r\n"));
-        SaveScripts(folder.path(), DefaultChoices(), labels);
+        SaveScripts(folder.Path(), DefaultChoices(), labels);
         EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), written) << "a second save changed it";
     }
 }
@@ -227,12 +227,12 @@ TEST(SaveScripts, ASteamListKeepsItsTokensAndItsLineEnds) {
 TEST(SaveScripts, SavesWithOtherChoicesNeverPileUpTheToolsEntries) {
     TempFolder folder;
     folder.Write(u"/gfx/shell/kb_act.lst", kStockList);
-    SaveScripts(folder.path(), DefaultChoices());
+    SaveScripts(folder.Path(), DefaultChoices());
 
     ScriptChoices fewer = DefaultChoices();
     fewer.fps = fewer.duckJump = false;
     fewer.slots[2][kEnabledColumn] = 0;
-    SaveScripts(folder.path(), fewer);
+    SaveScripts(folder.Path(), fewer);
     const std::string list = folder.Read(u"/gfx/shell/kb_act.lst");
     EXPECT_EQ(list, WithCarried(WithStockLabels(EncodeGbkStrict(ActionListText(fewer)) + "\r\n"),
                                 kStockExtras));
@@ -240,7 +240,7 @@ TEST(SaveScripts, SavesWithOtherChoicesNeverPileUpTheToolsEntries) {
     EXPECT_EQ(list.find("\"+kb3\""), std::string::npos);
     EXPECT_EQ(list.find("\"+cjump\""), std::string::npos);
 
-    SaveScripts(folder.path(), DefaultChoices());
+    SaveScripts(folder.Path(), DefaultChoices());
     EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"),
               WithCarried(WithStockLabels(test::DefaultActionListBytes()), kStockExtras));
 }

@@ -63,16 +63,16 @@ TEST(LoadScriptChoices, EachToggleIsOnExactlyWhenTheFileDefinesItsAlias) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/tavrik.cfg", EncodeGbkStrict(kStateLines + c.aliases + u"\r\n"));
-        const ScriptChoices loaded = LoadScriptChoices(folder.path(), GameVersion::Older);
+        const ScriptChoices loaded = LoadScriptChoices(folder.Path(), GameVersion::Older);
         EXPECT_EQ(Toggles(loaded), c.toggles);
-        EXPECT_EQ(loaded.slots, LoadSlots(folder.path(), GameVersion::Older));
+        EXPECT_EQ(loaded.slots, LoadSlots(folder.Path(), GameVersion::Older));
         EXPECT_EQ(loaded.slots[6][kEnabledColumn], 0);
     }
 }
 
 TEST(LoadScriptChoices, NoScriptFileGivesTheDefaultsWithEveryToggleOn) {
     TempFolder folder;
-    const ScriptChoices loaded = LoadScriptChoices(folder.path(), GameVersion::Cs16);
+    const ScriptChoices loaded = LoadScriptChoices(folder.Path(), GameVersion::Cs16);
     EXPECT_EQ(loaded.slots, DefaultSlots());
     EXPECT_EQ(loaded.version, GameVersion::Cs16);
     EXPECT_EQ(Toggles(loaded), (std::array<bool, 4>{true, true, true, true}));
@@ -93,8 +93,8 @@ TEST(LoadScriptChoices, WhatASaveWroteReadsBackAsItWasChosen) {
             chosen.walkRun = (pattern & 4) != 0;
             chosen.crosshair = (pattern & 8) != 0;
             TempFolder folder;
-            SaveScripts(folder.path(), chosen);
-            const ScriptChoices loaded = LoadScriptChoices(folder.path(), version);
+            SaveScripts(folder.Path(), chosen);
+            const ScriptChoices loaded = LoadScriptChoices(folder.Path(), version);
             EXPECT_EQ(Toggles(loaded), Toggles(chosen)) << pattern;
             EXPECT_EQ(loaded.slots, chosen.slots) << pattern;
         }
@@ -110,9 +110,9 @@ TEST(LoadScriptChoices, A16WeaponInAnOlderFolderGivesTheDefaults) {
     chosen.slots = DefaultSlots();
     chosen.slots[2] = {1, 17, 0, 2, 5, 0};
     TempFolder folder;
-    SaveScripts(folder.path(), chosen);
-    EXPECT_EQ(LoadScriptChoices(folder.path(), GameVersion::Cs16).slots, chosen.slots);
-    EXPECT_EQ(LoadScriptChoices(folder.path(), GameVersion::Older).slots, DefaultSlots());
+    SaveScripts(folder.Path(), chosen);
+    EXPECT_EQ(LoadScriptChoices(folder.Path(), GameVersion::Cs16).slots, chosen.slots);
+    EXPECT_EQ(LoadScriptChoices(folder.Path(), GameVersion::Older).slots, DefaultSlots());
 }
 
 }  // namespace

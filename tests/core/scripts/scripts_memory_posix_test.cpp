@@ -45,9 +45,9 @@ ScriptChoices DefaultChoices() {
 void WarmUp() {
     TempFolder warm;
     warm.Write(u"/autoexec.cfg", "rate 25000\r\n");
-    SaveScripts(warm.path(), DefaultChoices());
-    UnhookScriptFile(warm.path());
-    LoadScriptChoices(warm.path(), GameVersion::Cs16);
+    SaveScripts(warm.Path(), DefaultChoices());
+    UnhookScriptFile(warm.Path());
+    LoadScriptChoices(warm.Path(), GameVersion::Cs16);
 }
 
 // Runs work in a child whose memory cannot grow by a block: the reason it fails must be not
@@ -75,8 +75,8 @@ int FailsToRead(const std::u16string& path, const std::function<void()>& work) {
         work();
         return 20;
     } catch (const FileError& error) {
-        if (error.action() != FileAction::Read || error.path() != path ||
-            error.code() != std::errc::not_enough_memory)
+        if (error.Action() != FileAction::Read || error.Path() != path ||
+            error.Code() != std::errc::not_enough_memory)
             return 21;
     }
     return 0;
@@ -103,13 +103,13 @@ TEST(ScriptsOutOfMemoryPosix, TheHookTheUnhookAndTheMergeReportAReadFailureAndWr
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(c.file, large);
-        const std::u16string path = FilePath(folder.path(), c.file);
+        const std::u16string path = FilePath(folder.Path(), c.file);
         const test::ChildEnd end = test::RunInChild([&] {
             return FailsToRead(path, [&] {
                 if (c.save)
-                    SaveScripts(folder.path(), DefaultChoices());
+                    SaveScripts(folder.Path(), DefaultChoices());
                 else
-                    UnhookScriptFile(folder.path());
+                    UnhookScriptFile(folder.Path());
             });
         });
         EXPECT_TRUE(end.exited) << "signal " << end.signal;
@@ -149,11 +149,11 @@ TEST(ScriptsOutOfMemoryPosix, OneHundredMegabyteFilesAreHandledUnderA256Megabyte
             return 5;
         if (!LimitAddressSpace(kLimit))
             return 10;
-        const ScriptChoices loaded = LoadScriptChoices(folder.path(), GameVersion::Cs16);
+        const ScriptChoices loaded = LoadScriptChoices(folder.Path(), GameVersion::Cs16);
         if (loaded.slots != DefaultSlots() || !loaded.fps || loaded.crosshair)
             return 20;
-        SaveScripts(folder.path(), DefaultChoices());
-        UnhookScriptFile(folder.path());
+        SaveScripts(folder.Path(), DefaultChoices());
+        UnhookScriptFile(folder.Path());
         return 0;
     });
     ASSERT_TRUE(end.exited) << "signal " << end.signal;

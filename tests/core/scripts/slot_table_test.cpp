@@ -196,7 +196,7 @@ TEST(LoadSlots, ReadsWellFormedStateLinesAndOtherwiseGivesTheDefaults) {
         TempFolder folder;
         if (c.text != u"missing")
             folder.Write(u"/tavrik.cfg", EncodeGbkStrict(c.text));
-        EXPECT_EQ(LoadSlots(folder.path(), c.version), c.expected);
+        EXPECT_EQ(LoadSlots(folder.Path(), c.version), c.expected);
     }
 }
 
@@ -206,18 +206,18 @@ TEST(LoadSlots, BadLineDropsTheRowsReadBeforeIt) {
     folder.Write(u"/tavrik.cfg",
                  "// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n\r\n"
                  "// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n// 0 16 6 2 11 3\r\n");
-    EXPECT_EQ(LoadSlots(folder.path(), GameVersion::Older), DefaultSlots());
+    EXPECT_EQ(LoadSlots(folder.Path(), GameVersion::Older), DefaultSlots());
 }
 
 TEST(LoadSlots, FolderInPlaceOfTheScriptFileGivesTheDefaults) {
     TempFolder folder;
     std::filesystem::create_directories(folder.Native(u"/tavrik.cfg"));
-    EXPECT_EQ(LoadSlots(folder.path(), GameVersion::Older), DefaultSlots());
+    EXPECT_EQ(LoadSlots(folder.Path(), GameVersion::Older), DefaultSlots());
 }
 
 TEST(LoadSlots, ReadingCreatesNoFile) {
     TempFolder folder;
-    LoadSlots(folder.path(), GameVersion::Cs16);
+    LoadSlots(folder.Path(), GameVersion::Cs16);
     EXPECT_TRUE(folder.Entries().empty());
 }
 

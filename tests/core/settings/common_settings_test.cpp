@@ -119,7 +119,7 @@ TEST(ReadConfig, ReadsEveryLineEndingAndALoneCrAsTheBuildDoes) {
         SCOPED_TRACE(static_cast<int>(c.build));
         TempFolder folder;
         folder.Write(u"/config.cfg", file);
-        CommonSettings s = ReadConfig(folder.path(), {c.build, false}).settings;
+        CommonSettings s = ReadConfig(folder.Path(), {c.build, false}).settings;
         EXPECT_EQ(s.fastSwitch, 1);
         EXPECT_EQ(s.centerId, 1);
         EXPECT_EQ(s.leftHand, 0);
@@ -161,12 +161,12 @@ TEST(ReadConfig, BoxesReadTheNumberAsTheBuildReadsItAndGoBackAsRead) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", c.lines);
-        const ConfigRead read = ReadConfig(folder.path(), {c.build, false});
+        const ConfigRead read = ReadConfig(folder.Path(), {c.build, false});
         EXPECT_EQ(read.settings.fastSwitch, c.fastSwitch);
         EXPECT_EQ(read.settings.centerId, c.centerId);
-        RewriteConfig(folder.path(), read, read.settings);
+        RewriteConfig(folder.Path(), read, read.settings);
         EXPECT_EQ(folder.Read(u"/config.cfg"), c.tail + "setinfo lefthand \"0\"\r\n");
-        const ConfigRead again = ReadConfig(folder.path(), {c.build, false});
+        const ConfigRead again = ReadConfig(folder.Path(), {c.build, false});
         EXPECT_EQ(again.settings.fastSwitch, c.fastSwitch);
         EXPECT_EQ(again.settings.centerId, c.centerId);
     }
@@ -185,7 +185,7 @@ CommonSettings Chosen(int fastSwitch, int centerId, int leftHand, std::u16string
 
 // As the main window does it: the file read at start, the choices applied to it later.
 void ReadAndRewrite(const TempFolder& folder, const CommonSettings& chosen) {
-    RewriteConfig(folder.path(), ReadConfig(folder.path()), chosen);
+    RewriteConfig(folder.Path(), ReadConfig(folder.Path()), chosen);
 }
 
 TEST(RewriteConfig, KeepsOtherLinesAndAppendsTheFiveLines) {
@@ -223,9 +223,9 @@ TEST(RewriteConfig, LargeFileKeepsEveryOtherLineWhereverTheReadsEnd) {
     add("sensitivity \"7\"", "", true);
     TempFolder folder;
     folder.Write(u"/config.cfg", file);
-    ConfigRead read = ReadConfig(folder.path());
+    ConfigRead read = ReadConfig(folder.Path());
     EXPECT_EQ(read.settings.sensitivity, u"7");
-    RewriteConfig(folder.path(), read, Chosen(1, 0, 0, u"7", u"p"));
+    RewriteConfig(folder.Path(), read, Chosen(1, 0, 0, u"7", u"p"));
     const std::string written = folder.Read(u"/config.cfg");
     // Compared in pieces: a failure shows where, not a diff of a megabyte.
     ASSERT_EQ(written.size(),
@@ -260,12 +260,12 @@ TEST(RewriteConfig, ALineOfCommandsLongerThanAReadIsReadAndKeptWhole) {
     // The comment after the bind runs to the LF: fps_max 100 is in it.
     TempFolder folder;
     folder.Write(u"/config.cfg", file);
-    const ConfigRead read = ReadConfig(folder.path());
+    const ConfigRead read = ReadConfig(folder.Path());
     EXPECT_EQ(read.settings.centerId, 1);
     EXPECT_EQ(read.settings.sensitivity, u"2.5");
     EXPECT_EQ(read.viewCvars[ViewCvar::FpsMax], std::nullopt);
     EXPECT_EQ(read.viewCvars[ViewCvar::Rate], "25000");
-    RewriteConfig(folder.path(), read, read.settings);
+    RewriteConfig(folder.Path(), read, read.settings);
     const std::string written = folder.Read(u"/config.cfg");
     const std::string expected = "bind \"w\" \"+forward\"\n" + kept +
                                  "fps_max 100\nrate 25000\nhud_fastswitch \"0\"\n"
@@ -325,8 +325,8 @@ TEST(RewriteConfig, TheToolsLinesTakeTheFilesLineEndWhenAllItsLinesAgree) {
         SCOPED_TRACE(c.file);
         TempFolder folder;
         folder.Write(u"/config.cfg", c.file);
-        const ConfigRead read = ReadConfig(folder.path());
-        RewriteConfig(folder.path(), read, read.settings);
+        const ConfigRead read = ReadConfig(folder.Path());
+        RewriteConfig(folder.Path(), read, read.settings);
         EXPECT_EQ(folder.Read(u"/config.cfg"), c.written);
     }
 }
@@ -353,7 +353,7 @@ TEST(RewriteConfig, ReadOnlyConfigIsRewrittenAndLeftWritable) {
 TEST(RewriteConfig, MissingConfigIsAReadErrorAndCreatesNothing) {
     TempFolder folder;
     test::ExpectFileError(
-        [&] { RewriteConfig(folder.path(), ConfigRead{}, Chosen(0, 0, 0, u"3", u"p")); },
+        [&] { RewriteConfig(folder.Path(), ConfigRead{}, Chosen(0, 0, 0, u"3", u"p")); },
         FileAction::Read, folder.File(u"/config.cfg"));
     EXPECT_TRUE(folder.Entries().empty());
 }
@@ -398,15 +398,15 @@ TEST(LeftHand, TheLastHandLineInAnyFormDecidesAndTheRewriteRenewsEveryForm) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", kGameLines + c.handLines + "sensitivity \"3\"\r\n");
-        ConfigRead read = ReadConfig(folder.path());
+        ConfigRead read = ReadConfig(folder.Path());
         EXPECT_EQ(read.settings.leftHand, c.shown);
-        RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
+        RewriteConfig(folder.Path(), read, Chosen(0, 0, c.chosen, u"3", u""));
         const std::string expected = kGameLines + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" +
                                      c.written +
                                      "sensitivity \"3\"\r\n";  // no name line read, none typed
         EXPECT_EQ(folder.Read(u"/config.cfg"), expected);
         // What the rewrite wrote reads back as the box was.
-        EXPECT_EQ(ReadConfig(folder.path()).settings.leftHand, c.chosen);
+        EXPECT_EQ(ReadConfig(folder.Path()).settings.leftHand, c.chosen);
     }
 }
 
@@ -447,13 +447,13 @@ TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
         if (!c.userconfig.empty())
             folder.Write(u"/userconfig.cfg", c.userconfig);
         const ConfigGame cs16{GameBuild::Steam, true};
-        ConfigRead read = ReadConfig(folder.path(), cs16);
+        ConfigRead read = ReadConfig(folder.Path(), cs16);
         EXPECT_EQ(read.settings.leftHand, c.shown);
-        RewriteConfig(folder.path(), read, Chosen(0, 0, c.chosen, u"3", u""));
+        RewriteConfig(folder.Path(), read, Chosen(0, 0, c.chosen, u"3", u""));
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   kGameLines + c.kept + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" +
                       c.written + "sensitivity \"3\"\r\n");
-        EXPECT_EQ(ReadConfig(folder.path(), cs16).settings.leftHand, c.chosen);
+        EXPECT_EQ(ReadConfig(folder.Path(), cs16).settings.leftHand, c.chosen);
     }
 }
 
@@ -490,9 +490,9 @@ TEST(PlayerName, Utf8NamesShowDecodedAndKeepTheirEncoding) {
         // A UTF-8 bind before the names: carried as it is, and no hint for the name.
         const std::string other = "bind \"k\" \"say \xe4\xbd\xa0\xe5\xa5\xbd\"\r\n";
         folder.Write(u"/config.cfg", other + c.nameLines);
-        ConfigRead read = ReadConfig(folder.path());
+        ConfigRead read = ReadConfig(folder.Path());
         EXPECT_EQ(read.settings.name, c.shown);
-        RewriteConfig(folder.path(), read, Chosen(0, 0, 0, u"", c.chosen));
+        RewriteConfig(folder.Path(), read, Chosen(0, 0, 0, u"", c.chosen));
         EXPECT_EQ(folder.Read(u"/config.cfg"), other +
                                                    "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n"
                                                    "setinfo lefthand \"0\"\r\n" +
@@ -527,7 +527,7 @@ TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", c.nameLine.empty() ? "" : c.nameLine + "\r\n");
-        RewriteConfig(folder.path(), ReadConfig(folder.path()), Chosen(0, 0, 0, u"", c.chosen), {},
+        RewriteConfig(folder.Path(), ReadConfig(folder.Path()), Chosen(0, 0, 0, u"", c.chosen), {},
                       c.encoding);
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n" +
@@ -536,7 +536,7 @@ TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
     // GBK cannot hold every name that UTF-8 can: an old build refuses it before writing.
     TempFolder folder;
     folder.Write(u"/config.cfg", utf8Name + "\r\n");
-    EXPECT_THROW(RewriteConfig(folder.path(), ReadConfig(folder.path()),
+    EXPECT_THROW(RewriteConfig(folder.Path(), ReadConfig(folder.Path()),
                                Chosen(0, 0, 0, u"", u"한국"), {}, TextEncoding::Gbk),
                  UnencodableText);
     EXPECT_EQ(folder.Read(u"/config.cfg"), utf8Name + "\r\n");
@@ -555,13 +555,13 @@ TEST(PlayerName, ChangedNameIsRefusedOnlyForACharacterItsEncodingCannotHold) {
     for (const auto& c : cases) {
         TempFolder folder;
         folder.Write(u"/config.cfg", c.nameLine);
-        ConfigRead read = ReadConfig(folder.path());
+        ConfigRead read = ReadConfig(folder.Path());
         if (c.refused) {
-            EXPECT_THROW(RewriteConfig(folder.path(), read, Chosen(0, 0, 0, u"", c.chosen)),
+            EXPECT_THROW(RewriteConfig(folder.Path(), read, Chosen(0, 0, 0, u"", c.chosen)),
                          UnencodableText);
             EXPECT_EQ(folder.Read(u"/config.cfg"), c.nameLine);
         } else {
-            RewriteConfig(folder.path(), read, Chosen(0, 0, 0, u"", c.chosen));
+            RewriteConfig(folder.Path(), read, Chosen(0, 0, 0, u"", c.chosen));
             EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("name \"A\xf0\x9f\x98\x80\"\r\n"));
         }
     }
@@ -595,9 +595,9 @@ TEST(Sensitivity, ATextLeftAsItWasReadGoesBackAsItsLine) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", kGameLines + c.sensitivityLines + "name \"p\"\r\n");
-        ConfigRead read = ReadConfig(folder.path());
+        ConfigRead read = ReadConfig(folder.Path());
         EXPECT_EQ(read.settings.sensitivity, c.shown);
-        RewriteConfig(folder.path(), read, Chosen(1, 0, 0, c.chosen, u"p"));
+        RewriteConfig(folder.Path(), read, Chosen(1, 0, 0, c.chosen, u"p"));
         const std::string kept =
             c.sensitivityLines.starts_with("rate") ? "rate 25000 // mine\r\n" : "";
         EXPECT_EQ(folder.Read(u"/config.cfg"), kGameLines + kept +
@@ -712,7 +712,7 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
         SCOPED_TRACE(std::to_string(lines) + " lines");
         TempFolder folder;
         folder.Write(u"/config.cfg", file);
-        const ConfigRead read = ReadConfig(folder.path());
+        const ConfigRead read = ReadConfig(folder.Path());
         EXPECT_EQ(read.settings.fastSwitch, expected.settings.fastSwitch);
         EXPECT_EQ(read.settings.centerId, expected.settings.centerId);
         EXPECT_EQ(read.settings.leftHand, expected.settings.leftHand);
@@ -724,7 +724,7 @@ TEST(ReadConfig, ReadsWhatTheLinesGiveOneByOneAndTheRewriteKeepsTheRest) {
 
         // A setting left as it was goes back as the command that set it, closed.
         const CommonSettings chosen = Chosen(1, 0, 1, u"5", u"q");
-        RewriteConfig(folder.path(), read, chosen);
+        RewriteConfig(folder.Path(), read, chosen);
         auto line = [&](Setting setting, bool changed, const std::string& toolForm) {
             const LastCommand& last = expected.last[static_cast<size_t>(setting)];
             if (changed || !last.set)

@@ -35,8 +35,8 @@ const std::string kTop =
 // What an apply that changes nothing makes of a config: the window opens on the file, the player
 // presses OK at once.
 std::string ApplyUntouched(const TempFolder& folder) {
-    const ConfigRead read = ReadConfig(folder.path());
-    RewriteConfig(folder.path(), read, read.settings);
+    const ConfigRead read = ReadConfig(folder.Path());
+    RewriteConfig(folder.Path(), read, read.settings);
     return folder.Read(u"/config.cfg");
 }
 
@@ -105,10 +105,10 @@ TEST(ConfigCommands, NoNameLineIsWrittenWhenTheFileHadNoneAndTheBoxIsEmpty) {
         SCOPED_TRACE(c.lines);
         TempFolder folder;
         folder.Write(u"/config.cfg", kTop + c.lines);
-        const ConfigRead read = ReadConfig(folder.path());
+        const ConfigRead read = ReadConfig(folder.Path());
         CommonSettings chosen = read.settings;
         chosen.name = c.chosenName;
-        RewriteConfig(folder.path(), read, chosen);
+        RewriteConfig(folder.Path(), read, chosen);
         const std::string lines =
             "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"" +
             (c.tail.empty() ? "" : "\r\n" + c.tail);
@@ -144,15 +144,15 @@ TEST(ConfigCommands, ANameTheConsoleCannotHoldIsRefusedBeforeAnythingIsWritten) 
         const std::string file = kTop + c.nameLine;
         folder.Write(u"/config.cfg", file);
         folder.Write(u"/userconfig.cfg", "name \"mine\"\r\n");
-        const ConfigRead read = ReadConfig(folder.path());
+        const ConfigRead read = ReadConfig(folder.Path());
         CommonSettings chosen = read.settings;
         chosen.name = c.chosen;
         if (c.refused) {
-            EXPECT_THROW(RewriteConfig(folder.path(), read, chosen), UnencodableText);
+            EXPECT_THROW(RewriteConfig(folder.Path(), read, chosen), UnencodableText);
             EXPECT_EQ(folder.Read(u"/config.cfg"), file);
             continue;
         }
-        RewriteConfig(folder.path(), read, chosen);
+        RewriteConfig(folder.Path(), read, chosen);
         EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with(c.written + "\r\n"))
             << folder.Read(u"/config.cfg");
     }
@@ -210,20 +210,20 @@ TEST(ConfigCommands, ExecutedFilesShowTheirValueAndAreRewrittenInPlace) {
         if (!c.userconfig.empty())
             folder.Write(u"/userconfig.cfg", c.userconfig);
         folder.Write(u"/other.cfg", "hud_fastswitch 1\r\n");
-        const ConfigRead read = ReadConfig(folder.path());
+        const ConfigRead read = ReadConfig(folder.Path());
         EXPECT_EQ(read.settings.fastSwitch, c.shown.fastSwitch);
         EXPECT_EQ(read.settings.centerId, c.shown.centerId);
         EXPECT_EQ(read.settings.leftHand, c.shown.leftHand);
         EXPECT_EQ(read.settings.sensitivity, c.shown.sensitivity);
         EXPECT_EQ(read.settings.name, c.shown.name);
-        RewriteConfig(folder.path(), read, c.chosen);
+        RewriteConfig(folder.Path(), read, c.chosen);
         if (c.userconfig.empty())
             EXPECT_FALSE(folder.Exists(u"/userconfig.cfg"));
         else
             EXPECT_EQ(folder.Read(u"/userconfig.cfg"), c.userconfigAfter);
         EXPECT_EQ(folder.Read(u"/other.cfg"), "hud_fastswitch 1\r\n");
         // What the game ends with after both files is what was chosen.
-        const CommonSettings after = ReadConfig(folder.path()).settings;
+        const CommonSettings after = ReadConfig(folder.Path()).settings;
         EXPECT_EQ(after.fastSwitch, c.chosen.fastSwitch);
         EXPECT_EQ(after.centerId, c.chosen.centerId);
         EXPECT_EQ(after.leftHand, c.chosen.leftHand);
@@ -235,8 +235,8 @@ TEST(ConfigCommands, ExecutedFilesShowTheirValueAndAreRewrittenInPlace) {
 TEST(ConfigCommands, ConfigCfgItselfIsNotFollowedAgain) {
     TempFolder folder;
     folder.Write(u"/config.cfg", kTop + "hud_fastswitch 1\r\nexec config.cfg\r\n");
-    EXPECT_EQ(ReadConfig(folder.path()).settings.fastSwitch, 1);
-    RewriteConfig(folder.path(), ReadConfig(folder.path()), Chosen(0, 0, 0, u"", u""));
+    EXPECT_EQ(ReadConfig(folder.Path()).settings.fastSwitch, 1);
+    RewriteConfig(folder.Path(), ReadConfig(folder.Path()), Chosen(0, 0, 0, u"", u""));
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               kTop +
                   "exec config.cfg\r\nhud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo "
@@ -247,8 +247,8 @@ TEST(ConfigCommands, AFolderNamedLikeTheExecutedFileIsNoFileAndIsLeftAlone) {
     TempFolder folder;
     folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\r\n");
     std::filesystem::create_directory(folder.Native(u"/userconfig.cfg"));
-    const ConfigRead read = ReadConfig(folder.path());
-    RewriteConfig(folder.path(), read, Chosen(1, 0, 0, u"", u""));
+    const ConfigRead read = ReadConfig(folder.Path());
+    RewriteConfig(folder.Path(), read, Chosen(1, 0, 0, u"", u""));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Native(u"/userconfig.cfg")));
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               kTop +

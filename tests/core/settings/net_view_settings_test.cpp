@@ -72,7 +72,7 @@ TEST(NetViewSettings, TheReaderTakesWhatTheConsoleEndsWith) {
         folder.Write(u"/config.cfg", kTop + c.config);
         if (!c.userconfig.empty())
             folder.Write(u"/userconfig.cfg", c.userconfig);
-        EXPECT_EQ(Value(ReadConfig(folder.path()).viewCvars, c.cvar), c.value);
+        EXPECT_EQ(Value(ReadConfig(folder.Path()).viewCvars, c.cvar), c.value);
     }
 }
 
@@ -204,18 +204,18 @@ TEST(NetViewSettings, EachChoiceOwnsTheLinesOfItsCvars) {
                      << static_cast<int>(c.list) << " " << c.preset << " " << c.rateCapped);
         TempFolder folder;
         folder.Write(u"/config.cfg", kTop + kGameLines);
-        const ConfigRead read = ReadConfig(folder.path());
+        const ConfigRead read = ReadConfig(folder.Path());
         ViewCvarValues changes;
         AddChoice(ChoicesOf(c.list, c.rateCapped), c.preset, read.viewCvars, changes);
-        RewriteConfig(folder.path(), read, read.settings, changes);
+        RewriteConfig(folder.Path(), read, read.settings, changes);
         const std::string tail = c.tail.empty() ? "" : c.tail + "\r\n";
         const std::string written = kTop + c.kept + tail + kOwned + "\r\n";
         EXPECT_EQ(folder.Read(u"/config.cfg"), written);
         // The game then ends with the choice, and the window opens on it; an apply that leaves
         // the lists alone keeps the file as it is.
-        const ConfigRead again = ReadConfig(folder.path());
+        const ConfigRead again = ReadConfig(folder.Path());
         EXPECT_EQ(MatchingPreset(ChoicesOf(c.list, c.rateCapped), again.viewCvars), c.preset);
-        RewriteConfig(folder.path(), again, again.settings);
+        RewriteConfig(folder.Path(), again, again.settings);
         EXPECT_EQ(folder.Read(u"/config.cfg"), written);
     }
 }
@@ -248,18 +248,18 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
         TempFolder folder;
         folder.Write(u"/config.cfg", kTop + lines);
         folder.Write(u"/userconfig.cfg", userconfig);
-        const ConfigRead read = ReadConfig(folder.path(), {c.build, false});
+        const ConfigRead read = ReadConfig(folder.Path(), {c.build, false});
         EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "101");
         ViewCvarValues changes;
         AddChoice(ChoicesOf(ViewList::FrameCap, false), 1, read.viewCvars, changes);
-        RewriteConfig(folder.path(), read, read.settings, changes);
+        RewriteConfig(folder.Path(), read, read.settings, changes);
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   kTop + c.kept + "fps_max \"100\"\r\n" + kOwned + "\r\n");
         // The player keeps it in userconfig.cfg: there its last command says what was chosen,
         // in place, every other byte kept.
         EXPECT_EQ(folder.Read(u"/userconfig.cfg"),
                   "// mine\nfps_max  60 ;  rate 30000\nfps_max \"100\"\n");
-        EXPECT_EQ(Value(ReadConfig(folder.path(), {c.build, false}).viewCvars, ViewCvar::FpsMax),
+        EXPECT_EQ(Value(ReadConfig(folder.Path(), {c.build, false}).viewCvars, ViewCvar::FpsMax),
                   "100");
     }
 }
@@ -271,18 +271,18 @@ TEST(NetViewSettings, ACvarOnlyAutoexecCfgSetsShowsAndIsChangedThere) {
     folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\n");
     folder.Write(u"/autoexec.cfg", "exec tavrik.cfg\nfps_max 100\n");
     folder.Write(u"/tavrik.cfg", "fps_max 30\n");  // the tool's own: not read
-    const ConfigRead read = ReadConfig(folder.path());
+    const ConfigRead read = ReadConfig(folder.Path());
     EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "100");
     EXPECT_EQ(MatchingPreset(ChoicesOf(ViewList::FrameCap, false), read.viewCvars), 1u);
     // Left alone, nothing of it changes.
-    RewriteConfig(folder.path(), read, read.settings);
+    RewriteConfig(folder.Path(), read, read.settings);
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\nfps_max 100\n");
     ViewCvarValues changes;
     AddChoice(ChoicesOf(ViewList::FrameCap, false), 0, read.viewCvars, changes);
-    RewriteConfig(folder.path(), read, read.settings, changes);
+    RewriteConfig(folder.Path(), read, read.settings, changes);
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\nfps_max \"60\"\n");
     EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("fps_max \"60\"\r\n" + kOwned + "\r\n"));
-    EXPECT_EQ(Value(ReadConfig(folder.path()).viewCvars, ViewCvar::FpsMax), "60");
+    EXPECT_EQ(Value(ReadConfig(folder.Path()).viewCvars, ViewCvar::FpsMax), "60");
 }
 
 TEST(NetViewSettings, ListsLeftAloneWriteWhatTheApplyWroteWithoutThem) {
@@ -291,13 +291,13 @@ TEST(NetViewSettings, ListsLeftAloneWriteWhatTheApplyWroteWithoutThem) {
     folder.Write(u"/config.cfg",
                  kTop + kGameLines + "rate 30000;hud_fastswitch 1\r\nexec userconfig.cfg\r\n");
     folder.Write(u"/userconfig.cfg", userconfig);
-    const ConfigRead read = ReadConfig(folder.path());
+    const ConfigRead read = ReadConfig(folder.Path());
     ViewCvarValues changes;
     for (ViewList list :
          {ViewList::Network, ViewList::FrameCap, ViewList::CrosshairColor, ViewList::CrosshairSize})
         AddChoice(ChoicesOf(list, false), std::nullopt, read.viewCvars, changes);
     EXPECT_TRUE(changes.Empty());
-    RewriteConfig(folder.path(), read, read.settings, changes);
+    RewriteConfig(folder.Path(), read, read.settings, changes);
     EXPECT_EQ(folder.Read(u"/config.cfg"),
               kTop + kGameLines + "rate 30000\r\nexec userconfig.cfg\r\n" +
                   "hud_fastswitch 1\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n");

@@ -83,11 +83,11 @@ TEST(SameFile, ConfigCfgReachedByASecondNameIsWrittenOnceWithEveryChoice) {
             ADD_FAILURE() << "the second name cannot be made here: " << error.message();
             continue;
         }
-        const ConfigRead read = ReadConfig(folder.path());
+        const ConfigRead read = ReadConfig(folder.Path());
         EXPECT_EQ(read.settings.name, u"Old");
 
         platform::testing::TakeReplacedFiles();
-        RewriteConfig(folder.path(), read, Choices());
+        RewriteConfig(folder.Path(), read, Choices());
         EXPECT_EQ(platform::testing::TakeReplacedFiles(),
                   std::vector<std::u16string>{folder.File(u"/config.cfg")});
 
@@ -97,9 +97,9 @@ TEST(SameFile, ConfigCfgReachedByASecondNameIsWrittenOnceWithEveryChoice) {
                 fs::equivalent(folder.Native(u"/config.cfg"), folder.Native(u"/userconfig.cfg")))
                 << "the hard link leads to the new file";
         }
-        ExpectChoices(ReadConfig(folder.path()).settings);
+        ExpectChoices(ReadConfig(folder.Path()).settings);
         // A second apply of the same choices is a fixed point.
-        RewriteConfig(folder.path(), ReadConfig(folder.path()), Choices());
+        RewriteConfig(folder.Path(), ReadConfig(folder.Path()), Choices());
         EXPECT_EQ(folder.Read(u"/config.cfg"), Rewritten(c.execLine));
         EXPECT_EQ(folder.Entries(),
                   (c.execLine == "exec ./config.cfg\r\n"
@@ -117,13 +117,13 @@ TEST(SameFile, TwoNamesOfAFileConfigRunsGiveOneWriteOfIt) {
     fs::create_hard_link(folder.Native(u"/userconfig.cfg"), folder.Native(u"/other.cfg"));
 
     platform::testing::TakeReplacedFiles();
-    RewriteConfig(folder.path(), ReadConfig(folder.path()), Choices());
+    RewriteConfig(folder.Path(), ReadConfig(folder.Path()), Choices());
     EXPECT_EQ(platform::testing::TakeReplacedFiles(),
               (std::vector<std::u16string>{folder.File(u"/config.cfg"),
                                            folder.File(u"/userconfig.cfg")}));
     EXPECT_EQ(folder.Read(u"/userconfig.cfg"), "hud_centerid \"1\"\r\nbind \"e\" \"+use\"\r\n");
     EXPECT_TRUE(fs::equivalent(folder.Native(u"/userconfig.cfg"), folder.Native(u"/other.cfg")));
-    ExpectChoices(ReadConfig(folder.path()).settings);
+    ExpectChoices(ReadConfig(folder.Path()).settings);
 }
 
 #ifdef _WIN32
@@ -135,12 +135,12 @@ TEST(SameFile, AnotherCaseOfTheNameIsTheSameFileOnWindows) {
     folder.Write(u"/userconfig.cfg", "hud_centerid 0\r\n");
 
     platform::testing::TakeReplacedFiles();
-    RewriteConfig(folder.path(), ReadConfig(folder.path()), Choices());
+    RewriteConfig(folder.Path(), ReadConfig(folder.Path()), Choices());
     EXPECT_EQ(platform::testing::TakeReplacedFiles(),
               (std::vector<std::u16string>{folder.File(u"/config.cfg"),
                                            folder.File(u"/userconfig.cfg")}));
     EXPECT_EQ(folder.Read(u"/userconfig.cfg"), "hud_centerid \"1\"\r\n");
-    ExpectChoices(ReadConfig(folder.path()).settings);
+    ExpectChoices(ReadConfig(folder.Path()).settings);
 }
 #endif
 

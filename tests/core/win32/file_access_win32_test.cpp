@@ -49,7 +49,7 @@ TEST(FileExistsWin32, IsWhatAReaderMayOpenAtThisMoment) {
     // Holders that allow reading do not hide the file, even one that is writing it.
     HeldFile writer(folder.File(u"/writer.cfg"), GENERIC_WRITE, FILE_SHARE_READ);
     HeldFile reader(folder.File(u"/reader.cfg"), GENERIC_READ, FILE_SHARE_READ);
-    ASSERT_TRUE(exclusive.held() && noRead.held() && writer.held() && reader.held());
+    ASSERT_TRUE(exclusive.Held() && noRead.Held() && writer.Held() && reader.Held());
 
     const struct {
         std::u16string_view relative;
@@ -77,7 +77,7 @@ TEST(FileExistsWin32, IsWhatAReaderMayOpenAtThisMoment) {
         {std::u16string_view(u"/config.cfg\0", 12), false},  // not cut short at the NUL
     };
     for (const auto& c : cases) {
-        std::u16string path = FilePath(folder.path(), c.relative);
+        std::u16string path = FilePath(folder.Path(), c.relative);
         EXPECT_EQ(FileExists(path), c.exists) << test::Utf8(c.relative);
     }
 
@@ -93,7 +93,7 @@ TEST(FileExistsWin32, ProbeLeavesTheFileFreeForOthers) {
     folder.Write(u"/config.cfg", "x");
     ASSERT_TRUE(FileExists(folder.File(u"/config.cfg")));
     HeldFile exclusive(folder.File(u"/config.cfg"), GENERIC_READ | GENERIC_WRITE, 0);
-    EXPECT_TRUE(exclusive.held()) << "the probe kept a handle open";
+    EXPECT_TRUE(exclusive.Held()) << "the probe kept a handle open";
 }
 
 TEST(ResetAttributesWin32, ClearsReadOnlyHiddenSystemAndArchive) {
@@ -151,7 +151,7 @@ TEST(ReplaceFileAtomicallyWin32, TargetHeldWithoutDeleteSharingFailsAndKeepsItsB
         folder.Write(u"/gign.mdl", "old model");
         const std::u16string path = folder.File(u"/gign.mdl");
         HeldFile game(path, GENERIC_READ, share);
-        ASSERT_TRUE(game.held());
+        ASSERT_TRUE(game.Held());
 
         std::error_code error = platform::ReplaceFileAtomically(path, "new model");
         EXPECT_TRUE(error) << "share " << share;
@@ -267,7 +267,7 @@ TEST(ReplaceFileAtomicallyWin32, DanglingLinkIsRefusedAndNothingIsCreated) {
 
 TEST(GameFilesWin32, MixedSeparatorsReachFilesInFoldersWithChineseNames) {
     TempFolder folder(u"游戏\\半条命\\反恐精英");
-    const std::u16string& gameFolder = folder.path();
+    const std::u16string& gameFolder = folder.Path();
     ASSERT_NE(gameFolder.find(u'\\'), std::u16string::npos);
     ASSERT_EQ(gameFolder.find(u'/'), std::u16string::npos);
 
@@ -289,7 +289,7 @@ TEST(GameFilesWin32, MixedSeparatorsReachFilesInFoldersWithChineseNames) {
 
 TEST(MakeFoldersWin32, CreatesEveryMissingLevelWhicheverSeparatorIsUsed) {
     TempFolder folder;
-    const std::u16string deep = folder.path() + u"\\models/player\\玩家/";
+    const std::u16string deep = folder.Path() + u"\\models/player\\玩家/";
     EXPECT_FALSE(platform::MakeFolders(deep));
     EXPECT_FALSE(platform::MakeFolders(deep));  // already there
     folder.Write(u"/models/player/玩家/玩家.mdl", "m");

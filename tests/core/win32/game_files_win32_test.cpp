@@ -38,14 +38,14 @@ TEST(RewriteConfigWin32, ReadOnlyHiddenOrSystemConfigIsRewrittenAndLeftNormal) {
         TempFolder folder;
         folder.Write(kConfigFile,
                      "bind \"w\" \"+forward\"\r\nname \"old\"\r\nsensitivity \"9\"\r\n");
-        const std::u16string config = FilePath(folder.path(), kConfigFile);
+        const std::u16string config = FilePath(folder.Path(), kConfigFile);
         ASSERT_TRUE(SetAttributes(config, attributes));
 
         CommonSettings chosen;
         chosen.fastSwitch = 1;
         chosen.sensitivity = u"3.5";
         chosen.name = u"战士";
-        RewriteConfig(folder.path(), ReadConfig(folder.path()), chosen);
+        RewriteConfig(folder.Path(), ReadConfig(folder.Path()), chosen);
 
         EXPECT_EQ(folder.Read(kConfigFile),
                   "bind \"w\" \"+forward\"\r\n"
@@ -61,10 +61,10 @@ TEST(SaveScriptsWin32, ReadOnlyScriptFileFailsCleanlyWithItsOldBytes) {
          {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN}}) {
         TempFolder folder;
         folder.Write(kScriptFile, "// 1 1 0 0 0 0\r\nold script\r\n");
-        const std::u16string script = FilePath(folder.path(), kScriptFile);
+        const std::u16string script = FilePath(folder.Path(), kScriptFile);
         ASSERT_TRUE(SetAttributes(script, attributes));
 
-        test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
+        test::ExpectFileError([&] { SaveScripts(folder.Path(), ScriptChoices{}); },
                               FileAction::Write, script, Win32Code(ERROR_ACCESS_DENIED));
         EXPECT_EQ(folder.Read(kScriptFile), "// 1 1 0 0 0 0\r\nold script\r\n");
         EXPECT_EQ(AttributesOf(script) & kReadOnlyHiddenSystem, attributes);
@@ -78,7 +78,7 @@ TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
         SCOPED_TRACE(attributes);
         TempFolder folder;
         folder.Write(kAutoexecFile, "exec mine.cfg\r\n");
-        const std::u16string autoexec = FilePath(folder.path(), kAutoexecFile);
+        const std::u16string autoexec = FilePath(folder.Path(), kAutoexecFile);
         ASSERT_TRUE(SetAttributes(autoexec, attributes));
 
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -90,7 +90,7 @@ TEST(AutoexecWin32, ReadOnlyAutoexecGoesOnlyAfterItsResetAndASaveBringsItBack) {
         RemoveFile(autoexec, Attributes::ResetToNormal);
         EXPECT_FALSE(FileExists(autoexec));
 
-        SaveScripts(folder.path(), ScriptChoices{});
+        SaveScripts(folder.Path(), ScriptChoices{});
         EXPECT_EQ(folder.Read(kAutoexecFile), "exec tavrik.cfg\r\n");
         EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
     }
@@ -100,16 +100,16 @@ TEST(AutoexecWin32, SwitchingTheScriptsOffRewritesOrDeletesAFileWithAnyAttribute
     for (DWORD attributes : kAttributeCases) {
         SCOPED_TRACE(attributes);
         TempFolder folder;
-        const std::u16string autoexec = FilePath(folder.path(), kAutoexecFile);
+        const std::u16string autoexec = FilePath(folder.Path(), kAutoexecFile);
         folder.Write(kAutoexecFile, "rate 25000\r\nexec tavrik.cfg\r\n");
         ASSERT_TRUE(SetAttributes(autoexec, attributes));
-        UnhookScriptFile(folder.path());
+        UnhookScriptFile(folder.Path());
         EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
         EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
 
         folder.Write(kAutoexecFile, "exec tavrik.cfg\r\n");
         ASSERT_TRUE(SetAttributes(autoexec, attributes));
-        UnhookScriptFile(folder.path());
+        UnhookScriptFile(folder.Path());
         EXPECT_FALSE(FileExistsReadableOrNot(autoexec));
     }
 }
@@ -119,13 +119,13 @@ TEST(AutoexecWin32, FilesTheGameHoldsWithoutReadSharingStopTheSaveBeforeAnyWrite
         TempFolder folder;
         folder.Write(kAutoexecFile, "rate 25000\r\n");
         folder.Write(kActionListFile, "\"+voicerecord\"\t\"Use voice communication\"\r\n");
-        const std::u16string path = FilePath(folder.path(), held);
+        const std::u16string path = FilePath(folder.Path(), held);
         HeldFile holder(path, GENERIC_READ, 0);
-        ASSERT_TRUE(holder.held());
-        test::ExpectFileError([&] { SaveScripts(folder.path(), ScriptChoices{}); },
+        ASSERT_TRUE(holder.Held());
+        test::ExpectFileError([&] { SaveScripts(folder.Path(), ScriptChoices{}); },
                               FileAction::Read, path);
         holder.Release();
-        EXPECT_FALSE(FileExistsReadableOrNot(FilePath(folder.path(), kScriptFile)));
+        EXPECT_FALSE(FileExistsReadableOrNot(FilePath(folder.Path(), kScriptFile)));
         EXPECT_EQ(folder.Read(kAutoexecFile), "rate 25000\r\n");
     }
 }
@@ -136,12 +136,12 @@ TEST(AutoexecWin32, ReadOnlyAutoexecLeftInPlaceGetsTheExecLineFromASave) {
         TempFolder folder;
         folder.Write(kAutoexecFile, "exec mine.cfg\r\n");
         folder.Write(kActionListFile, "\"blank\" \"old\"\r\n");
-        const std::u16string autoexec = FilePath(folder.path(), kAutoexecFile);
-        const std::u16string actionList = FilePath(folder.path(), kActionListFile);
+        const std::u16string autoexec = FilePath(folder.Path(), kAutoexecFile);
+        const std::u16string actionList = FilePath(folder.Path(), kActionListFile);
         ASSERT_TRUE(SetAttributes(autoexec, attributes));
         ASSERT_TRUE(SetAttributes(actionList, attributes));
 
-        SaveScripts(folder.path(), ScriptChoices{});
+        SaveScripts(folder.Path(), ScriptChoices{});
         EXPECT_EQ(folder.Read(kAutoexecFile), "exec mine.cfg\r\nexec tavrik.cfg\r\n");
         EXPECT_EQ(AttributesOf(autoexec) & kReadOnlyHiddenSystem, 0u);
         EXPECT_NE(folder.Read(kActionListFile), "\"blank\" \"old\"\r\n");
@@ -165,15 +165,15 @@ protected:
     }
 
     static std::string Ascii(std::u16string_view name) { return {name.begin(), name.end()}; }
-    std::u16string Model(std::u16string_view name) const { return ModelFile(folder_.path(), name); }
+    std::u16string Model(std::u16string_view name) const { return ModelFile(folder_.Path(), name); }
     std::u16string Backup(std::u16string_view name) const {
-        return BackupFile(folder_.path(), name);
+        return BackupFile(folder_.Path(), name);
     }
     std::string Read(const std::u16string& path) const {
-        return folder_.Read(path.substr(folder_.path().size()));
+        return folder_.Read(path.substr(folder_.Path().size()));
     }
     void WriteModel(std::u16string_view name, const std::string& bytes) const {
-        folder_.Write(Model(name).substr(folder_.path().size()), bytes);
+        folder_.Write(Model(name).substr(folder_.Path().size()), bytes);
     }
     // Every model folder holds its model and its backup and nothing else.
     void ExpectNoStrayFiles() const {
@@ -190,13 +190,13 @@ protected:
 TEST_F(ChangeSkinWin32, ModelTheGameIsReadingIsReportedAndKeptTheOthersAreSwapped) {
     // The game reads its models with read sharing only: a copy may read them, not replace them.
     HeldFile game(Model(u"leet"), GENERIC_READ, FILE_SHARE_READ);
-    ASSERT_TRUE(game.held());
+    ASSERT_TRUE(game.Held());
 
-    std::vector<FileError> failures = ChangeSkin(folder_.path(), 0);  // terrorists as arctic
+    std::vector<FileError> failures = ChangeSkin(folder_.Path(), 0);  // terrorists as arctic
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].source(), Backup(u"arctic"));
-    EXPECT_EQ(failures[0].path(), Model(u"leet"));
-    EXPECT_TRUE(IsLockError(failures[0].code())) << failures[0].code();
+    EXPECT_EQ(failures[0].Source(), Backup(u"arctic"));
+    EXPECT_EQ(failures[0].Path(), Model(u"leet"));
+    EXPECT_TRUE(IsLockError(failures[0].Code())) << failures[0].Code();
     game.Release();
 
     EXPECT_EQ(Read(Model(u"leet")), "model leet");
@@ -213,13 +213,13 @@ TEST_F(ChangeSkinWin32, ModelTheGameIsReadingIsReportedAndKeptTheOthersAreSwappe
 
 TEST_F(ChangeSkinWin32, ModelHeldExclusivelyGetsNoBackupAndIsNeverOverwritten) {
     HeldFile editor(Model(u"gsg9"), GENERIC_READ | GENERIC_WRITE, 0);
-    ASSERT_TRUE(editor.held());
+    ASSERT_TRUE(editor.Held());
 
-    std::vector<FileError> failures = ChangeSkin(folder_.path(), 6);  // counter-terrorists as sas
+    std::vector<FileError> failures = ChangeSkin(folder_.Path(), 6);  // counter-terrorists as sas
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].source(), Model(u"gsg9"));
-    EXPECT_EQ(failures[0].path(), Backup(u"gsg9"));
-    EXPECT_EQ(failures[0].code(), Win32Code(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(failures[0].Source(), Model(u"gsg9"));
+    EXPECT_EQ(failures[0].Path(), Backup(u"gsg9"));
+    EXPECT_EQ(failures[0].Code(), Win32Code(ERROR_SHARING_VIOLATION));
     editor.Release();
 
     EXPECT_EQ(Read(Model(u"gsg9")), "model gsg9");
@@ -228,26 +228,26 @@ TEST_F(ChangeSkinWin32, ModelHeldExclusivelyGetsNoBackupAndIsNeverOverwritten) {
         EXPECT_EQ(Read(Model(name)), "model sas") << Ascii(name);
 
     // Once free, the next apply backs it up as it still is and swaps it too.
-    EXPECT_TRUE(ChangeSkin(folder_.path(), 6).empty());
+    EXPECT_TRUE(ChangeSkin(folder_.Path(), 6).empty());
     EXPECT_EQ(Read(Backup(u"gsg9")), "model gsg9");
     EXPECT_EQ(Read(Model(u"gsg9")), "model sas");
     ExpectNoStrayFiles();
 }
 
 TEST_F(ChangeSkinWin32, RestoreWithABackupLockedRestoresTheRestAndLosesNothing) {
-    ASSERT_TRUE(ChangeSkin(folder_.path(), 1).empty());  // terrorists as guerilla
+    ASSERT_TRUE(ChangeSkin(folder_.Path(), 1).empty());  // terrorists as guerilla
     ASSERT_EQ(Read(Model(u"arctic")), "model guerilla");
 
     {
         HeldFile locked(Backup(u"arctic"), GENERIC_READ, 0);
-        ASSERT_TRUE(locked.held());
+        ASSERT_TRUE(locked.Held());
         // The probe cannot open the held backup, but it is there: it is never made anew from
         // the swapped model. The restore cannot read it, so the model keeps what it holds.
-        std::vector<FileError> failures = ChangeSkin(folder_.path(), kRestoreModels);
+        std::vector<FileError> failures = ChangeSkin(folder_.Path(), kRestoreModels);
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(failures[0].source(), Backup(u"arctic"));
-        EXPECT_EQ(failures[0].path(), Model(u"arctic"));
-        EXPECT_TRUE(IsLockError(failures[0].code())) << failures[0].code();
+        EXPECT_EQ(failures[0].Source(), Backup(u"arctic"));
+        EXPECT_EQ(failures[0].Path(), Model(u"arctic"));
+        EXPECT_TRUE(IsLockError(failures[0].Code())) << failures[0].Code();
     }
     EXPECT_EQ(Read(Model(u"arctic")), "model guerilla");
     for (std::u16string_view name : PlayerModels) {
@@ -257,7 +257,7 @@ TEST_F(ChangeSkinWin32, RestoreWithABackupLockedRestoresTheRestAndLosesNothing) 
         }
     }
 
-    EXPECT_TRUE(ChangeSkin(folder_.path(), kRestoreModels).empty());
+    EXPECT_TRUE(ChangeSkin(folder_.Path(), kRestoreModels).empty());
     EXPECT_EQ(Read(Model(u"arctic")), "model arctic");
     ExpectNoStrayFiles();
 }

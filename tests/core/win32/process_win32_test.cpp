@@ -48,7 +48,7 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAMinimizedWindowAndIts
     for (const auto& c : cases) {
         SCOPED_TRACE(test::Utf8(c.gameFolder));
         TempFolder folder(c.gameFolder);
-        const std::u16string root = *GameRoot(folder.path());
+        const std::u16string root = *GameRoot(folder.Path());
         const std::u16string executable = FilePath(root, kHlExe);  // "...\Half Life/hl.exe"
         ASSERT_EQ(executable.find(u' ') != std::u16string::npos, c.spaceInPath);
         test::InstallFakeGame(fs::path(root), "hl.exe");
@@ -74,7 +74,7 @@ TEST(StartDetachedWin32, GameGetsTheQuotedPathTheArgumentsAMinimizedWindowAndIts
 // that is no program gives an error whose text, told with the file, holds no insert.
 TEST(StartDetachedWin32, AFileThatIsNoProgramIsReportedInWordsThatNameIt) {
     TempFolder folder(u"Half Life\\cstrike");
-    const std::u16string root = *GameRoot(folder.path());
+    const std::u16string root = *GameRoot(folder.Path());
     const std::u16string executable = FilePath(root, kHlExe);
     for (std::string_view content : {std::string_view(), std::string_view("not a program\r\n")}) {
         SCOPED_TRACE(content.empty() ? "empty" : "text");
@@ -91,7 +91,7 @@ TEST(StartDetachedWin32, AFileThatIsNoProgramIsReportedInWordsThatNameIt) {
 
 TEST(StartDetachedWin32, AWorkingFolderThatIsGoneIsReported) {
     TempFolder folder(u"Half Life\\cstrike");
-    const std::u16string root = *GameRoot(folder.path());
+    const std::u16string root = *GameRoot(folder.Path());
     test::InstallFakeGame(fs::path(root), "hl.exe");
     EXPECT_EQ(platform::StartDetached(FilePath(root, kHlExe), kGameArguments, root + u"-gone"),
               Win32Code(ERROR_DIRECTORY));
@@ -100,7 +100,7 @@ TEST(StartDetachedWin32, AWorkingFolderThatIsGoneIsReported) {
 
 TEST(StartDetachedWin32, MissingExecutableIsReportedAndStartsNothing) {
     TempFolder folder(u"Half Life\\cstrike");
-    const std::u16string root = *GameRoot(folder.path());
+    const std::u16string root = *GameRoot(folder.Path());
     test::InstallFakeGame(fs::path(root), "cstrike.exe");
     EXPECT_EQ(platform::StartDetached(FilePath(root, kHlExe), kGameArguments, root),
               Win32Code(ERROR_FILE_NOT_FOUND));
@@ -131,9 +131,9 @@ std::u16string ProgramFolderSeenFrom(const fs::path& exe, const std::string& log
 
 TEST(ProgramFolderWin32, IsTheFolderOfTheProgramFileEvenWithChineseNames) {
     TempFolder folder(u"半条命\\cstrike");
-    fs::path exe = fs::path(folder.path()) / "tavrik.exe";
+    fs::path exe = fs::path(folder.Path()) / "tavrik.exe";
     fs::copy_file(TAVRIK_PROGRAM_FOLDER_PROBE, exe);
-    EXPECT_EQ(ProgramFolderSeenFrom(exe, "folder.txt"), folder.path());
+    EXPECT_EQ(ProgramFolderSeenFrom(exe, "folder.txt"), folder.Path());
 
     // The test program itself: its own file is in the folder, which has no trailing "\".
     std::u16string own = platform::ProgramFolder();
@@ -144,7 +144,7 @@ TEST(ProgramFolderWin32, IsTheFolderOfTheProgramFileEvenWithChineseNames) {
 
 TEST(ProgramFolderWin32, DriveRootKeepsItsSeparator) {
     TempFolder folder;
-    const std::u16string drive = folder.path().substr(0, 3);  // "C:\" of the temporary folder
+    const std::u16string drive = folder.Path().substr(0, 3);  // "C:\" of the temporary folder
     ASSERT_TRUE(drive.size() == 3 && drive[1] == u':' && drive[2] == u'\\');
     const std::string name = "tavrik-probe-" + std::to_string(::GetCurrentProcessId());
     const fs::path exe = fs::path(drive) / (name + ".exe");

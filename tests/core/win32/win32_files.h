@@ -42,9 +42,9 @@ public:
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
     void Release() {
-        if (held())
+        if (Held())
             ::CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
     }
