@@ -174,7 +174,7 @@ const Operation kOperations[] = {
      [](const std::u16string& game) { SaveScripts(game, DefaultChoices()); }, false, true},
     {"LoadScriptChoices, tavrik.cfg of one line", "raw read", kScriptFile, MakeOneLineScript,
      [](const std::u16string& game) {
-         benchmark::DoNotOptimize(LoadScriptChoices(game, GameVersion::Cs16));
+         benchmark::DoNotOptimize(LoadScriptChoices(game, {GameVersion::Cs16}));
      },
      false, false},
 };

@@ -55,11 +55,11 @@ bool TakenOut(std::string_view line, const ViewCvarValues& changes) {
     return false;
 }
 
-// The item of each list picked by the two bytes (nothing for the first item), and whether the
-// rate is capped.
+// The item of each list picked by the two bytes (nothing for the first item), and the game: an
+// old non-Steam build, whose rate is capped, or Steam's.
 struct Picks {
     std::optional<size_t> items[4];
-    bool rateCapped = false;
+    tavrik::GameIdentity game;
 };
 
 Picks Pick(std::uint8_t first, std::uint8_t second) {
@@ -72,15 +72,14 @@ Picks Pick(std::uint8_t first, std::uint8_t second) {
         if (item > 0)
             picks.items[i] = item - 1;
     }
-    picks.rateCapped = (bits & 1) != 0;
+    picks.game.build = (bits & 1) != 0 ? tavrik::GameBuild::OldNonSteam : tavrik::GameBuild::Steam;
     return picks;
 }
 
 ViewCvarValues Changes(const Picks& picks, const ViewCvarValues& now) {
     ViewCvarValues changes;
     for (size_t i = 0; i < 4; ++i)
-        tavrik::AddChoice(tavrik::ChoicesOf(kLists[i], picks.rateCapped), picks.items[i], now,
-                          changes);
+        tavrik::AddChoice(tavrik::ChoicesOf(kLists[i], picks.game), picks.items[i], now, changes);
     return changes;
 }
 
@@ -123,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     for (size_t i = 0; i < 4; ++i)
         if (picks.items[i])
-            Require(tavrik::MatchingPreset(tavrik::ChoicesOf(kLists[i], picks.rateCapped),
+            Require(tavrik::MatchingPreset(tavrik::ChoicesOf(kLists[i], picks.game),
                                            again.viewCvars) == picks.items[i],
                     "a chosen list opens on its choice");
 

@@ -86,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     WriteFile(GameFolder() / "config.cfg", parts[0]);
     WriteFile(GameFolder() / "userconfig.cfg", parts[1]);
     WriteFile(GameFolder() / "autoexec.cfg", parts[2]);
-    const tavrik::ConfigGame game{pick & 1 ? tavrik::GameBuild::Xash3D : tavrik::GameBuild::Steam,
-                                  (pick & 2) != 0};
+    const tavrik::GameIdentity game{
+        (pick & 2) != 0 ? tavrik::GameVersion::Cs16 : tavrik::GameVersion::Older,
+        pick & 1 ? tavrik::GameBuild::Xash3D : tavrik::GameBuild::Steam};
     const console::Engine engine = tavrik::EngineOf(game.build);
     const std::u16string folder = GameFolder().u16string();
 

@@ -153,12 +153,10 @@ bool Form1::Load(FolderGiven given) {
                                          : MessageText(Message::NoConfig));
         return false;
     }
-    // The game first: its build reads numbers and a lone CR its own way, 1.6 the hand.
+    // The game first: the core reads the files, and fills the lists, as this game does.
     game_ = IdentifyGame(gameFolder_);
-    const ConfigGame game{game_.build, game_.version == GameVersion::Cs16};
-    if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_, game); }))
+    if (!RunReportingFailure(messages_, nullptr, [&] { config_ = ReadConfig(gameFolder_, game_); }))
         return false;
-    rateCapped_ = game_.build == GameBuild::OldNonSteam;
     const CommonSettings& settings = config_.settings;
     if (settings.fastSwitch == 1)
         fastSwitch_->setChecked(true);
@@ -186,7 +184,7 @@ bool Form1::Load(FolderGiven given) {
 // The first item shows what the game ends with now and changes nothing; the list opens on the
 // preset that matches it, if one does.
 void Form1::FillViewList(QComboBox& combo, ViewList list) {
-    const ViewListChoices choices = ChoicesOf(list, rateCapped_);
+    const ViewListChoices choices = ChoicesOf(list, game_);
     const ViewCvarValues& now = config_.viewCvars;
     combo.addItem(ToQString(UnchangedLabel(choices, now)));
     combo.setItemData(0, ToQString(ValuesTip(choices, now)), Qt::ToolTipRole);
@@ -221,7 +219,7 @@ ViewCvarValues Form1::ChangedViewCvars() const {
         const int index = combo->currentIndex();
         const std::optional<size_t> preset =
             index > 0 ? std::optional<size_t>(static_cast<size_t>(index - 1)) : std::nullopt;
-        AddChoice(ChoicesOf(list, rateCapped_), preset, config_.viewCvars, changes);
+        AddChoice(ChoicesOf(list, game_), preset, config_.viewCvars, changes);
     }
     return changes;
 }
@@ -294,9 +292,8 @@ bool Form1::RewriteSettings() {
     chosen.sensitivity = FromQString(sensitivity_->text());
     chosen.name = FromQString(name_->text());
     const ViewCvarValues changes = ChangedViewCvars();
-    return RunReportingFailure(messages_, this, [&] {
-        RewriteConfig(gameFolder_, config_, chosen, changes, NameEncoding(game_.build));
-    });
+    return RunReportingFailure(messages_, this,
+                               [&] { RewriteConfig(gameFolder_, config_, chosen, changes); });
 }
 
 bool Form1::SwapModels() {

@@ -95,12 +95,9 @@ private:
     MessageBoxes& messages_;
     // config.cfg as Load read it: a text the player leaves alone is written back as it was.
     ConfigRead config_;
-    // Which game this is, read once by Load: the buy commands, the hand line and the encoding of
-    // a changed name.
+    // Which game this is, read once by Load and handed to the core, which reads and writes the
+    // files and fills the lists for it, and to the editor.
     GameIdentity game_;
-    // An old non-Steam build, whose servers allow a rate of 20000 at most: the network presets
-    // ask no more of it. Set by Load from the game build.
-    bool rateCapped_ = false;
 };
 
 }  // namespace tavrik::ui

@@ -85,7 +85,7 @@ Form3::Form3(const std::u16string& gameFolder, const GameIdentity& game, Message
     SetTabOrder();
 
     FillBuyLists();
-    const ScriptChoices loaded = LoadScriptChoices(gameFolder_, game_.version);
+    const ScriptChoices loaded = LoadScriptChoices(gameFolder_, game_);
     ShowSlots(loaded.slots);
     ShowToggles(loaded);
     // Setting the boxes ran it only for the boxes that changed; with every row unticked it has
@@ -192,17 +192,12 @@ void Form3::FillBuyLists() {
     for (int row = 0; row < kSlotRows; ++row) {
         std::array<QComboBox*, kBuyCategoryCount> lists = RowLists(row);
         for (int column = 1; column <= kBuyCategoryCount; ++column) {
-            const BuyCategory category = CategoryOfColumn(column);
             QComboBox* list = lists[column - 1];
-            for (std::u16string_view text : DisplayTexts(category, game_.version)) {
-                list->addItem(ToQString(text));
-                // 1.6 refuses a one-team item to the other team, with its own message.
-                if (game_.version == GameVersion::Cs16) {
-                    const int index = list->count() - 1;
-                    const QString tip = TeamTip(TeamOf(category, index));
-                    if (!tip.isEmpty())
-                        list->setItemData(index, tip, Qt::ToolTipRole);
-                }
+            for (const BuyListItem& item : BuyListItems(CategoryOfColumn(column), game_)) {
+                list->addItem(ToQString(item.text));
+                const QString tip = TeamTip(item.team);
+                if (!tip.isEmpty())
+                    list->setItemData(list->count() - 1, tip, Qt::ToolTipRole);
             }
         }
         for (QComboBox* list : lists) {
@@ -262,16 +257,13 @@ ScriptChoices Form3::Choices() const {
     choices.fps = fps_->checkState() == Qt::Checked;
     choices.walkRun = walkRun_->checkState() == Qt::Checked;
     choices.crosshair = crosshair_->checkState() == Qt::Checked;
-    choices.version = game_.version;
     return choices;
 }
 
 void Form3::OnSaveClicked() {
     // After a failure the editor stays open with the player's choices; the files before the
     // failed one stay written.
-    if (!RunReportingFailure(messages_, this, [&] {
-            SaveScripts(gameFolder_, Choices(), ActionListEncoding(game_.build));
-        }))
+    if (!RunReportingFailure(messages_, this, [&] { SaveScripts(gameFolder_, Choices(), game_); }))
         return;
     // The game never writes these files, but reads them only when it starts.
     if (GameRuns(gameFolder_))

@@ -59,6 +59,10 @@ GameVersion GameVersionOfLiblist(std::string_view bytes) {
     return version;
 }
 
+bool ReadsRightHand(GameVersion version) {
+    return version == GameVersion::Cs16;
+}
+
 GameVersion ReadGameVersion(const std::u16string& gameFolder) noexcept {
     try {
         const std::u16string path = FilePath(gameFolder, kLiblistFile);

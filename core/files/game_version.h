@@ -25,6 +25,10 @@ enum class GameVersion {
 // is 1.6 or later for Cs16. Anything else ("1.5", "Beta 7.1", no such key) is Older.
 GameVersion GameVersionOfLiblist(std::string_view bytes);
 
+// Whether the version takes the hand from cl_righthand alone (1.6 and later; the game writes a
+// stale setinfo lefthand after it), rather than from the last hand command.
+bool ReadsRightHand(GameVersion version);
+
 // The version of the game folder's liblist.gam; Older when it is missing or cannot be read.
 // Never throws.
 GameVersion ReadGameVersion(const std::u16string& gameFolder) noexcept;

@@ -235,4 +235,15 @@ BuyCategory CategoryOfColumn(int column) {
     return static_cast<BuyCategory>(column - 1);
 }
 
+std::vector<BuyListItem> BuyListItems(BuyCategory category, const GameIdentity& game) {
+    const std::span<const std::u16string_view> texts = DisplayTexts(category, game.version);
+    std::vector<BuyListItem> items;
+    items.reserve(texts.size());
+    for (size_t index = 0; index < texts.size(); ++index)
+        items.push_back({texts[index], game.version == GameVersion::Cs16
+                                           ? TeamOf(category, static_cast<int>(index))
+                                           : BuyTeam::Both});
+    return items;
+}
+
 }  // namespace tavrik

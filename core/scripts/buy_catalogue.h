@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "files/game_identity.h"
 #include "files/game_version.h"
 
 namespace tavrik {
@@ -75,6 +77,18 @@ enum class BuyTeam {
 };
 // Throws std::out_of_range on an index outside DisplayTexts(category).
 BuyTeam TeamOf(BuyCategory category, int index);
+
+// An item of the editor's list of a category: its display text and, where the game tells the
+// player that the item is not for the team, who may buy it.
+struct BuyListItem {
+    std::u16string_view text;
+    BuyTeam team = BuyTeam::Both;
+};
+
+// What the editor's list of a category offers in the game, in index order: the choices its
+// version sells (DisplayTexts), each with its team (TeamOf) in 1.6, which refuses a one-team item
+// to the other team with its own message; every item Both in the versions before.
+std::vector<BuyListItem> BuyListItems(BuyCategory category, const GameIdentity& game);
 
 // The category of slot-table column 1 to 5.
 BuyCategory CategoryOfColumn(int column);

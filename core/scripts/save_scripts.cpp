@@ -10,13 +10,14 @@
 namespace tavrik {
 
 void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
-                 std::optional<TextEncoding> labels) {
+                 const GameIdentity& game) {
     // Everything is made, and every file read through, before any file changes: a bad choice, or
     // an autoexec.cfg or action list that cannot be read and so could not be kept, stops the save
     // untouched. Both are read again, a block at a time, as they are written.
-    const std::u16string scriptText = ScriptFileText(choices);
+    const std::u16string scriptText = ScriptFileText(choices, game.version);
     const AutoexecHook hook = AutoexecHook::Plan(gameFolder);
-    const ActionListWrite actionList = ActionListWrite::Plan(gameFolder, choices, labels);
+    const ActionListWrite actionList =
+        ActionListWrite::Plan(gameFolder, choices, ActionListEncoding(game.build));
 
     // Not made writable first: a script file the player locked stays as it is.
     WriteWholeFile(FilePath(gameFolder, kScriptFile), scriptText);

@@ -1,10 +1,9 @@
 #pragma once
 // The save of the script editor: tavrik.cfg, then autoexec.cfg, then gfx/shell/kb_act.lst.
 
-#include <optional>
 #include <string>
 
-#include "files/game_build.h"
+#include "files/game_identity.h"
 #include "scripts/script_choices.h"
 
 namespace tavrik {
@@ -15,11 +14,11 @@ namespace tavrik {
 // Stops at the first file that cannot be written and throws its FileError (Write, that file's
 // path): the files before it stay written and the failed one keeps its old content. Throws,
 // before writing anything, std::out_of_range on a buy choice outside its category and
-// FileError (Read) when an existing autoexec.cfg or action list cannot be read. The tool's labels
-// in the action list are written in labels, the encoding the game build's menu reads
-// (ActionListEncoding); nothing for an unknown build, whose list keeps the encoding of its
-// non-ASCII labels (LabelEncoding).
+// FileError (Read) when an existing autoexec.cfg or action list cannot be read. Written for the
+// game: the buy commands its version runs (BuyBody), the tool's labels in the action list in the
+// encoding its build's menu reads (ActionListEncoding); for an unknown build the list keeps the
+// encoding of its non-ASCII labels (LabelEncoding).
 void SaveScripts(const std::u16string& gameFolder, const ScriptChoices& choices,
-                 std::optional<TextEncoding> labels = TextEncoding::Gbk);
+                 const GameIdentity& game = {});
 
 }  // namespace tavrik

@@ -88,10 +88,9 @@ private:
 
 }  // namespace
 
-ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion version) {
+ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, const GameIdentity& game) {
     ScriptChoices choices;
     choices.slots = DefaultSlots();
-    choices.version = version;
     const std::u16string path = FilePath(gameFolder, kScriptFile);
     if (!FileExists(path))
         return choices;
@@ -114,7 +113,7 @@ ScriptChoices LoadScriptChoices(const std::u16string& gameFolder, GameVersion ve
         return choices;
     }
     if (!state.tooLong)
-        choices.slots = ParseStateLines(state.lines, version).value_or(DefaultSlots());
+        choices.slots = ParseStateLines(state.lines, game.version).value_or(DefaultSlots());
     for (size_t k = 0; k < kToggles.size(); ++k)
         choices.*kToggles[k].chosen = aliases.defined[k];
     return choices;

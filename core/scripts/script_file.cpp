@@ -43,14 +43,14 @@ std::u16string BuyBody(const SlotRow& row, GameVersion version) {
     return body;
 }
 
-std::u16string ScriptFileText(const ScriptChoices& choices) {
+std::u16string ScriptFileText(const ScriptChoices& choices, GameVersion version) {
     std::u16string text = StateLinesText(choices.slots);
     AppendAlias(text, u"mcancel", u"xcancel; xcancel");
     AppendAlias(text, u"xcancel", u"slot10; wait; wait; slot10; wait; wait; slot10; slot10");
     for (int row = 0; row < kSlotRows; ++row) {
         if (!IsActiveSlot(choices.slots[row]))
             continue;
-        AppendAlias(text, u"+kb" + SlotNumber(row), BuyBody(choices.slots[row], choices.version));
+        AppendAlias(text, u"+kb" + SlotNumber(row), BuyBody(choices.slots[row], version));
         AppendAlias(text, u"-kb" + SlotNumber(row), u"mcancel;slot10; wait; wait; slot10;");
     }
     for (const Toggle& toggle : kToggles) {

@@ -20,8 +20,9 @@ namespace tavrik {
 // the choices the version sells.
 std::u16string BuyBody(const SlotRow& row, GameVersion version);
 
-// The whole text of the script file for the choices' game version, every line ended by CR LF;
-// the whole-file write adds the final empty line.
-std::u16string ScriptFileText(const ScriptChoices& choices);
+// The whole text of the script file for the choices in a game of the version, every line ended
+// by CR LF; the whole-file write adds the final empty line.
+std::u16string ScriptFileText(const ScriptChoices& choices,
+                              GameVersion version = GameVersion::Older);
 
 }  // namespace tavrik

@@ -647,25 +647,24 @@ std::optional<std::u16string> FileRunByExec(std::string_view name) {
     return DecodeGbkLossy(name);
 }
 
-ConfigRead ReadConfig(const std::u16string& gameFolder, const ConfigGame& game) {
+ConfigRead ReadConfig(const std::u16string& gameFolder, const GameIdentity& game) {
     const std::u16string path = FilePath(gameFolder, kConfigFile);
     return ReadingFile(path, [&] {
         SettingsReader reader(gameFolder, EngineOf(game.build), false);
         reader.Run();
         ConfigRead read;
         read.build = game.build;
-        read.gameReadsRightHand = game.readsRightHand;
+        read.gameReadsRightHand = ReadsRightHand(game.version);
         Show(reader.words(), read);
         return read;
     });
 }
 
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
-                   const CommonSettings& chosen, const ViewCvarValues& changedCvars,
-                   std::optional<TextEncoding> nameEncoding) {
+                   const CommonSettings& chosen, const ViewCvarValues& changedCvars) {
     const Engine engine = EngineOf(read.build);
     // Encoded first: a text that cannot be written stops the apply before anything changes.
-    const Changes changes = ChangedCommands(read, chosen, changedCvars, nameEncoding);
+    const Changes changes = ChangedCommands(read, chosen, changedCvars, NameEncoding(read.build));
     // config.cfg is written as the files are read as the game runs them now; a file that cannot
     // be read stops the apply before anything is put in place.
     SettingsReader now(gameFolder, engine, true);

@@ -14,6 +14,7 @@
 
 #include "files/console_syntax.h"
 #include "files/game_build.h"
+#include "files/game_identity.h"
 #include "settings/net_view_settings.h"
 #include "settings/setting_table.h"
 
@@ -37,12 +38,6 @@ struct LastCommand {
     std::uint64_t order = 0;  // when it ran, among all commands of the settings
 };
 
-// The game the files belong to, as far as the reading depends on it.
-struct ConfigGame {
-    GameBuild build = GameBuild::Unknown;  // how numbers and a lone CR are read
-    bool readsRightHand = false;           // 1.6, which takes the hand from cl_righthand alone
-};
-
 console::Engine EngineOf(GameBuild build);
 
 // The files as the main window read them: what each setting ends with, the commands the texts
@@ -50,12 +45,12 @@ console::Engine EngineOf(GameBuild build);
 // what the window shows.
 struct ConfigRead {
     CommonSettings settings;
-    std::optional<std::string> sensitivityLine;  // the command that gave the text, closed
-    std::optional<std::string> nameLine;         // likewise for the name
-    bool nameInUtf8 = false;                     // the name was UTF-8, not GBK
-    ViewCvarValues viewCvars;                    // the texts the view cvars end with
-    bool gameReadsRightHand = false;             // as ConfigGame
-    GameBuild build = GameBuild::Unknown;
+    std::optional<std::string> sensitivityLine;   // the command that gave the text, closed
+    std::optional<std::string> nameLine;          // likewise for the name
+    bool nameInUtf8 = false;                      // the name was UTF-8, not GBK
+    ViewCvarValues viewCvars;                     // the texts the view cvars end with
+    bool gameReadsRightHand = false;              // 1.6 takes the hand from cl_righthand alone
+    GameBuild build = GameBuild::Unknown;         // reads numbers, a lone CR and a changed name
     std::array<LastCommand, kSettingCount> last;  // by Setting
 };
 
@@ -72,9 +67,10 @@ std::optional<std::u16string> FileRunByExec(std::string_view name);
 
 // Reads the settings as the game runs its files at start: autoexec.cfg (when there is one) and
 // the files it runs by exec, save the tool's own tavrik.cfg, then game folder + "/config.cfg"
-// and the files it runs (userconfig.cfg), each where it runs, one level deep. Throws FileError
+// and the files it runs (userconfig.cfg), each where it runs, one level deep, as the game reads
+// them: numbers and a lone CR as its build does, the hand as its version does. Throws FileError
 // when config.cfg or a file that stands there cannot be read.
-ConfigRead ReadConfig(const std::u16string& gameFolder, const ConfigGame& game = {});
+ConfigRead ReadConfig(const std::u16string& gameFolder, const GameIdentity& game = {});
 
 // Rewrites the settings. config.cfg loses the commands of the five common settings and of the
 // view cvars in changedCvars (a line left empty goes), every other byte kept; then the changed
@@ -83,14 +79,13 @@ ConfigRead ReadConfig(const std::u16string& gameFolder, const ConfigGame& game =
 // otherwise. Each line is the chosen value in the tool's form (`hud_fastswitch "1"`) where the
 // player changed the setting, else the last command the game runs for it, as it stands, closed;
 // with none, a box is written as it stands and an empty text not at all. A changed name is
-// encoded in nameEncoding, the one the game build reads (files/game_build.h), or without one as
-// the one read was. A changed setting whose last command stands in another file (userconfig.cfg,
-// autoexec.cfg) has that command rewritten there in place, every other byte kept.
+// encoded as the build read.build reads it (NameEncoding, files/game_build.h), or for an unknown
+// build as the one read was. A changed setting whose last command stands in another file
+// (userconfig.cfg, autoexec.cfg) has that command rewritten there in place, every other byte kept.
 // Throws UnencodableText before touching anything when a changed text holds a character its
 // encoding cannot represent, or a name the console cannot hold (a quote, a line end, a last byte
 // 0x5C); FileError when a file cannot be read, made writable or replaced.
 void RewriteConfig(const std::u16string& gameFolder, const ConfigRead& read,
-                   const CommonSettings& chosen, const ViewCvarValues& changedCvars = {},
-                   std::optional<TextEncoding> nameEncoding = std::nullopt);
+                   const CommonSettings& chosen, const ViewCvarValues& changedCvars = {});
 
 }  // namespace tavrik

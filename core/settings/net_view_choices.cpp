@@ -91,10 +91,10 @@ bool GameEndsWith(const ViewListChoices& choices, size_t preset, const ViewCvarV
 
 }  // namespace
 
-ViewListChoices ChoicesOf(ViewList list, bool rateCapped) {
+ViewListChoices ChoicesOf(ViewList list, const GameIdentity& game) {
     switch (list) {
         case ViewList::Network:
-            return NetworkChoices(rateCapped);
+            return NetworkChoices(game.build == GameBuild::OldNonSteam);
         case ViewList::FrameCap:
             return {{ViewCvar::FpsMax}, {{u"60", {"60"}}, {u"100", {"100"}}, {u"101", {"101"}}}};
         case ViewList::CrosshairColor:

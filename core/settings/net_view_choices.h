@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/game_identity.h"
 #include "settings/net_view_settings.h"
 
 namespace tavrik {
@@ -25,9 +26,9 @@ struct ViewListChoices {
     std::vector<ViewPreset> presets;
 };
 
-// The presets of a list. An old non-Steam build's servers allow a rate of 20000 at most, so
-// with rateCapped no network preset asks for more.
-ViewListChoices ChoicesOf(ViewList list, bool rateCapped);
+// The presets of a list for the game. An old non-Steam build's servers allow a rate of 20000 at
+// most, so there no network preset asks for more.
+ViewListChoices ChoicesOf(ViewList list, const GameIdentity& game);
 
 // The preset whose values the game reads as those it ends with now (numbers as numbers, the
 // colour as its three numbers, the size without case), or nothing.

@@ -18,15 +18,21 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "control.h"
 #include "control_places.h"
 #include "fake_game_run.h"
 #include "files/file_error.h"
+#include "files/game_identity.h"
 #include "form1_fixture.h"
+#include "made_up_games.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
+#include "scripts/buy_catalogue.h"
+#include "settings/common_settings.h"
+#include "settings/net_view_choices.h"
 #include "temp_folder.h"
 
 #ifdef _WIN32
@@ -318,37 +324,6 @@ TEST_F(Form1Test, ApplyRewritesConfigRemovesReadOnlyAutoexecAsksAndCloses) {
     EXPECT_FALSE(w.isVisible());
 }
 
-// The encoding of a changed name follows the game build that the game root's files show.
-TEST_F(Form1Test, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
-    const std::string utf8New = "name \"\xe6\x96\xb0\xe5\x90\x8d\xe5\xad\x97\"";  // 新名字
-    const std::string gbkNew = "name \"\xd0\xc2\xc3\xfb\xd7\xd6\"";
-    struct Case {
-        const char* what;
-        std::vector<const char*> rootFiles;
-        std::string written;
-    } cases[] = {
-        {"Steam: UTF-8", {"hl.exe", "steam_api.dll"}, utf8New},
-        {"Xash3D: UTF-8", {"xash3d"}, utf8New},
-        {"old non-Steam: GBK", {"hl.exe", "Steam.dll", "hw.dll"}, gbkNew},
-        {"unknown: as the GBK name line was", {}, gbkNew},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        tavrik::test::TempFolder game;
-        game.Write(u"/config.cfg", kConfig);
-        for (const char* file : c.rootFiles)
-            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
-        Form1 w(game.Path(), messages);
-        ASSERT_TRUE(w.Load());
-        Control<QLineEdit>(w, "Text2")->setText("新名字");
-        messages.answers = {false};
-        Control<QPushButton>(w, "Command1")->click();
-        const std::string config = game.Read(u"/config.cfg");
-        EXPECT_TRUE(config.ends_with("sensitivity \"3.5\"\r\n" + c.written + "\r\n")) << config;
-    }
-    EXPECT_TRUE(messages.errors.empty());
-}
-
 TEST_F(Form1Test, ANameTheGameCannotHoldIsRefusedAndTheWindowStaysOpen) {
     // Outside GBK; a quote, which would end the name; a last byte 0x5C, a backslash or the
     // second byte of 乗, which Xash3D reads as an escaped quote.
@@ -403,93 +378,69 @@ TEST_F(Form1Test, SettingsOfOtherGameVersionsShowAndGoBackUntouched) {
     }
 }
 
-// 1.6 reads the hand from cl_righthand alone, so in a 1.6 folder the line is written even when
-// config.cfg held none; elsewhere only where it held one.
-TEST_F(Form1Test, In16FolderTheHandIsAlsoWrittenAsClRighthand) {
-    const std::string binds = "bind \"w\" \"+forward\"\r\n";
-    const std::string tail = "sensitivity \"3\"\r\nname \"Player\"\r\n";
-    struct Case {
-        const char* what;
-        const char* liblist;  // nullptr: none
-        bool tick;
-        std::string handLines;  // written after hud_centerid
-    } cases[] = {
-        {"1.6, ticked", "version \"1.6\"\r\n", true,
-         "setinfo lefthand \"1\"\r\ncl_righthand \"0\"\r\n"},
-        {"1.6, unticked", "version \"1.6\"\r\n", false,
-         "setinfo lefthand \"0\"\r\ncl_righthand \"1\"\r\n"},
-        {"1.5, ticked", "version \"1.5\"\r\n", true, "setinfo lefthand \"1\"\r\n"},
-        {"no liblist.gam, ticked", nullptr, true, "setinfo lefthand \"1\"\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        tavrik::test::TempFolder game;
-        game.Write(u"/config.cfg", binds + tail);
-        if (c.liblist)
-            game.Write(u"/liblist.gam", c.liblist);
-        RecordingMessageBoxes answers;
-        answers.answers = {false};
-        Form1 w(game.Path(), answers);
-        ASSERT_TRUE(w.Load());
-        Control<QCheckBox>(w, "Check3")->setChecked(c.tick);
-        Control<QPushButton>(w, "Command1")->click();
-        EXPECT_TRUE(answers.errors.empty());
-        EXPECT_EQ(game.Read(u"/config.cfg"),
-                  binds + "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\n" + c.handLines + tail);
-    }
-}
-
-// The boxes show what the folder's game reads: its build's numbers, 1.6's hand from
-// cl_righthand (the game writes a stale setinfo after it); left alone, they go back as read.
-TEST_F(Form1Test, TheBoxesShowWhatTheFoldersGameReads) {
+// The window shows and writes what the core gives for the game the folder holds: for each
+// made-up game its boxes, the tips of its network list and the config.cfg of an apply (a name,
+// the hand and a network preset changed) are those the core reads and writes for that game, and
+// no two of the games get the same file.
+TEST_F(Form1Test, TheWindowShowsAndWritesWhatTheCoreDoesForTheFoldersGame) {
     const std::string lines =
-        "hud_fastswitch \"0.0.1\"\ncl_righthand \"1\"\nsetinfo \"lefthand\" \"1\"\n";
-    struct Case {
-        const char* what;
-        std::vector<const char*> rootFiles;
-        const char* liblist;
-        bool fastSwitch, leftHand;
-    } cases[] = {
-        {"Steam 1.6: C's atof, cl_righthand",
-         {"hl.exe", "steam_api.dll"},
-         "version \"1.6\"\n",
-         false,
-         false},
-        {"Xash3D 1.6: 0.0.1 is 0.1", {"xash3d"}, "version \"1.6\"\n", true, false},
-        {"Steam 1.5: the last hand command",
-         {"hl.exe", "steam_api.dll"},
-         "version \"1.5\"\n",
-         false,
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        tavrik::test::TempFolder game;
-        game.Write(u"/config.cfg", lines);
-        game.Write(u"/liblist.gam", c.liblist);
-        for (const char* file : c.rootFiles)
-            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
+        "hud_fastswitch \"0.0.1\"\ncl_righthand \"1\"\nsetinfo \"lefthand\" \"1\"\n"
+        "hud_centerid 0\rhud_centerid 1\nname \"\xcd\xe6\xbc\xd2\"\n";  // 玩家 in GBK
+    std::set<std::string> written;
+    for (const test::MadeUpGame& made : test::kMadeUpGames) {
+        SCOPED_TRACE(made.what);
+        tavrik::test::TempFolder game, twin;
+        for (const tavrik::test::TempFolder* each : {&game, &twin}) {
+            test::LayOut(*each, made);
+            each->Write(u"/config.cfg", lines);
+        }
         RecordingMessageBoxes answers;
         answers.answers = {false};
         Form1 w(game.Path(), answers);
         ASSERT_TRUE(w.Load());
-        EXPECT_EQ(Control<QCheckBox>(w, "Check1")->isChecked(), c.fastSwitch);
-        EXPECT_EQ(Control<QCheckBox>(w, "Check3")->isChecked(), c.leftHand);
+
+        const GameIdentity identity = IdentifyGame(twin.Path());
+        const ConfigRead read = ReadConfig(twin.Path(), identity);
+        EXPECT_EQ(Control<QCheckBox>(w, "Check1")->isChecked(), read.settings.fastSwitch == 1);
+        EXPECT_EQ(Control<QCheckBox>(w, "Check2")->isChecked(), read.settings.centerId == 1);
+        EXPECT_EQ(Control<QCheckBox>(w, "Check3")->isChecked(), read.settings.leftHand == 1);
+        const ViewListChoices network = ChoicesOf(ViewList::Network, identity);
+        QComboBox* networkList = Control<QComboBox>(w, "Combo3");
+        ASSERT_EQ(networkList->count(), static_cast<int>(network.presets.size()) + 1);
+        for (size_t preset = 0; preset < network.presets.size(); ++preset)
+            EXPECT_EQ(networkList->itemData(static_cast<int>(preset) + 1, Qt::ToolTipRole),
+                      ToQString(ValuesTip(network, network.presets[preset].values)));
+
+        QCheckBox* hand = Control<QCheckBox>(w, "Check3");
+        hand->setChecked(!hand->isChecked());
+        Control<QLineEdit>(w, "Text2")->setText("新名字");
+        networkList->setCurrentIndex(1);
         Control<QPushButton>(w, "Command1")->click();
-        EXPECT_TRUE(answers.errors.empty());
-        EXPECT_EQ(game.Read(u"/config.cfg"),
-                  "hud_fastswitch \"0.0.1\"\nhud_centerid \"0\"\ncl_righthand \"1\"\n"
-                  "setinfo \"lefthand\" \"1\"\n");
+        EXPECT_TRUE(answers.errors.empty()) << answers.errors.join("|").toStdString();
+
+        CommonSettings chosen = read.settings;
+        chosen.leftHand = 1 - chosen.leftHand;
+        chosen.name = u"新名字";
+        ViewCvarValues changes;
+        AddChoice(network, 0, read.viewCvars, changes);
+        RewriteConfig(twin.Path(), read, chosen, changes);
+        EXPECT_EQ(game.Read(u"/config.cfg"), twin.Read(u"/config.cfg"));
+        written.insert(game.Read(u"/config.cfg"));
     }
+    EXPECT_EQ(written.size(), test::kMadeUpGameCount) << "the games do not tell the window apart";
 }
 
-// The editor opened from the main window sells what the folder's game sells.
-TEST_F(Form1Test, TheEditorGetsTheGameVersionTheWindowRead) {
-    for (bool cs16 : {false, true}) {
-        SCOPED_TRACE(cs16);
-        if (cs16)
-            folder.Write(u"/liblist.gam", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
-        Form1& w = Open();
+// The editor opened from the main window gets the game the window read: its lists are what the
+// core offers for it.
+TEST_F(Form1Test, TheEditorGetsTheGameTheWindowRead) {
+    std::set<int> counts;
+    for (const test::MadeUpGame& made : test::kMadeUpGames) {
+        SCOPED_TRACE(made.what);
+        tavrik::test::TempFolder game;
+        test::LayOut(game, made);
+        game.Write(u"/config.cfg", kConfig);
+        Form1 w(game.Path(), messages);
+        ASSERT_TRUE(w.Load());
         int primaryItems = 0;
         QTimer::singleShot(0, [&] {
             QWidget* editor = QApplication::activeModalWidget();
@@ -498,9 +449,11 @@ TEST_F(Form1Test, TheEditorGetsTheGameVersionTheWindowRead) {
             editor->close();
         });
         Control<QPushButton>(w, "Command4")->click();
-        EXPECT_EQ(primaryItems, cs16 ? 20 : 17);
-        window.reset();
+        EXPECT_EQ(static_cast<size_t>(primaryItems),
+                  BuyListItems(BuyCategory::Primary, IdentifyGame(game.Path())).size());
+        counts.insert(primaryItems);
     }
+    EXPECT_GT(counts.size(), 1u) << "the games do not tell the editor apart";
 }
 
 TEST_F(Form1Test, ASensitivityReadBelowTheRangeIsCheckedOnceChanged) {

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -206,28 +205,6 @@ TEST_F(Form1ViewListsTest, ChangedListsOwnTheirLinesAndTheOthersStay) {
     Apply(again);
     EXPECT_EQ(folder.Read(u"/config.cfg"), written);
     EXPECT_EQ(folder.Read(u"/userconfig.cfg"), userconfig);
-}
-
-// The old non-Steam builds (Steam.dll and hw.dll in the game root, no steam_api.dll) play on
-// servers that allow a rate of 20000 at most: the network presets ask no more there.
-TEST_F(Form1ViewListsTest, AnOldNonSteamBuildGetsTheRateItsServersAllow) {
-    for (bool old : {false, true}) {
-        SCOPED_TRACE(old ? "old non-Steam build" : "a build not known");
-        tavrik::test::TempFolder game;
-        game.Write(u"/config.cfg", kConfig);
-        if (old)
-            for (const char* file : {"hl.exe", "Steam.dll", "hw.dll"})
-                std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
-        window = std::make_unique<Form1>(game.Path(), messages);
-        ASSERT_TRUE(window->Load());
-        Control<QComboBox>(*window, "Combo3")->setCurrentIndex(1);  // 局域网
-        Apply(*window);
-        const std::string config = game.Read(u"/config.cfg");
-        EXPECT_NE(config.find(old ? "rate \"20000\"\r\n" : "rate \"100000\"\r\n"),
-                  std::string::npos)
-            << config;
-        window.reset();
-    }
 }
 
 }  // namespace

@@ -13,18 +13,24 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "control.h"
 #include "control_places.h"
+#include "files/game_identity.h"
 #include "files/gbk_text.h"
 #include "form3.h"
+#include "made_up_games.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
+#include "scripts/buy_catalogue.h"
+#include "scripts/save_scripts.h"
 #include "temp_folder.h"
 #include "text_checks.h"
 #include "worked_examples.h"
@@ -120,133 +126,89 @@ TEST_F(Form3Test, WithoutScriptFileShowsDefaultsAndSavesTheKnownFiles) {
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-// Steam's and Xash3D's menus read the list as UTF-8; the old non-Steam builds get the list in
-// GBK, as the worked example has it.
-TEST_F(Form3Test, TheActionListIsSavedInTheEncodingOfTheGameBuildsMenu) {
-    struct Case {
-        const char* what;
-        std::vector<const char*> rootFiles;
-        bool utf8;
-    } cases[] = {
-        {"Xash3D on Linux", {"xash3d", "libxash.so"}, true},
-        {"Xash3D on Windows", {"hl.exe", "xash.dll"}, true},
-        {"Steam on Linux", {"hl.sh", "hl_linux", "libsteam_api.so"}, true},
-        {"Steam on Windows", {"hl.exe", "hw.dll", "steam_api.dll"}, true},
-        {"old non-Steam", {"hl.exe", "Steam.dll", "hw.dll"}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder game;
-        for (const char* file : c.rootFiles)
-            std::ofstream(game.GameRoot() / file, std::ios::binary) << "stand-in";
-        Form3 window(game.Path(), messages, nullptr);
-        window.show();
-        Named<QPushButton>(window, "Command1")->click();
-        std::vector<std::u16string_view> lines(known::kDefaultActionListLines.begin(),
-                                               known::kDefaultActionListLines.end());
-        std::string expected;
-        for (std::u16string_view line : lines)
-            expected += tavrik::test::Utf8(line) + "\r\n";
-        EXPECT_EQ(game.Read(u"/gfx/shell/kb_act.lst"),
-                  c.utf8 ? expected : known::DefaultActionListBytes());
-        EXPECT_EQ(game.Read(u"/tavrik.cfg"), known::DefaultScriptFileBytes());
-    }
-    EXPECT_TRUE(messages.errors.isEmpty());
-}
-
-TEST_F(Form3Test, ListsHoldTheCatalogueInOrderAndPickOnly) {
-    Form3 window(folder.Path(), messages, nullptr);
-    const int sizes[] = {17, 7, 3, 12, 4};
-    for (int row = 0; row < 7; ++row) {
-        for (int column = 1; column <= 5; ++column) {
-            QComboBox* list = List(window, column, row);
-            EXPECT_EQ(list->count(), sizes[column - 1]);
-            EXPECT_FALSE(list->isEditable());
-            EXPECT_EQ(list->itemText(0), "无");
+// The save writes what the core writes for the game the folder holds: for each made-up game,
+// with row 5 set to the last item of each list, the three files are those SaveScripts writes for
+// that game, and the row reads back as it was chosen; no two of the games get the same files.
+TEST_F(Form3Test, TheSaveWritesWhatTheCoreWritesForTheFoldersGame) {
+    std::set<std::string> written;
+    for (const test::MadeUpGame& made : test::kMadeUpGames) {
+        SCOPED_TRACE(made.what);
+        TempFolder game, twin;
+        test::LayOut(game, made);
+        test::LayOut(twin, made);
+        ScriptChoices chosen;
+        QStringList lastItems;
+        {
+            Form3 window(game.Path(), messages, nullptr);
+            window.show();
+            for (int column = 1; column <= 5; ++column) {
+                QComboBox* list = List(window, column, 4);
+                list->setCurrentIndex(list->count() - 1);
+                lastItems << list->currentText();
+            }
+            chosen = window.Choices();
+            Named<QPushButton>(window, "Command1")->click();
+            EXPECT_EQ(window.result(), QDialog::Accepted);
         }
+        SaveScripts(twin.Path(), chosen, IdentifyGame(twin.Path()));
+        for (std::u16string_view file :
+             {u"/tavrik.cfg", u"/autoexec.cfg", u"/gfx/shell/kb_act.lst"})
+            EXPECT_EQ(game.Read(file), twin.Read(file)) << tavrik::test::Utf8(file);
+        written.insert(game.Read(u"/tavrik.cfg") + game.Read(u"/gfx/shell/kb_act.lst"));
+        Form3 reopened(game.Path(), messages, nullptr);
+        EXPECT_EQ(RowTexts(reopened, 4), lastItems);
     }
-    EXPECT_EQ(List(window, 1, 3)->itemText(11), "Magnum(AWP)");
-    EXPECT_EQ(List(window, 1, 3)->itemText(16), "ESM249(SAW)");
-    EXPECT_EQ(List(window, 2, 6)->itemText(5), ".40 Daul");
-    EXPECT_EQ(List(window, 4, 0)->itemText(8), "1雷2闪1烟");
-    EXPECT_EQ(List(window, 5, 2)->itemText(3), "拆弹+夜视");
-}
-
-TEST_F(Form3Test, OutsideA16FolderNoItemCarriesATeam) {
-    folder.Write(u"/liblist.gam", "version \"1.5\"\r\n");
-    Form3 window(folder.Path(), messages, nullptr);
-    for (int column = 1; column <= 5; ++column) {
-        QComboBox* list = List(window, column, 0);
-        for (int index = 0; index < list->count(); ++index)
-            EXPECT_FALSE(list->itemData(index, Qt::ToolTipRole).isValid()) << column << index;
-    }
-}
-
-// 1.6 sells three primary items more, after the others, and keeps some items to one team; the
-// lists say which in each item's tooltip.
-TEST_F(Form3Test, InA16FolderTheListsHoldItsItemsAndTellTheTeams) {
-    folder.Write(u"/liblist.gam", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
-    Form3 window(folder.Path(), messages, nullptr);
-    const int sizes[] = {20, 7, 3, 12, 4};
-    for (int row = 0; row < 7; ++row)
-        for (int column = 1; column <= 5; ++column)
-            EXPECT_EQ(List(window, column, row)->count(), sizes[column - 1]);
-    QComboBox* primary = List(window, 1, 5);
-    EXPECT_EQ(primary->itemText(16), "ESM249(SAW)");
-    EXPECT_EQ(primary->itemText(17), "Clarion(FAMAS)");
-    EXPECT_EQ(primary->itemText(18), "Defender(Galil)");
-    EXPECT_EQ(primary->itemText(19), "战术盾牌");
-    // Open, the list shows the longest names whole.
-    EXPECT_GT(primary->view()->minimumWidth(),
-              primary->view()->fontMetrics().horizontalAdvance("Defender(Galil)"));
-
-    auto tip = [&](int column, int index) {
-        return List(window, column, 5)->itemData(index, Qt::ToolTipRole).toString();
-    };
-    const QString ct = "仅限警察", t = "仅限匪徒";
-    const QStringList primaryTips = {{}, {}, ct, {}, t,  {}, t,  t,  ct, ct,
-                                     {}, {}, t,  ct, {}, {}, {}, ct, t,  ct};
-    for (int index = 0; index < 20; ++index)
-        EXPECT_EQ(tip(1, index), primaryTips[index]) << primary->itemText(index).toStdString();
-    const QStringList secondaryTips = {{}, {}, {}, {}, {}, t, ct};
-    for (int index = 0; index < 7; ++index)
-        EXPECT_EQ(tip(2, index), secondaryTips[index]) << index;
-    for (int index = 0; index < 3; ++index)
-        EXPECT_EQ(tip(3, index), QString()) << index;
-    for (int index = 0; index < 12; ++index)
-        EXPECT_EQ(tip(4, index), QString()) << index;
-    EXPECT_EQ(tip(5, 1), ct);
-    EXPECT_EQ(tip(5, 2), QString());
-    EXPECT_EQ(tip(5, 3), "拆弹器仅限警察");
-}
-
-TEST_F(Form3Test, InA16FolderTheSaveWritesTheItemCommandsAndTheNewItemsReadBack) {
-    folder.Write(u"/liblist.gam", "version \"1.6\"\r\n");
-    {
-        Form3 window(folder.Path(), messages, nullptr);
-        Named<QPushButton>(window, "Command1")->click();
-        EXPECT_EQ(folder.Read(u"/tavrik.cfg"), FileBytes(known::kCs16DefaultScriptFileLines));
-        EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), known::DefaultActionListBytes());
-    }
-    {
-        Form3 window(folder.Path(), messages, nullptr);
-        List(window, 1, 4)->setCurrentIndex(17);
-        List(window, 1, 5)->setCurrentIndex(19);
-        List(window, 2, 5)->setCurrentIndex(6);
-        Named<QPushButton>(window, "Command1")->click();
-        const std::string script = folder.Read(u"/tavrik.cfg");
-        EXPECT_NE(script.find("alias +kb5 \"famas;primammo;vesthelm;hegren;flash;mcancel;\"\r\n"),
-                  std::string::npos);
-        EXPECT_NE(script.find("alias +kb6 \"fn57;secammo;shield;vesthelm;hegren;flash;mcancel;\""),
-                  std::string::npos);
-        EXPECT_NE(folder.Read(u"/gfx/shell/kb_act.lst")
-                      .find(EncodeGbkStrict(u"\"+kb6\"             \"战术盾牌+Five-Seven+")),
-                  std::string::npos);
-    }
-    Form3 reopened(folder.Path(), messages, nullptr);
-    EXPECT_EQ(RowTexts(reopened, 4)[0], "Clarion(FAMAS)");
-    EXPECT_EQ(RowTexts(reopened, 5)[0], "战术盾牌");
+    EXPECT_EQ(written.size(), test::kMadeUpGameCount) << "the games do not tell the editor apart";
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+// Every list holds what the core offers for the game the folder holds, in order, pick only,
+// each item that is not for both teams with the team in its tooltip; the open list is wide
+// enough for its longest item.
+TEST_F(Form3Test, ListsHoldWhatTheCoreOffersForTheFoldersGame) {
+    const std::pair<BuyTeam, QString> tips[] = {
+        {BuyTeam::Both, QString()},
+        {BuyTeam::CounterTerrorists, "仅限警察"},
+        {BuyTeam::Terrorists, "仅限匪徒"},
+        {BuyTeam::KitForCounterTerrorists, "拆弹器仅限警察"}};
+    auto tipOf = [&](BuyTeam team) {
+        for (const auto& [each, tip] : tips)
+            if (each == team)
+                return tip;
+        ADD_FAILURE() << "no tip for a team";
+        return QString();
+    };
+    std::set<QStringList> shown;
+    for (const test::MadeUpGame& made : test::kMadeUpGames) {
+        SCOPED_TRACE(made.what);
+        TempFolder game;
+        test::LayOut(game, made);
+        const GameIdentity identity = IdentifyGame(game.Path());
+        Form3 window(game.Path(), messages, nullptr);
+        QStringList all;
+        for (int column = 1; column <= 5; ++column) {
+            const std::vector<BuyListItem> items = BuyListItems(CategoryOfColumn(column), identity);
+            for (int row = 0; row < 7; ++row) {
+                QComboBox* list = List(window, column, row);
+                EXPECT_FALSE(list->isEditable());
+                ASSERT_EQ(list->count(), static_cast<int>(items.size())) << column << " " << row;
+                int longest = 0;
+                for (int index = 0; index < list->count(); ++index) {
+                    const BuyListItem& item = items[static_cast<size_t>(index)];
+                    EXPECT_EQ(list->itemText(index), ToQString(item.text));
+                    const QString tip = list->itemData(index, Qt::ToolTipRole).toString();
+                    EXPECT_EQ(tip, tipOf(item.team)) << column << " " << index;
+                    longest = std::max(longest, list->view()->fontMetrics().horizontalAdvance(
+                                                    list->itemText(index)));
+                    if (row == 0)
+                        all << list->itemText(index) + u'|' + tip;
+                }
+                EXPECT_GT(list->view()->minimumWidth(), longest) << column << " " << row;
+            }
+        }
+        shown.insert(all);
+    }
+    EXPECT_GT(shown.size(), 1u) << "the games do not tell the lists apart";
 }
 
 TEST_F(Form3Test, ControlsHaveTheirCaptionsPlacesAndFrames) {

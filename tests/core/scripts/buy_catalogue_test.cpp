@@ -140,6 +140,29 @@ TEST(BuyCatalogue, OneTeamItemsAreKnownAndTheRestSellToBoth) {
     }
 }
 
+// The editor's lists: a 1.6 folder's hold its twenty primary items and say which are for one
+// team; an older folder's hold the seventeen every version sells, none for one team.
+TEST(BuyCatalogue, TheEditorsListsHoldWhatTheGameSellsWithItsTeams) {
+    for (GameVersion version : {GameVersion::Older, GameVersion::Cs16}) {
+        const bool cs16 = version == GameVersion::Cs16;
+        SCOPED_TRACE(cs16);
+        for (int column = 1; column <= kBuyCategoryCount; ++column) {
+            const BuyCategory category = CategoryOfColumn(column);
+            const std::vector<BuyListItem> items = BuyListItems(category, {version});
+            ASSERT_EQ(items.size(), static_cast<size_t>(ChoiceCount(category, version)));
+            for (size_t index = 0; index < items.size(); ++index) {
+                EXPECT_EQ(items[index].text, DisplayTexts(category)[index]);
+                BuyTeam expected = BuyTeam::Both;
+                for (const TeamCase& c : kOneTeamItems)
+                    if (cs16 && c.category == category && c.index == static_cast<int>(index))
+                        expected = c.team;
+                EXPECT_EQ(items[index].team, expected) << column << " " << index;
+            }
+        }
+        EXPECT_EQ(BuyListItems(BuyCategory::Primary, {version}).size(), cs16 ? 20u : 17u);
+    }
+}
+
 // The weapon entries reopen the buy menu and pick 6 (primary ammunition) or 7 (secondary).
 TEST(BuyCatalogue, WeaponsBuyTheirOwnAmmunition) {
     for (size_t index = 1; index < PrimaryCmds.size(); ++index)

@@ -126,9 +126,7 @@ void LayOut(const TempFolder& folder, const Liblist& liblist) {
 std::u16string BuyAliasOf(const BuyCase& c, GameVersion version) {
     SlotRow row = {1, 0, 0, 0, 0, 0};
     row[static_cast<size_t>(c.category) + 1] = static_cast<std::int16_t>(c.index);
-    ScriptChoices choices = OnlyRow(0, row);
-    choices.version = version;
-    return Lines(ScriptFileText(choices)).at(9);
+    return Lines(ScriptFileText(OnlyRow(0, row), version)).at(9);
 }
 
 TEST(BuyCommands, EveryChoiceBuysAsTheFoldersGameVersionSellsIt) {
@@ -165,8 +163,7 @@ TEST(BuyCommands, DefaultSlotsInA16FolderWriteTheItemCommands) {
     folder.Write(kLiblistFile, "version \"1.6\"\r\n");
     ScriptChoices choices;
     choices.slots = DefaultSlots();
-    choices.version = ReadGameVersion(folder.Path());
-    SaveScripts(folder.Path(), choices);
+    SaveScripts(folder.Path(), choices, IdentifyGame(folder.Path()));
     EXPECT_EQ(folder.Read(kScriptFile), test::FileBytes(test::kCs16DefaultScriptFileLines));
     // The action list names the items as before.
     EXPECT_EQ(folder.Read(kActionListFile), test::DefaultActionListBytes());
@@ -182,8 +179,7 @@ TEST(BuyCommands, DefaultSlotsOutsideA16FolderWriteTheKnownScript) {
         LayOut(folder, liblist);
         ScriptChoices choices;
         choices.slots = DefaultSlots();
-        choices.version = ReadGameVersion(folder.Path());
-        SaveScripts(folder.Path(), choices);
+        SaveScripts(folder.Path(), choices, IdentifyGame(folder.Path()));
         EXPECT_EQ(folder.Read(kScriptFile), test::FileBytes(test::kDefaultScriptFileLines));
     }
 }

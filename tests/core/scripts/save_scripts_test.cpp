@@ -210,7 +210,7 @@ TEST(SaveScripts, ASteamListKeepsItsTokensAndItsLineEnds) {
         const std::optional<TextEncoding> labels =
             ActionListEncoding(DetectGameBuild(folder.Path()));
         ASSERT_EQ(labels, TextEncoding::Utf8);
-        SaveScripts(folder.Path(), DefaultChoices(), labels);
+        SaveScripts(folder.Path(), DefaultChoices(), IdentifyGame(folder.Path()));
         const std::string written = folder.Read(u"/gfx/shell/kb_act.lst");
         EXPECT_EQ(written, ActionListBytes(DefaultChoices(), before, labels) + "\r\n");
         EXPECT_TRUE(written.starts_with(test::Utf8(test::kDefaultActionListLines[0]) + "\r\n" +
@@ -219,7 +219,7 @@ TEST(SaveScripts, ASteamListKeepsItsTokensAndItsLineEnds) {
                   std::string::npos);
         EXPECT_TRUE(written.ends_with(
             "\"+voicerecord\"\t\"#Valve_Use_Voice_Communication\"\n\"cheer\" \"C\"\r\n\r\n"));
-        SaveScripts(folder.Path(), DefaultChoices(), labels);
+        SaveScripts(folder.Path(), DefaultChoices(), IdentifyGame(folder.Path()));
         EXPECT_EQ(folder.Read(u"/gfx/shell/kb_act.lst"), written) << "a second save changed it";
     }
 }

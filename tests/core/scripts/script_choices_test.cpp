@@ -63,7 +63,7 @@ TEST(LoadScriptChoices, EachToggleIsOnExactlyWhenTheFileDefinesItsAlias) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/tavrik.cfg", EncodeGbkStrict(kStateLines + c.aliases + u"\r\n"));
-        const ScriptChoices loaded = LoadScriptChoices(folder.Path(), GameVersion::Older);
+        const ScriptChoices loaded = LoadScriptChoices(folder.Path(), {GameVersion::Older});
         EXPECT_EQ(Toggles(loaded), c.toggles);
         EXPECT_EQ(loaded.slots, LoadSlots(folder.Path(), GameVersion::Older));
         EXPECT_EQ(loaded.slots[6][kEnabledColumn], 0);
@@ -72,9 +72,8 @@ TEST(LoadScriptChoices, EachToggleIsOnExactlyWhenTheFileDefinesItsAlias) {
 
 TEST(LoadScriptChoices, NoScriptFileGivesTheDefaultsWithEveryToggleOn) {
     TempFolder folder;
-    const ScriptChoices loaded = LoadScriptChoices(folder.Path(), GameVersion::Cs16);
+    const ScriptChoices loaded = LoadScriptChoices(folder.Path(), {GameVersion::Cs16});
     EXPECT_EQ(loaded.slots, DefaultSlots());
-    EXPECT_EQ(loaded.version, GameVersion::Cs16);
     EXPECT_EQ(Toggles(loaded), (std::array<bool, 4>{true, true, true, true}));
     EXPECT_TRUE(folder.Entries().empty());
 }
@@ -83,7 +82,6 @@ TEST(LoadScriptChoices, WhatASaveWroteReadsBackAsItWasChosen) {
     for (GameVersion version : {GameVersion::Older, GameVersion::Cs16}) {
         for (int pattern = 0; pattern < 16; ++pattern) {
             ScriptChoices chosen;
-            chosen.version = version;
             chosen.slots = DefaultSlots();
             chosen.slots[4] = {1, 16, 6, 2, 11, 3};
             if (version == GameVersion::Cs16)
@@ -93,8 +91,8 @@ TEST(LoadScriptChoices, WhatASaveWroteReadsBackAsItWasChosen) {
             chosen.walkRun = (pattern & 4) != 0;
             chosen.crosshair = (pattern & 8) != 0;
             TempFolder folder;
-            SaveScripts(folder.Path(), chosen);
-            const ScriptChoices loaded = LoadScriptChoices(folder.Path(), version);
+            SaveScripts(folder.Path(), chosen, {version});
+            const ScriptChoices loaded = LoadScriptChoices(folder.Path(), {version});
             EXPECT_EQ(Toggles(loaded), Toggles(chosen)) << pattern;
             EXPECT_EQ(loaded.slots, chosen.slots) << pattern;
         }
@@ -106,13 +104,12 @@ TEST(LoadScriptChoices, WhatASaveWroteReadsBackAsItWasChosen) {
 // cannot show.
 TEST(LoadScriptChoices, A16WeaponInAnOlderFolderGivesTheDefaults) {
     ScriptChoices chosen;
-    chosen.version = GameVersion::Cs16;
     chosen.slots = DefaultSlots();
     chosen.slots[2] = {1, 17, 0, 2, 5, 0};
     TempFolder folder;
-    SaveScripts(folder.Path(), chosen);
-    EXPECT_EQ(LoadScriptChoices(folder.Path(), GameVersion::Cs16).slots, chosen.slots);
-    EXPECT_EQ(LoadScriptChoices(folder.Path(), GameVersion::Older).slots, DefaultSlots());
+    SaveScripts(folder.Path(), chosen, {GameVersion::Cs16});
+    EXPECT_EQ(LoadScriptChoices(folder.Path(), {GameVersion::Cs16}).slots, chosen.slots);
+    EXPECT_EQ(LoadScriptChoices(folder.Path(), {GameVersion::Older}).slots, DefaultSlots());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void WarmUp() {
     warm.Write(u"/autoexec.cfg", "rate 25000\r\n");
     SaveScripts(warm.Path(), DefaultChoices());
     UnhookScriptFile(warm.Path());
-    LoadScriptChoices(warm.Path(), GameVersion::Cs16);
+    LoadScriptChoices(warm.Path(), {GameVersion::Cs16});
 }
 
 // Runs work in a child whose memory cannot grow by a block: the reason it fails must be not
@@ -149,7 +149,7 @@ TEST(ScriptsOutOfMemoryPosix, OneHundredMegabyteFilesAreHandledUnderA256Megabyte
             return 5;
         if (!LimitAddressSpace(kLimit))
             return 10;
-        const ScriptChoices loaded = LoadScriptChoices(folder.Path(), GameVersion::Cs16);
+        const ScriptChoices loaded = LoadScriptChoices(folder.Path(), {GameVersion::Cs16});
         if (loaded.slots != DefaultSlots() || !loaded.fps || loaded.crosshair)
             return 20;
         SaveScripts(folder.Path(), DefaultChoices());

@@ -119,7 +119,7 @@ TEST(ReadConfig, ReadsEveryLineEndingAndALoneCrAsTheBuildDoes) {
         SCOPED_TRACE(static_cast<int>(c.build));
         TempFolder folder;
         folder.Write(u"/config.cfg", file);
-        CommonSettings s = ReadConfig(folder.Path(), {c.build, false}).settings;
+        CommonSettings s = ReadConfig(folder.Path(), {GameVersion::Older, c.build}).settings;
         EXPECT_EQ(s.fastSwitch, 1);
         EXPECT_EQ(s.centerId, 1);
         EXPECT_EQ(s.leftHand, 0);
@@ -161,12 +161,12 @@ TEST(ReadConfig, BoxesReadTheNumberAsTheBuildReadsItAndGoBackAsRead) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", c.lines);
-        const ConfigRead read = ReadConfig(folder.Path(), {c.build, false});
+        const ConfigRead read = ReadConfig(folder.Path(), {GameVersion::Older, c.build});
         EXPECT_EQ(read.settings.fastSwitch, c.fastSwitch);
         EXPECT_EQ(read.settings.centerId, c.centerId);
         RewriteConfig(folder.Path(), read, read.settings);
         EXPECT_EQ(folder.Read(u"/config.cfg"), c.tail + "setinfo lefthand \"0\"\r\n");
-        const ConfigRead again = ReadConfig(folder.Path(), {c.build, false});
+        const ConfigRead again = ReadConfig(folder.Path(), {GameVersion::Older, c.build});
         EXPECT_EQ(again.settings.fastSwitch, c.fastSwitch);
         EXPECT_EQ(again.settings.centerId, c.centerId);
     }
@@ -446,7 +446,7 @@ TEST(LeftHand, AGameThatReadsClRighthandTakesTheHandFromItAndGetsItsLine) {
         folder.Write(u"/config.cfg", kGameLines + c.handLines + "sensitivity \"3\"\r\n");
         if (!c.userconfig.empty())
             folder.Write(u"/userconfig.cfg", c.userconfig);
-        const ConfigGame cs16{GameBuild::Steam, true};
+        const GameIdentity cs16{GameVersion::Cs16, GameBuild::Steam};
         ConfigRead read = ReadConfig(folder.Path(), cs16);
         EXPECT_EQ(read.settings.leftHand, c.shown);
         RewriteConfig(folder.Path(), read, Chosen(0, 0, c.chosen, u"3", u""));
@@ -508,27 +508,27 @@ TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
     struct Case {
         const char* what;
         std::string nameLine;  // what the file holds
-        std::optional<TextEncoding> encoding;
+        GameBuild build;
         std::u16string chosen;
         std::string written;
     } cases[] = {
-        {"Steam or Xash3D: a GBK name changed becomes UTF-8", gbkName, TextEncoding::Utf8, u"新手",
-         utf8New},
-        {"Steam or Xash3D: a new name is UTF-8", "", TextEncoding::Utf8, u"新手", utf8New},
-        {"old build: a UTF-8 name changed becomes GBK", utf8Name, TextEncoding::Gbk, u"新手",
+        {"Steam: a GBK name changed becomes UTF-8", gbkName, GameBuild::Steam, u"新手", utf8New},
+        {"Xash3D: a new name is UTF-8", "", GameBuild::Xash3D, u"新手", utf8New},
+        {"old build: a UTF-8 name changed becomes GBK", utf8Name, GameBuild::OldNonSteam, u"新手",
          gbkNew},
-        {"unknown build: as the name line was", utf8Name, std::nullopt, u"新手", utf8New},
-        {"unknown build, no name line: GBK", "", std::nullopt, u"新手", gbkNew},
-        {"a name left alone keeps its bytes in any build", gbkName, TextEncoding::Utf8, u"玩家",
+        {"unknown build: as the name line was", utf8Name, GameBuild::Unknown, u"新手", utf8New},
+        {"unknown build, no name line: GBK", "", GameBuild::Unknown, u"新手", gbkNew},
+        {"a name left alone keeps its bytes in any build", gbkName, GameBuild::Steam, u"玩家",
          gbkName},
-        {"... also a UTF-8 one in an old build", utf8Name, TextEncoding::Gbk, u"玩家", utf8Name},
+        {"... also a UTF-8 one in an old build", utf8Name, GameBuild::OldNonSteam, u"玩家",
+         utf8Name},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write(u"/config.cfg", c.nameLine.empty() ? "" : c.nameLine + "\r\n");
-        RewriteConfig(folder.Path(), ReadConfig(folder.Path()), Chosen(0, 0, 0, u"", c.chosen), {},
-                      c.encoding);
+        RewriteConfig(folder.Path(), ReadConfig(folder.Path(), {GameVersion::Older, c.build}),
+                      Chosen(0, 0, 0, u"", c.chosen));
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   "hud_fastswitch \"0\"\r\nhud_centerid \"0\"\r\nsetinfo lefthand \"0\"\r\n" +
                       c.written + "\r\n");
@@ -536,9 +536,11 @@ TEST(PlayerName, AChangedNameIsWrittenAsTheGameBuildReadsIt) {
     // GBK cannot hold every name that UTF-8 can: an old build refuses it before writing.
     TempFolder folder;
     folder.Write(u"/config.cfg", utf8Name + "\r\n");
-    EXPECT_THROW(RewriteConfig(folder.Path(), ReadConfig(folder.Path()),
-                               Chosen(0, 0, 0, u"", u"한국"), {}, TextEncoding::Gbk),
-                 UnencodableText);
+    EXPECT_THROW(
+        RewriteConfig(folder.Path(),
+                      ReadConfig(folder.Path(), {GameVersion::Older, GameBuild::OldNonSteam}),
+                      Chosen(0, 0, 0, u"", u"한국")),
+        UnencodableText);
     EXPECT_EQ(folder.Read(u"/config.cfg"), utf8Name + "\r\n");
 }
 

@@ -17,6 +17,11 @@ namespace {
 
 using test::TempFolder;
 
+// A game of the build whose servers cap the rate (an old non-Steam one), or of one they do not.
+GameIdentity Game(bool rateCapped) {
+    return {GameVersion::Older, rateCapped ? GameBuild::OldNonSteam : GameBuild::Steam};
+}
+
 // The top of a config.cfg as the game writes it.
 const std::string kTop =
     "// This file is overwritten whenever you change your options in the game.\r\n"
@@ -118,7 +123,7 @@ TEST(NetViewSettings, TheFirstItemShowsTheValueAndAMatchingPresetIsChosen) {
         ConfigRead read;
         for (const std::string& line : SplitLines(c.lines))
             ParseConfigLine(line, read);
-        const ViewListChoices choices = ChoicesOf(c.list, c.rateCapped);
+        const ViewListChoices choices = ChoicesOf(c.list, Game(c.rateCapped));
         EXPECT_EQ(test::Utf8(UnchangedLabel(choices, read.viewCvars)), test::Utf8(c.first));
         EXPECT_EQ(MatchingPreset(choices, read.viewCvars), c.match);
     }
@@ -206,7 +211,7 @@ TEST(NetViewSettings, EachChoiceOwnsTheLinesOfItsCvars) {
         folder.Write(u"/config.cfg", kTop + kGameLines);
         const ConfigRead read = ReadConfig(folder.Path());
         ViewCvarValues changes;
-        AddChoice(ChoicesOf(c.list, c.rateCapped), c.preset, read.viewCvars, changes);
+        AddChoice(ChoicesOf(c.list, Game(c.rateCapped)), c.preset, read.viewCvars, changes);
         RewriteConfig(folder.Path(), read, read.settings, changes);
         const std::string tail = c.tail.empty() ? "" : c.tail + "\r\n";
         const std::string written = kTop + c.kept + tail + kOwned + "\r\n";
@@ -214,7 +219,7 @@ TEST(NetViewSettings, EachChoiceOwnsTheLinesOfItsCvars) {
         // The game then ends with the choice, and the window opens on it; an apply that leaves
         // the lists alone keeps the file as it is.
         const ConfigRead again = ReadConfig(folder.Path());
-        EXPECT_EQ(MatchingPreset(ChoicesOf(c.list, c.rateCapped), again.viewCvars), c.preset);
+        EXPECT_EQ(MatchingPreset(ChoicesOf(c.list, Game(c.rateCapped)), again.viewCvars), c.preset);
         RewriteConfig(folder.Path(), again, again.settings);
         EXPECT_EQ(folder.Read(u"/config.cfg"), written);
     }
@@ -248,10 +253,10 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
         TempFolder folder;
         folder.Write(u"/config.cfg", kTop + lines);
         folder.Write(u"/userconfig.cfg", userconfig);
-        const ConfigRead read = ReadConfig(folder.Path(), {c.build, false});
+        const ConfigRead read = ReadConfig(folder.Path(), {GameVersion::Older, c.build});
         EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "101");
         ViewCvarValues changes;
-        AddChoice(ChoicesOf(ViewList::FrameCap, false), 1, read.viewCvars, changes);
+        AddChoice(ChoicesOf(ViewList::FrameCap, Game(false)), 1, read.viewCvars, changes);
         RewriteConfig(folder.Path(), read, read.settings, changes);
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   kTop + c.kept + "fps_max \"100\"\r\n" + kOwned + "\r\n");
@@ -259,7 +264,8 @@ TEST(NetViewSettings, EveryLineSettingAChangedCvarGoesAndTheOthersKeepTheirBytes
         // in place, every other byte kept.
         EXPECT_EQ(folder.Read(u"/userconfig.cfg"),
                   "// mine\nfps_max  60 ;  rate 30000\nfps_max \"100\"\n");
-        EXPECT_EQ(Value(ReadConfig(folder.Path(), {c.build, false}).viewCvars, ViewCvar::FpsMax),
+        EXPECT_EQ(Value(ReadConfig(folder.Path(), {GameVersion::Older, c.build}).viewCvars,
+                        ViewCvar::FpsMax),
                   "100");
     }
 }
@@ -273,12 +279,12 @@ TEST(NetViewSettings, ACvarOnlyAutoexecCfgSetsShowsAndIsChangedThere) {
     folder.Write(u"/tavrik.cfg", "fps_max 30\n");  // the tool's own: not read
     const ConfigRead read = ReadConfig(folder.Path());
     EXPECT_EQ(Value(read.viewCvars, ViewCvar::FpsMax), "100");
-    EXPECT_EQ(MatchingPreset(ChoicesOf(ViewList::FrameCap, false), read.viewCvars), 1u);
+    EXPECT_EQ(MatchingPreset(ChoicesOf(ViewList::FrameCap, Game(false)), read.viewCvars), 1u);
     // Left alone, nothing of it changes.
     RewriteConfig(folder.Path(), read, read.settings);
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\nfps_max 100\n");
     ViewCvarValues changes;
-    AddChoice(ChoicesOf(ViewList::FrameCap, false), 0, read.viewCvars, changes);
+    AddChoice(ChoicesOf(ViewList::FrameCap, Game(false)), 0, read.viewCvars, changes);
     RewriteConfig(folder.Path(), read, read.settings, changes);
     EXPECT_EQ(folder.Read(u"/autoexec.cfg"), "exec tavrik.cfg\nfps_max \"60\"\n");
     EXPECT_TRUE(folder.Read(u"/config.cfg").ends_with("fps_max \"60\"\r\n" + kOwned + "\r\n"));
@@ -295,7 +301,7 @@ TEST(NetViewSettings, ListsLeftAloneWriteWhatTheApplyWroteWithoutThem) {
     ViewCvarValues changes;
     for (ViewList list :
          {ViewList::Network, ViewList::FrameCap, ViewList::CrosshairColor, ViewList::CrosshairSize})
-        AddChoice(ChoicesOf(list, false), std::nullopt, read.viewCvars, changes);
+        AddChoice(ChoicesOf(list, Game(false)), std::nullopt, read.viewCvars, changes);
     EXPECT_TRUE(changes.Empty());
     RewriteConfig(folder.Path(), read, read.settings, changes);
     EXPECT_EQ(folder.Read(u"/config.cfg"),
