@@ -43,11 +43,15 @@ public:
 
 ArmedSwitches& Armed() {
     static ArmedSwitches switches;
-    seam::g_switches = &switches;
+    seam::Arm(switches);
     return switches;
 }
 
 }  // namespace
+
+void seam::Arm(Switches& switches) {
+    g_switches = &switches;
+}
 
 namespace testing {
 

@@ -2,7 +2,10 @@
 // How the test switches of platform::testing reach the replace. The policy asks g_switches,
 // which stays null unless a test arms a switch; the switches themselves (test_seam.cpp) are a
 // separate object of the library that nothing in the program refers to, so the linker leaves
-// them out of it and only the tests, which call them, get them.
+// them out of it and only the tests, which call them, get them. The null pointer and its
+// branches do ship in the program, as SQLite ships its fault hooks: what must not ship is
+// anything that could set it, which the CTest program_has_no_test_switches looks for in the
+// program's symbols (Arm, an implementation of Switches, the functions of platform::testing).
 
 #include <string>
 #include <system_error>
@@ -29,7 +32,11 @@ protected:
     ~Switches() = default;
 };
 
-// Null in the program; set by the first switch a test arms.
+// Null in the program; set by Arm alone.
 extern Switches* g_switches;
+
+// Points g_switches at the switches: the one function that sets the hook, called by the first
+// switch a test arms (test_seam.cpp, beside them).
+void Arm(Switches& switches);
 
 }  // namespace tavrik::platform::seam

@@ -1,15 +1,20 @@
-# Fails when the program for players holds a test switch of the platform layer (FailNextWrite,
-# named temporary files, stops at a write stage): the fault tests arm them, the program must not
-# even contain them. Run by CTest with -DNM=... -DPROGRAM=...
+# Fails when the program for players could arm the test switches of the platform layer
+# (FailNextWrite, named temporary files, stops at a write stage). The hook itself, the null pointer
+# seam::g_switches and the replace's branches on it, ships in the program by design; what must not
+# is anything that sets it: seam::Arm, the one setter, an implementation of seam::Switches (its
+# type information, which any object the hook could point at brings), or a function of
+# platform::testing. Run by CTest with -DNM=... -DPROGRAM=...
 execute_process(COMMAND ${NM} -C ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${NM} could not list the symbols of ${PROGRAM}")
 endif()
-if(NOT symbols MATCHES "tavrik::platform::ReplaceFileAtomically")
-    message(FATAL_ERROR "${PROGRAM} lists no symbols of the platform layer: nothing to check")
+if(NOT symbols MATCHES "tavrik::platform::seam::g_switches")
+    message(FATAL_ERROR "${PROGRAM} lists no hook of the test switches: nothing to check")
 endif()
-string(REGEX MATCHALL "[^\n]*tavrik::platform::testing::[^\n]*" switches "${symbols}")
-if(switches)
-    list(JOIN switches "\n" text)
-    message(FATAL_ERROR "test switches linked into ${PROGRAM}:\n${text}")
+string(REGEX MATCHALL
+       "[^\n]*(tavrik::platform::seam::Arm\\(|tavrik::platform::seam::Switches|tavrik::platform::testing::)[^\n]*"
+       setters "${symbols}")
+if(setters)
+    list(JOIN setters "\n" text)
+    message(FATAL_ERROR "${PROGRAM} could arm the test switches:\n${text}")
 endif()
