@@ -278,14 +278,8 @@ void Form1::onApplyClicked() {
     close();
 }
 
-// The game writes config.cfg from memory when it quits, over whatever was written meanwhile,
-// and may hold the model files open: while the game of this root runs, nothing is written. The
-// player closes it and tries again, or goes back to the window with every choice kept.
 bool Form1::GameClosed() {
-    while (GameRuns(m_gameFolder))
-        if (!m_messages.AskRetryCancel(this, MessageText(Message::GameRunning)))
-            return false;
-    return true;
+    return ui::GameClosed(m_gameFolder, m_messages, this);
 }
 
 bool Form1::RewriteSettings() {

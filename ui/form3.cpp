@@ -10,17 +10,22 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "controls.h"
 #include "failure_report.h"
 #include "files/file_error.h"
+#include "key_window.h"
 #include "launch/launcher.h"
 #include "message_boxes.h"
 #include "message_texts.h"
 #include "qt_text.h"
 #include "scripts/save_scripts.h"
 #include "scripts/slot_table.h"
+#include "scripts/toggles.h"
+#include "start_game.h"
 #include "twips.h"
 #include "window_setup.h"
 
@@ -172,7 +177,11 @@ void Form3::CreateControls() {
     m_save = MakeCommandButton(this, "Command1", {1920, 5040, 1095, 375}, QStringLiteral("确  定"));
     m_cancel =
         MakeCommandButton(this, "Command2", {5040, 5040, 1095, 375}, QStringLiteral("取  消"));
+    // On the buttons' row, right of "取  消", its right edge level with the frames'.
+    keys_ =
+        MakeCommandButton(this, "Command3", {6960, 5040, 1215, 375}, QStringLiteral("设置按键…"));
     connect(m_save, &QPushButton::clicked, this, [this] { onSaveClicked(); });
+    connect(keys_, &QPushButton::clicked, this, [this] { OnKeysClicked(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -180,7 +189,7 @@ void Form3::SetTabOrder() {
     std::vector<QWidget*> order(m_slotEnabled.begin(), m_slotEnabled.end());
     for (const auto* column : {&m_primary, &m_secondary, &m_armour, &m_grenades, &m_equipment})
         order.insert(order.end(), column->begin(), column->end());
-    order.insert(order.end(), {m_duckJump, m_save, m_cancel, m_fps, m_walkRun, m_crosshair});
+    order.insert(order.end(), {m_duckJump, m_save, m_cancel, m_fps, m_walkRun, m_crosshair, keys_});
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -274,10 +283,58 @@ void Form3::onSaveClicked() {
             SaveScripts(m_gameFolder, Choices(), ActionListEncoding(m_game.build));
         }))
         return;
+    if (!WriteKeyBinds())
+        return;
     // The game never writes these files, but reads them only when it starts.
     if (GameRuns(m_gameFolder))
         m_messages.ShowError(this, MessageText(Message::ScriptsAtNextStart));
     accept();
+}
+
+std::vector<KeyRow> Form3::KeyRows() const {
+    // The names the toggles' rows go by, in the order of kToggles.
+    static const QString kToggleCaptions[] = {QStringLiteral("蹲跳"), QStringLiteral("FPS"),
+                                              QStringLiteral("走/跑"), QStringLiteral("准星")};
+    const ScriptChoices choices = Choices();
+    std::vector<KeyRow> rows;
+    for (int row = 0; row < kSlotRows; ++row) {
+        if (!IsActiveSlot(choices.slots[row]))
+            continue;
+        QString caption = m_slotEnabled[row]->text();
+        if (m_primary[row]->currentIndex() > 0)
+            caption += u' ' + m_primary[row]->currentText();
+        rows.push_back({caption, SlotCommand(row)});
+    }
+    for (size_t i = 0; i < kToggles.size(); ++i)
+        if (choices.*kToggles[i].chosen)
+            rows.push_back({kToggleCaptions[i], ToQString(kToggles[i].command).toStdString()});
+    return rows;
+}
+
+void Form3::OnKeysClicked() {
+    KeyBinds binds;
+    if (!RunReportingFailure(m_messages, this, [&] { binds = ReadKeyBinds(m_gameFolder, m_game); }))
+        return;
+    KeyWindow window(KeyRows(), std::move(binds), keyChanges_, m_messages, this);
+    if (window.exec() == QDialog::Accepted)
+        keyChanges_ = window.Changes();
+}
+
+bool Form3::WriteKeyBinds() {
+    // A row the player has since switched off keeps the key it has.
+    std::vector<KeyChange> changes;
+    const std::vector<KeyRow> rows = KeyRows();
+    for (const KeyChange& change : keyChanges_)
+        if (std::any_of(rows.begin(), rows.end(),
+                        [&](const KeyRow& row) { return row.command == change.command; }))
+            changes.push_back(change);
+    if (changes.empty())
+        return true;
+    // The game writes its binds into config.cfg when it quits.
+    if (!GameClosed(m_gameFolder, m_messages, this))
+        return false;
+    return RunReportingFailure(m_messages, this,
+                               [&] { RewriteKeyBinds(m_gameFolder, m_game, changes); });
 }
 
 }  // namespace tavrik::ui
