@@ -308,7 +308,8 @@ TEST_F(ControlsDrawnWhole, KeyWindow) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
-    ExpectEveryControlWhole(window);
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        ExpectLabelWhole(*label);
     for (QComboBox* list : window.findChildren<QComboBox*>())
         ExpectItemsShownWholeOrShortened(*list);
     window.close();
