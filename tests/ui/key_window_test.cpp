@@ -21,6 +21,7 @@
 #include "control_places.h"
 #include "form3.h"
 #include "key_window.h"
+#include "key_window_opener.h"
 #include "qt_text.h"
 #include "recording_message_boxes.h"
 #include "settings/key_binds.h"
@@ -31,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using tavrik::test::Control;
+using test::Choose;
+using test::WithKeyWindow;
 
 // As the game writes config.cfg, with a player's userconfig.cfg that binds the wheel in lower
 // case without quotes.
@@ -64,35 +67,11 @@ QComboBox* List(const QWidget& window, int row) {
     return Control<QComboBox>(window, QStringLiteral("Combo1(%1)").arg(row));
 }
 
-// A row's list set to a key, as the player picks it.
-void Choose(const KeyWindow& window, int row, const QString& key) {
-    QComboBox* list = List(window, row);
-    const int index = list->findText(key);
-    ASSERT_GT(index, 0) << key.toStdString();
-    list->setCurrentIndex(index);
-}
-
 class KeyWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.Write(u"/config.cfg", kConfig);
         folder.Write(u"/userconfig.cfg", kUserConfig);
-    }
-
-    // Presses the editor's "设置按键…" and runs act on the key window while it is shown; the
-    // window is cancelled afterwards unless act closed it.
-    void WithKeyWindow(Form3& editor, const std::function<void(KeyWindow&)>& act) {
-        bool opened = false;
-        QTimer::singleShot(0, &editor, [&] {
-            auto* window = qobject_cast<KeyWindow*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr) << "no key window";
-            opened = true;
-            act(*window);
-            if (window->isVisible())
-                window->reject();
-        });
-        Control<QPushButton>(editor, "Command3")->click();
-        EXPECT_TRUE(opened);
     }
 
     QStringList Captions(const KeyWindow& window) const {
