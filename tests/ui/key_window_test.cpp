@@ -292,6 +292,9 @@ TEST_F(KeyWindowTest, TheEditorsOkWritesTheChosenKeysAndNothingForRowsLeftAlone)
     editor.show();
     WithKeyWindow(editor, [&](KeyWindow& window) {
         Choose(window, 0, "F3");
+        // Slot 1 moved off F1, whose bind its change takes away: F1 is free for slot 2.
+        Choose(window, 1, "F1");
+        EXPECT_TRUE(messages.questions.isEmpty());
         Choose(window, kDuckJumpRow, "MWHEELUP");
         Choose(window, 4, "KP_END");
         Control<QPushButton>(window, "Command1")->click();
@@ -313,33 +316,53 @@ TEST_F(KeyWindowTest, TheEditorsOkWritesTheChosenKeysAndNothingForRowsLeftAlone)
     EXPECT_TRUE(binds.KeysOf("+kb5").empty());
     EXPECT_EQ(binds.CommandOf("F5"), "snapshot");
     EXPECT_EQ(binds.CommandOf("w"), "+forward");
-    EXPECT_EQ(binds.CommandOf("F1"), std::nullopt);
+    EXPECT_EQ(binds.KeysOf("+kb2"), std::vector<std::string>{"F1"});
     EXPECT_EQ(binds.CommandOf("mwheeldown"), std::nullopt);
     EXPECT_NE(folder.Read(u"/config.cfg").find("sensitivity \"3\"\r\n"), std::string::npos);
 }
 
-TEST_F(KeyWindowTest, FailuresNameTheFileAndKeepTheEditorOpen) {
+// A folder where config.cfg belongs, which every system refuses to read as a file.
+void MakeConfigAFolder(const tavrik::test::TempFolder& folder) {
+    fs::remove(folder.Native(u"/config.cfg"));
+    fs::create_directory(folder.Native(u"/config.cfg"));
+}
+
+void ExpectReadFailureOfConfig(const QStringList& errors, const tavrik::test::TempFolder& folder) {
+    ASSERT_EQ(errors.size(), 1);
+    const QString start = QStringLiteral("无法读取文件：") +
+                          QDir::toNativeSeparators(ToQString(folder.File(u"/config.cfg"))) + u'\n';
+    EXPECT_TRUE(errors[0].startsWith(start)) << errors[0].toStdString();
+    EXPECT_GT(errors[0].size(), start.size()) << "no reason given";
+}
+
+TEST_F(KeyWindowTest, FailuresNameTheFileAndKeepTheEditorOpenWithTheChosenKeys) {
     Form3 editor(folder.path(), messages, nullptr);
     editor.show();
     WithKeyWindow(editor, [&](KeyWindow& window) {
         Choose(window, 0, "F3");
         Control<QPushButton>(window, "Command1")->click();
     });
-    fs::permissions(folder.Native(u"/config.cfg"), fs::perms::owner_read,
-                    fs::perm_options::replace);
+    // The files are read again when the keys are written.
+    MakeConfigAFolder(folder);
     Control<QPushButton>(editor, "Command1")->click();
-    ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_TRUE(messages.errors[0].startsWith(
-        QStringLiteral("无法写入文件：") +
-        QDir::toNativeSeparators(ToQString(folder.File(u"/config.cfg"))) + u'\n'))
-        << messages.errors[0].toStdString();
+    ExpectReadFailureOfConfig(messages.errors, folder);
     EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    EXPECT_NE(editor.result(), QDialog::Accepted);
 
-    // A config.cfg that cannot be read opens no key window.
+    // Once the file is back, the same keys are written and the editor closes.
     fs::remove(folder.Native(u"/config.cfg"));
-    fs::create_directory(folder.Native(u"/config.cfg"));
+    folder.Write(u"/config.cfg", kConfig);
     messages.errors.clear();
+    Control<QPushButton>(editor, "Command1")->click();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadKeyBinds(folder.path(), IdentifyGame(folder.path())).KeyOf("+kb1"), "F3");
+}
+
+TEST_F(KeyWindowTest, AConfigThatCannotBeReadOpensNoKeyWindow) {
+    Form3 editor(folder.path(), messages, nullptr);
+    editor.show();
+    MakeConfigAFolder(folder);
     bool opened = false;
     QTimer::singleShot(0, &editor, [&] {
         if (auto* window = qobject_cast<KeyWindow*>(QApplication::activeModalWidget())) {
@@ -349,10 +372,8 @@ TEST_F(KeyWindowTest, FailuresNameTheFileAndKeepTheEditorOpen) {
     });
     Control<QPushButton>(editor, "Command3")->click();
     EXPECT_FALSE(opened);
-    ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_TRUE(messages.errors[0].startsWith(QStringLiteral("无法读取文件：")))
-        << messages.errors[0].toStdString();
-    EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("config.cfg")));
+    ExpectReadFailureOfConfig(messages.errors, folder);
+    EXPECT_TRUE(editor.isVisible());
     editor.close();
 }
 
