@@ -182,6 +182,28 @@ TEST_F(KeyWindowTest, PlacesComeFromTwipsAndTheTabRunsRowByRowThenTheButtons) {
     });
 }
 
+TEST_F(KeyWindowTest, WithNoSlotOrToggleInUseItSaysSoAboveItsButtons) {
+    Form3 editor(folder.path(), messages, nullptr);
+    for (int row = 0; row < 7; ++row)
+        Control<QCheckBox>(editor, QStringLiteral("Check1(%1)").arg(row))->setChecked(false);
+    for (const char* toggle : {"Check2", "Check3", "Check4", "Check5"})
+        Control<QCheckBox>(editor, toggle)->setChecked(false);
+    WithKeyWindow(editor, [&](KeyWindow& window) {
+        EXPECT_TRUE(window.findChildren<QComboBox*>().isEmpty());
+        EXPECT_EQ(Control<QLabel>(window, "Label2")->text(), "没有启用的设置或脚本。");
+        EXPECT_EQ(window.size(), QSize(4575 / 15, (600 + 375 + 120) / 15));
+        const tavrik::test::ControlPlace places[] = {
+            {"Label2", nullptr, 120, 150, 2160, 255},
+            {"Command1", nullptr, 960, 600, 1095, 375},
+            {"Command2", nullptr, 2520, 600, 1095, 375},
+        };
+        tavrik::test::ExpectPlaces(window, places);
+        EXPECT_EQ(window.focusWidget(), Control<QPushButton>(window, "Command1"));
+        Control<QPushButton>(window, "Command1")->click();
+        EXPECT_TRUE(window.Changes().empty());
+    });
+}
+
 TEST_F(KeyWindowTest, FirstItemsNameTheKeyTheGameEndsWithAndTheKeysFollow) {
     Form3 editor(folder.path(), messages, nullptr);
     WithKeyWindow(editor, [&](KeyWindow& window) {
