@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -259,6 +260,36 @@ TEST(KeyBinds, EachChangeIsWrittenWhereTheGameHasItsLastWordOnTheKey) {
         RewriteKeyBinds(folder.path(), c.game, c.changes);
         EXPECT_TRUE(platform::testing::TakeReplacedFiles().empty());
     }
+}
+
+// A line longer than a read block holds its binds where they stand, at any distance.
+TEST(KeyBinds, ABindAtTheEndOfAVeryLongLineIsRewrittenThere) {
+    std::string echoes;
+    while (echoes.size() < (size_t{600} << 10))
+        echoes += "echo x; ";
+    TempFolder folder;
+    folder.Write(u"/config.cfg", kTop + echoes + "bind F5 snapshot\r\nbind F6 +kb1\r\n");
+    EXPECT_EQ(ReadKeyBinds(folder.path(), kGoldSrc).KeyOf("snapshot"), "F5");
+    RewriteKeyBinds(folder.path(), kGoldSrc, {{"+kb1", "F5"}});
+    EXPECT_TRUE(folder.Read(u"/config.cfg") ==
+                kTop + echoes + "bind \"F5\" \"+kb1\"\r\nunbind \"F6\"\r\n");
+}
+
+// Two names config.cfg runs that are hard links of one file: the file is read once, written
+// once, and both names lead to the new file.
+TEST(KeyBinds, AFileRunUnderTwoNamesIsWrittenOnce) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\r\nexec other.cfg\r\n");
+    folder.Write(u"/userconfig.cfg", "bind F5 snapshot\r\n");
+    std::filesystem::create_hard_link(folder.Native(u"/userconfig.cfg"),
+                                      folder.Native(u"/other.cfg"));
+    platform::testing::TakeReplacedFiles();
+    RewriteKeyBinds(folder.path(), kGoldSrc, {{"+kb1", "F5"}});
+    EXPECT_EQ(platform::testing::TakeReplacedFiles(),
+              std::vector<std::u16string>{folder.File(u"/userconfig.cfg")});
+    EXPECT_EQ(folder.Read(u"/userconfig.cfg"), "bind \"F5\" \"+kb1\"\r\n");
+    EXPECT_TRUE(std::filesystem::equivalent(folder.Native(u"/userconfig.cfg"),
+                                            folder.Native(u"/other.cfg")));
 }
 
 TEST(KeyBinds, NoChangeWritesNothing) {
