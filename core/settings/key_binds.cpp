@@ -187,6 +187,8 @@ public:
     std::string_view ConfigLineEnd() const { return loneLfs_ && !crLfs_ ? "\n" : "\r\n"; }
     std::uint64_t ConfigSize() const { return configSize_; }
     bool ConfigEndsLine() const { return configSize_ == 0 || configLast_ == '\n'; }
+    // The CRs that end config.cfg after its last LF: its last line's end, as it is read.
+    size_t ConfigEndCrs() const { return configEndCrs_; }
 
 private:
     struct File {
@@ -216,6 +218,10 @@ private:
                 // Blocks end at an LF or a ";": a CR LF never spans two.
                 NoteLineEnds(block, false, loneLfs_, crLfs_);
                 configLast_ = block.back();
+                const size_t text = block.find_last_not_of('\r');
+                const size_t crs =
+                    text == std::string_view::npos ? block.size() : block.size() - 1 - text;
+                configEndCrs_ = crs == block.size() ? configEndCrs_ + crs : crs;
             }
             line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
                 if (!MayBeginCommand(block, at))
@@ -325,6 +331,7 @@ private:
     bool crLfs_ = false;    // and lines that end in CR LF
     std::uint64_t configSize_ = 0;
     char configLast_ = '\n';
+    size_t configEndCrs_ = 0;
 };
 
 std::string BindCommand(std::string_view key, std::string_view command) {
@@ -477,7 +484,9 @@ void RewriteKeyBinds(const std::u16string& gameFolder, const GameIdentity& game,
             }
         }
         // A key the command had that no choice takes loses it, while it still runs it.
-        for (const auto& [id, word] : words) {
+        for (const auto& entry : words) {
+            const std::string& id = entry.first;
+            const KeyWord& word = entry.second;
             if (word.command.empty())
                 continue;
             const bool chosen = std::any_of(choices.begin(), choices.end(),
@@ -493,9 +502,23 @@ void RewriteKeyBinds(const std::u16string& gameFolder, const GameIdentity& game,
                  UnbindCommand(listed ? std::string(*listed) : word.key)});
         }
         if (!added.empty()) {
+            // The lines go after the file's last line end; CRs that end its last line (blanks to
+            // GoldSrc, a command's end to Xash3D) make way for the file's own line end.
             if (!now.ConfigEndsLine())
-                added.insert(0, now.ConfigLineEnd());  // the file's last line had no line end
-            edits[0].push_back({now.ConfigSize(), 0, std::move(added)});
+                added.insert(0, now.ConfigLineEnd());
+            const std::uint64_t end = now.ConfigSize() - now.ConfigEndCrs();
+            // After an edit that runs to there the lines go with it: WriteEdits writes no edit
+            // that begins at the end of what it read.
+            std::vector<Edit>& configEdits = edits[0];
+            const auto last =
+                std::find_if(configEdits.begin(), configEdits.end(),
+                             [&](const Edit& e) { return e.offset + e.length == end; });
+            if (last != configEdits.end()) {
+                last->length += now.ConfigEndCrs();
+                last->text += added;
+            } else {
+                configEdits.push_back({end, now.ConfigEndCrs(), std::move(added)});
+            }
         }
         if (edits.empty())
             return;

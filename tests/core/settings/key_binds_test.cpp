@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -176,6 +177,10 @@ TEST(KeyBinds, EachChangeIsWrittenWhereTheGameHasItsLastWordOnTheKey) {
          {{u"/config.cfg", "bind w +forward"}},
          {{"+kb1", "F1"}},
          {{u"/config.cfg", "bind w +forward\r\nbind \"F1\" \"+kb1\"\r\n"}}},
+        {"CRs that end the last line make way for the line end",
+         {{u"/config.cfg", "bind w +forward\r\nbind e \"+use\r\r"}},
+         {{"+kb1", "F1"}},
+         {{u"/config.cfg", "bind w +forward\r\nbind e \"+use\r\nbind \"F1\" \"+kb1\"\r\n"}}},
         {"an empty config.cfg",
          {{u"/config.cfg", ""}},
          {{"+kb1", "F1"}},
@@ -210,6 +215,10 @@ TEST(KeyBinds, EachChangeIsWrittenWhereTheGameHasItsLastWordOnTheKey) {
          {{u"/config.cfg", "bind F5 \"snapshot; echo x\r\nbind F6 +kb2\r\n"}},
          {{"+kb1", "F5"}},
          {{u"/config.cfg", "bind \"F5\" \"+kb1\"\r\nbind F6 +kb2\r\n"}}},
+        {"an open quote ending the file, replaced, and a new key after it",
+         {{u"/config.cfg", "bind F6 +kb2\nbind F5 \"snap"}},
+         {{"+kb1", "F5"}, {"fps", "F7"}},
+         {{u"/config.cfg", "bind F6 +kb2\nbind \"F5\" \"+kb1\"\nbind \"F7\" \"fps\"\n"}}},
         {"a bind in autoexec.cfg that config.cfg's unbindall undid: config.cfg gets the key",
          {{u"/autoexec.cfg", "bind F1 +kb1\r\nexec tavrik.cfg\r\n"}, {u"/config.cfg", kTop}},
          {{"+kb1", "F1"}, {"+kb2", "F2"}},
@@ -251,6 +260,36 @@ TEST(KeyBinds, EachChangeIsWrittenWhereTheGameHasItsLastWordOnTheKey) {
         RewriteKeyBinds(folder.path(), c.game, c.changes);
         EXPECT_TRUE(platform::testing::TakeReplacedFiles().empty());
     }
+}
+
+// A line longer than a read block holds its binds where they stand, at any distance.
+TEST(KeyBinds, ABindAtTheEndOfAVeryLongLineIsRewrittenThere) {
+    std::string echoes;
+    while (echoes.size() < (size_t{600} << 10))
+        echoes += "echo x; ";
+    TempFolder folder;
+    folder.Write(u"/config.cfg", kTop + echoes + "bind F5 snapshot\r\nbind F6 +kb1\r\n");
+    EXPECT_EQ(ReadKeyBinds(folder.path(), kGoldSrc).KeyOf("snapshot"), "F5");
+    RewriteKeyBinds(folder.path(), kGoldSrc, {{"+kb1", "F5"}});
+    EXPECT_TRUE(folder.Read(u"/config.cfg") ==
+                kTop + echoes + "bind \"F5\" \"+kb1\"\r\nunbind \"F6\"\r\n");
+}
+
+// Two names config.cfg runs that are hard links of one file: the file is read once, written
+// once, and both names lead to the new file.
+TEST(KeyBinds, AFileRunUnderTwoNamesIsWrittenOnce) {
+    TempFolder folder;
+    folder.Write(u"/config.cfg", kTop + "exec userconfig.cfg\r\nexec other.cfg\r\n");
+    folder.Write(u"/userconfig.cfg", "bind F5 snapshot\r\n");
+    std::filesystem::create_hard_link(folder.Native(u"/userconfig.cfg"),
+                                      folder.Native(u"/other.cfg"));
+    platform::testing::TakeReplacedFiles();
+    RewriteKeyBinds(folder.path(), kGoldSrc, {{"+kb1", "F5"}});
+    EXPECT_EQ(platform::testing::TakeReplacedFiles(),
+              std::vector<std::u16string>{folder.File(u"/userconfig.cfg")});
+    EXPECT_EQ(folder.Read(u"/userconfig.cfg"), "bind \"F5\" \"+kb1\"\r\n");
+    EXPECT_TRUE(std::filesystem::equivalent(folder.Native(u"/userconfig.cfg"),
+                                            folder.Native(u"/other.cfg")));
 }
 
 TEST(KeyBinds, NoChangeWritesNothing) {
