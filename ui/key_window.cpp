@@ -195,11 +195,12 @@ void KeyWindow::OnKeyChosen(int row, int index) {
             if (ChosenKey(*holder))
                 SetIndex(*holder, 0);
         } else if (const auto command = binds_.CommandOf(key);
-                   command && *command != rows_[row].command &&
-                   std::none_of(rows_.begin(), rows_.end(),
-                                [&](const KeyRow& r) { return r.command == *command; })) {
-            // A key that runs a command of a row which chose another key is free: that row's
-            // change unbinds it.
+                   command && std::none_of(rows_.begin(), rows_.end(), [&](const KeyRow& r) {
+                       return r.command == *command;
+                   })) {
+            // A command of the game's, or of a row the editor does not show. A key that runs
+            // a row's command is this row's own, or one that row has given up for another key
+            // (its change unbinds it): nothing to ask.
             if (!messages_.AskYesNo(
                     this, KeyInUseText(shown, QString::fromStdString(*command), caption))) {
                 SetIndex(row, shownIndex_[row]);
