@@ -239,7 +239,12 @@ private:
     void RunLine(std::string_view line, std::uint64_t offset, size_t file, bool follow,
                  Effect& effect) {
         Scratch& scratch = scratch_[follow ? 0 : 1];
-        console::SplitCommands(line, scratch.commands, engine_);
+        // The lines the game writes hold one command: with no ";", "/" or CR a line is that
+        // command to the console, with no comment, and needs no cutting.
+        if (line.find_first_of(";/\r") == std::string_view::npos)
+            scratch.commands.assign(1, Command{line, 0, line.size(), false, {}});
+        else
+            console::SplitCommands(line, scratch.commands, engine_);
         for (const Command& command : scratch.commands) {
             std::vector<Token>& tokens = scratch.tokens;
             console::Tokenize(command.text, tokens);
