@@ -39,7 +39,7 @@ fuzz_one() {
 }
 
 targets="config_rewrite state_lines text_codecs sensitivity autoexec action_list liblist net_view
-    settings_model"
+    settings_model key_binds"
 failed=0
 set -- $targets
 while [ $# -gt 0 ]; do

@@ -274,14 +274,8 @@ void Form1::OnApplyClicked() {
     close();
 }
 
-// The game writes config.cfg from memory when it quits, over whatever was written meanwhile,
-// and may hold the model files open: while the game of this root runs, nothing is written. The
-// player closes it and tries again, or goes back to the window with every choice kept.
 bool Form1::GameClosed() {
-    while (GameRuns(gameFolder_))
-        if (!messages_.AskRetryCancel(this, MessageText(Message::GameRunning)))
-            return false;
-    return true;
+    return ui::GameClosed(gameFolder_, messages_, this);
 }
 
 bool Form1::RewriteSettings() {

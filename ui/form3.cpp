@@ -10,17 +10,22 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "controls.h"
 #include "failure_report.h"
 #include "files/file_error.h"
+#include "key_window.h"
 #include "launch/launcher.h"
 #include "message_boxes.h"
 #include "message_texts.h"
 #include "qt_text.h"
 #include "scripts/save_scripts.h"
 #include "scripts/slot_table.h"
+#include "scripts/toggles.h"
+#include "start_game.h"
 #include "twips.h"
 #include "window_setup.h"
 
@@ -171,7 +176,11 @@ void Form3::CreateControls() {
     save_ = MakeCommandButton(this, "Command1", {1920, 5040, 1095, 375}, QStringLiteral("确  定"));
     cancel_ =
         MakeCommandButton(this, "Command2", {5040, 5040, 1095, 375}, QStringLiteral("取  消"));
+    // On the buttons' row, right of "取  消", its right edge level with the frames'.
+    keys_ =
+        MakeCommandButton(this, "Command3", {6960, 5040, 1215, 375}, QStringLiteral("设置按键…"));
     connect(save_, &QPushButton::clicked, this, [this] { OnSaveClicked(); });
+    connect(keys_, &QPushButton::clicked, this, [this] { OnKeysClicked(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -179,7 +188,7 @@ void Form3::SetTabOrder() {
     std::vector<QWidget*> order(slotEnabled_.begin(), slotEnabled_.end());
     for (const auto* column : {&primary_, &secondary_, &armour_, &grenades_, &equipment_})
         order.insert(order.end(), column->begin(), column->end());
-    order.insert(order.end(), {duckJump_, save_, cancel_, fps_, walkRun_, crosshair_});
+    order.insert(order.end(), {duckJump_, save_, cancel_, fps_, walkRun_, crosshair_, keys_});
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -265,10 +274,58 @@ void Form3::OnSaveClicked() {
     // failed one stay written.
     if (!RunReportingFailure(messages_, this, [&] { SaveScripts(gameFolder_, Choices(), game_); }))
         return;
+    if (!WriteKeyBinds())
+        return;
     // The game never writes these files, but reads them only when it starts.
     if (GameRuns(gameFolder_))
         messages_.ShowError(this, MessageText(Message::ScriptsAtNextStart));
     accept();
+}
+
+std::vector<KeyRow> Form3::KeyRows() const {
+    // The names the toggles' rows go by, in the order of kToggles.
+    static const QString kToggleCaptions[] = {QStringLiteral("蹲跳"), QStringLiteral("FPS"),
+                                              QStringLiteral("走/跑"), QStringLiteral("准星")};
+    const ScriptChoices choices = Choices();
+    std::vector<KeyRow> rows;
+    for (int row = 0; row < kSlotRows; ++row) {
+        if (!IsActiveSlot(choices.slots[row]))
+            continue;
+        QString caption = slotEnabled_[row]->text();
+        if (primary_[row]->currentIndex() > 0)
+            caption += u' ' + primary_[row]->currentText();
+        rows.push_back({caption, SlotCommand(row)});
+    }
+    for (size_t i = 0; i < kToggles.size(); ++i)
+        if (choices.*kToggles[i].chosen)
+            rows.push_back({kToggleCaptions[i], ToQString(kToggles[i].command).toStdString()});
+    return rows;
+}
+
+void Form3::OnKeysClicked() {
+    KeyBinds binds;
+    if (!RunReportingFailure(messages_, this, [&] { binds = ReadKeyBinds(gameFolder_, game_); }))
+        return;
+    KeyWindow window(KeyRows(), std::move(binds), keyChanges_, messages_, this);
+    if (window.exec() == QDialog::Accepted)
+        keyChanges_ = window.Changes();
+}
+
+bool Form3::WriteKeyBinds() {
+    // A row the player has since switched off keeps the key it has.
+    std::vector<KeyChange> changes;
+    const std::vector<KeyRow> rows = KeyRows();
+    for (const KeyChange& change : keyChanges_)
+        if (std::any_of(rows.begin(), rows.end(),
+                        [&](const KeyRow& row) { return row.command == change.command; }))
+            changes.push_back(change);
+    if (changes.empty())
+        return true;
+    // The game writes its binds into config.cfg when it quits.
+    if (!GameClosed(gameFolder_, messages_, this))
+        return false;
+    return RunReportingFailure(messages_, this,
+                               [&] { RewriteKeyBinds(gameFolder_, game_, changes); });
 }
 
 }  // namespace tavrik::ui

@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "files/game_identity.h"
 #include "scripts/buy_catalogue.h"
 #include "scripts/script_choices.h"
+#include "settings/key_binds.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +21,7 @@ class QPushButton;
 namespace tavrik::ui {
 
 class MessageBoxes;
+struct KeyRow;
 
 class Form3 : public QDialog {
     Q_OBJECT
@@ -44,6 +47,12 @@ private:
     void UpdateSlotRows();
     void OnSlotEnabledChanged(int row);
     void OnSaveClicked();
+    // The key window's rows: the active slots and the ticked toggles, as the editor shows them.
+    std::vector<KeyRow> KeyRows() const;
+    void OnKeysClicked();
+    // The keys chosen for the rows still shown, written where the game keeps its binds; false
+    // when the player chose to wait for the game or the write failed and was reported.
+    bool WriteKeyBinds();
 
     // The five lists of a row, in their columns: primary, secondary, armour, grenades, equipment.
     std::array<QComboBox*, kBuyCategoryCount> RowLists(int row) const;
@@ -71,10 +80,13 @@ private:
     QLabel* note_;
     QPushButton* save_;
     QPushButton* cancel_;
+    QPushButton* keys_;
 
     std::u16string gameFolder_;
     GameIdentity game_;
     MessageBoxes& messages_;
+    // What the key window chose last, written by "确  定".
+    std::vector<KeyChange> keyChanges_;
 };
 
 }  // namespace tavrik::ui

@@ -78,6 +78,10 @@ QString FailureText(const FileError& error) {
     return what + QLatin1Char('\n') + Reason(error.Code(), error.Path());
 }
 
+QString KeyInUseText(const QString& key, const QString& nowRuns, const QString& row) {
+    return QStringLiteral("%1 当前: %2\n是否改为“%3”？").arg(key, nowRuns, row);
+}
+
 QString FailuresText(const std::vector<FileError>& failures) {
     QStringList texts;
     for (const FileError& failure : failures)

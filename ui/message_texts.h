@@ -34,6 +34,11 @@ QString NoConfigInFolderText(std::u16string_view folder);
 // "无法复制文件：" source " -> " target. Paths are shown with the system's separators.
 QString FailureText(const FileError& error);
 
+// The question before the key window gives a row a key that runs something else now, a command
+// of the game or another row's: "F5 当前: snapshot" and, on the next line, whether the row takes
+// it.
+QString KeyInUseText(const QString& key, const QString& nowRuns, const QString& row);
+
 // One failure after the other, for one message box.
 QString FailuresText(const std::vector<FileError>& failures);
 

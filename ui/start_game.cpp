@@ -6,6 +6,13 @@
 
 namespace tavrik::ui {
 
+bool GameClosed(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent) {
+    while (GameRuns(gameFolder))
+        if (!messages.AskRetryCancel(parent, MessageText(Message::GameRunning)))
+            return false;
+    return true;
+}
+
 void StartOneGame(const GameStart& start, MessageBoxes& messages, QWidget* parent) {
     RunReportingFailure(messages, parent, [&] { LaunchGame(start); });
 }

@@ -19,6 +19,12 @@ void StartGame(const std::u16string& gameFolder, MessageBoxes& messages, QWidget
 void StartFoundGame(const std::u16string& gameFolder, const FoundGame& found, GameSystem system,
                     MessageBoxes& messages, QWidget* parent);
 
+// The game writes config.cfg from memory when it quits, over whatever was written meanwhile,
+// and may hold the model files open: while the game of this root runs, a window writes nothing.
+// The player closes it and tries again ("重试"), or goes back to the window with every choice
+// kept ("取消", false).
+bool GameClosed(const std::u16string& gameFolder, MessageBoxes& messages, QWidget* parent);
+
 // Starts one game; when the system cannot start it, says so in a message box ("无法启动游戏：",
 // the path, and the system's reason on a new line).
 void StartOneGame(const GameStart& start, MessageBoxes& messages, QWidget* parent);

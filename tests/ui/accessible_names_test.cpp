@@ -25,6 +25,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
+#include "key_window.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -185,7 +186,8 @@ TEST_F(AccessibleNames, EditorNamesEachListByItsRowAndColumn) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     Names expected{{"Check2", "蹲跳脚本"},     {"Check3", "察看“FPS”值"}, {"Check4", "切换走或跑"},
-                   {"Check5", "改变准星颜色"}, {"Command1", "确  定"},    {"Command2", "取  消"}};
+                   {"Check5", "改变准星颜色"}, {"Command1", "确  定"},    {"Command2", "取  消"},
+                   {"Command3", "设置按键…"}};
     const char* columns[] = {"主武器", "副武器", "盔甲", "手雷", "辅助装备"};
     for (int row = 0; row < 7; ++row) {
         const std::string slot = "设置" + std::to_string(row + 1);
@@ -195,6 +197,24 @@ TEST_F(AccessibleNames, EditorNamesEachListByItsRowAndColumn) {
                 slot + " " + columns[column];
     }
     EXPECT_EQ(SpokenNames(window), expected);
+    window.close();
+}
+
+TEST_F(AccessibleNames, KeyWindowNamesEachListByItsRow) {
+    folder.Write(u"/config.cfg", "bind \"F1\" \"+kb1\"\r\n");
+    const std::vector<KeyRow> rows = {{QStringLiteral("设置4 Krieg 552"), "+kb4"},
+                                      {QStringLiteral("蹲跳"), "+cjump"}};
+    KeyWindow window(rows, ReadKeyBinds(folder.path(), IdentifyGame(folder.path())), {}, messages,
+                     nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The weapon's name keeps its blank.
+    EXPECT_EQ(SpokenNames(window), (Names{{"Combo1(0)", "设置4 Krieg 552"},
+                                          {"Combo1(1)", "蹲跳"},
+                                          {"Command1", "确  定"},
+                                          {"Command2", "取  消"}}));
+    ExpectTied(window, "Label1(0)", "Combo1(0)");
+    ExpectTied(window, "Label1(1)", "Combo1(1)");
     window.close();
 }
 

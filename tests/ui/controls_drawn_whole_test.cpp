@@ -28,6 +28,7 @@
 
 #include "form1.h"
 #include "form3.h"
+#include "key_window.h"
 #include "recording_message_boxes.h"
 #include "temp_folder.h"
 
@@ -294,6 +295,23 @@ TEST_F(ControlsDrawnWhole, Editor) {
     RecordProperty("scale", QString::number(window.devicePixelRatioF()).toStdString());
     SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
     ExpectEveryControlWhole(window);
+    window.close();
+}
+
+TEST_F(ControlsDrawnWhole, KeyWindow) {
+    // The longest captions and first item of the window.
+    const std::vector<KeyRow> rows = {{QStringLiteral("设置7 Defender(Galil)"), "+kb7"},
+                                      {QStringLiteral("走/跑"), "walk_t"}};
+    KeyBinds binds;
+    binds.keys.push_back({"MWHEELDOWN", "+kb7"});
+    KeyWindow window(rows, binds, {}, messages, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SCOPED_TRACE(QStringLiteral("scale %1").arg(window.devicePixelRatioF()).toStdString());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        ExpectLabelWhole(*label);
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+        ExpectItemsShownWholeOrShortened(*list);
     window.close();
 }
 

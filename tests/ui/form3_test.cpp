@@ -312,7 +312,8 @@ TEST_F(Form3Test, TabOrderRunsDownTheBoxesThenTheColumnsThenTheToggles) {
              << "Command2"
              << "Check3"
              << "Check4"
-             << "Check5";
+             << "Check5"
+             << "Command3";
 
     QStringList order;
     QWidget* first = Box(window, 0);

@@ -22,6 +22,7 @@
 #include "form1.h"
 #include "form1_fixture.h"
 #include "form3.h"
+#include "key_window_opener.h"
 #include "launch_test_support.h"
 #include "recording_message_boxes.h"
 #include "start_game.h"
@@ -199,6 +200,35 @@ TEST_F(GameRunningTest, TheEditorSavesAndSaysOnceThatTheKeysTakeEffectAtTheNextS
     Control<QPushButton>(editor, "Command1")->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+// The game writes its binds into config.cfg when it quits: the editor saves its scripts, then
+// asks before it writes the keys, and "取消" keeps it open with the keys chosen.
+TEST_F(GameRunningTest, TheEditorWritesTheChosenKeysOnlyOnceTheGameHasEnded) {
+    RunningFakeGame game(root, kOneGame);
+    ASSERT_TRUE(game.started());
+    Form3 editor(folder.path(), messages, nullptr);
+    editor.show();
+    test::WithKeyWindow(editor, [](KeyWindow& keys) {
+        test::Choose(keys, 0, "F3");
+        Control<QPushButton>(keys, "Command1")->click();
+    });
+    Control<QPushButton>(editor, "Command1")->click();
+    EXPECT_EQ(messages.retryQuestions, QStringList{kGameRunning});
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
+    EXPECT_EQ(folder.Read(u"/tavrik.cfg"), tavrik::test::DefaultScriptFileBytes());
+
+    messages.retryAnswers = {true};
+    messages.whileAskedToRetry = [&] { EXPECT_TRUE(game.End()); };
+    Control<QPushButton>(editor, "Command1")->click();
+    EXPECT_EQ(messages.retryQuestions.size(), 2);
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
+    EXPECT_FALSE(editor.isVisible());
+    const KeyBinds binds = ReadKeyBinds(folder.path(), IdentifyGame(folder.path()));
+    EXPECT_EQ(binds.KeysOf("+kb1"), std::vector<std::string>{"F3"});
+    EXPECT_TRUE(folder.Read(u"/config.cfg").starts_with(kConfig));
 }
 
 TEST_F(GameRunningTest, YesWhileTheGameRunsStartsNothingAndSaysSo) {
