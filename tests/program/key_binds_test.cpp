@@ -68,7 +68,7 @@ TEST(KeyBinds, TheProgramBindsF1ToSlot1AndTheWheelToTheDuckJump) {
     ChildEnvironment environment({"DISPLAY=" + Screen().DisplayName(),
                                   "PATH=" + bin.Native(u"").string(), "QT_QPA_PLATFORM=xcb"});
     ChildProgram tavrik;
-    ASSERT_TRUE(tavrik.Start({folder.Native(u"/tavrik").string()}, environment.get()));
+    ASSERT_TRUE(tavrik.Start({folder.Native(u"/tavrik").string()}, environment.Get()));
     auto wait = [&](std::string_view title, Window previous = None) {
         std::optional<Window> window = Screen().WaitForWindow(title, previous);
         EXPECT_TRUE(window) << "no window \"" << title << "\"";

@@ -204,7 +204,7 @@ TEST_F(AccessibleNames, KeyWindowNamesEachListByItsRow) {
     folder.Write(u"/config.cfg", "bind \"F1\" \"+kb1\"\r\n");
     const std::vector<KeyRow> rows = {{QStringLiteral("设置4 Krieg 552"), "+kb4"},
                                       {QStringLiteral("蹲跳"), "+cjump"}};
-    KeyWindow window(rows, ReadKeyBinds(folder.path(), IdentifyGame(folder.path())), {}, messages,
+    KeyWindow window(rows, ReadKeyBinds(folder.Path(), IdentifyGame(folder.Path())), {}, messages,
                      nullptr);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

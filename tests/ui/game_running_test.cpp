@@ -206,8 +206,8 @@ TEST_F(GameRunningTest, TheEditorSavesAndSaysOnceThatTheKeysTakeEffectAtTheNextS
 // asks before it writes the keys, and "取消" keeps it open with the keys chosen.
 TEST_F(GameRunningTest, TheEditorWritesTheChosenKeysOnlyOnceTheGameHasEnded) {
     RunningFakeGame game(root, kOneGame);
-    ASSERT_TRUE(game.started());
-    Form3 editor(folder.path(), messages, nullptr);
+    ASSERT_TRUE(game.Started());
+    Form3 editor(folder.Path(), messages, nullptr);
     editor.show();
     test::WithKeyWindow(editor, [](KeyWindow& keys) {
         test::Choose(keys, 0, "F3");
@@ -226,7 +226,7 @@ TEST_F(GameRunningTest, TheEditorWritesTheChosenKeysOnlyOnceTheGameHasEnded) {
     EXPECT_EQ(messages.retryQuestions.size(), 2);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     EXPECT_FALSE(editor.isVisible());
-    const KeyBinds binds = ReadKeyBinds(folder.path(), IdentifyGame(folder.path()));
+    const KeyBinds binds = ReadKeyBinds(folder.Path(), IdentifyGame(folder.Path()));
     EXPECT_EQ(binds.KeysOf("+kb1"), std::vector<std::string>{"F3"});
     EXPECT_TRUE(folder.Read(u"/config.cfg").starts_with(kConfig));
 }

@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(KeyWindowTest, TheEditorsButtonSitsRightOfCancelOnTheButtonsRow) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     const tavrik::test::ControlPlace places[] = {
         {"Command1", nullptr, 1920, 5040, 1095, 375},
         {"Command2", nullptr, 5040, 5040, 1095, 375},
@@ -110,7 +110,7 @@ TEST_F(KeyWindowTest, TheEditorsButtonSitsRightOfCancelOnTheButtonsRow) {
 }
 
 TEST_F(KeyWindowTest, RowsAreTheActiveSlotsAndTickedTogglesAsTheEditorShowsThem) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     WithKeyWindow(editor, [&](KeyWindow& window) { EXPECT_EQ(Captions(window), kDefaultRows); });
 
     // Unsaved changes count: a slot switched off, another slot's primary changed, a toggle
@@ -130,7 +130,7 @@ TEST_F(KeyWindowTest, RowsAreTheActiveSlotsAndTickedTogglesAsTheEditorShowsThem)
 }
 
 TEST_F(KeyWindowTest, PlacesComeFromTwipsAndTheTabRunsRowByRowThenTheButtons) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     WithKeyWindow(editor, [&](KeyWindow& window) {
         EXPECT_EQ(window.windowTitle(), "设置按键");
         EXPECT_EQ(window.objectName(), "Form5");
@@ -183,7 +183,7 @@ TEST_F(KeyWindowTest, PlacesComeFromTwipsAndTheTabRunsRowByRowThenTheButtons) {
 }
 
 TEST_F(KeyWindowTest, WithNoSlotOrToggleInUseItSaysSoAboveItsButtons) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     for (int row = 0; row < 7; ++row)
         Control<QCheckBox>(editor, QStringLiteral("Check1(%1)").arg(row))->setChecked(false);
     for (const char* toggle : {"Check2", "Check3", "Check4", "Check5"})
@@ -205,7 +205,7 @@ TEST_F(KeyWindowTest, WithNoSlotOrToggleInUseItSaysSoAboveItsButtons) {
 }
 
 TEST_F(KeyWindowTest, FirstItemsNameTheKeyTheGameEndsWithAndTheKeysFollow) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     WithKeyWindow(editor, [&](KeyWindow& window) {
         EXPECT_EQ(FirstItem(window, 0), "不变 (F1)");
         EXPECT_EQ(FirstItem(window, 1), "不变 (无)");
@@ -228,7 +228,7 @@ TEST_F(KeyWindowTest, AKeyTheGameBindsToSomethingElseIsTakenOnlyOnYes) {
         SCOPED_TRACE(yes ? "yes" : "no");
         messages.questions.clear();
         messages.answers = {yes};
-        Form3 editor(folder.path(), messages, nullptr);
+        Form3 editor(folder.Path(), messages, nullptr);
         WithKeyWindow(editor, [&](KeyWindow& window) {
             Choose(window, 1, "F2");  // bound to nothing: no question
             EXPECT_TRUE(messages.questions.isEmpty());
@@ -247,7 +247,7 @@ TEST_F(KeyWindowTest, AKeyTheGameBindsToSomethingElseIsTakenOnlyOnYes) {
 }
 
 TEST_F(KeyWindowTest, AKeyAnotherRowHoldsGoesToTheNewRowOnYesOnly) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     WithKeyWindow(editor, [&](KeyWindow& window) {
         // F1 runs slot 1 now.
         messages.answers = {false};
@@ -288,7 +288,7 @@ TEST_F(KeyWindowTest, AKeyAnotherRowHoldsGoesToTheNewRowOnYesOnly) {
 TEST_F(KeyWindowTest, TheEditorsOkWritesTheChosenKeysAndNothingForRowsLeftAlone) {
     {
         // Left on "不变", cancelled, or the editor cancelled: nothing of the binds is written.
-        Form3 editor(folder.path(), messages, nullptr);
+        Form3 editor(folder.Path(), messages, nullptr);
         editor.show();
         WithKeyWindow(
             editor, [&](KeyWindow& window) { Control<QPushButton>(window, "Command1")->click(); });
@@ -300,7 +300,7 @@ TEST_F(KeyWindowTest, TheEditorsOkWritesTheChosenKeysAndNothingForRowsLeftAlone)
         EXPECT_EQ(folder.Read(u"/userconfig.cfg"), kUserConfig);
     }
     {
-        Form3 editor(folder.path(), messages, nullptr);
+        Form3 editor(folder.Path(), messages, nullptr);
         editor.show();
         WithKeyWindow(editor, [&](KeyWindow& window) {
             Choose(window, 0, "F3");
@@ -310,7 +310,7 @@ TEST_F(KeyWindowTest, TheEditorsOkWritesTheChosenKeysAndNothingForRowsLeftAlone)
         EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
     }
 
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     editor.show();
     WithKeyWindow(editor, [&](KeyWindow& window) {
         Choose(window, 0, "F3");
@@ -332,7 +332,7 @@ TEST_F(KeyWindowTest, TheEditorsOkWritesTheChosenKeysAndNothingForRowsLeftAlone)
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.errors.isEmpty());
 
-    const KeyBinds binds = ReadKeyBinds(folder.path(), IdentifyGame(folder.path()));
+    const KeyBinds binds = ReadKeyBinds(folder.Path(), IdentifyGame(folder.Path()));
     EXPECT_EQ(binds.KeysOf("+kb1"), std::vector<std::string>{"F3"});
     EXPECT_EQ(binds.KeysOf("+cjump"), std::vector<std::string>{"MWHEELUP"});
     EXPECT_TRUE(binds.KeysOf("+kb5").empty());
@@ -358,7 +358,7 @@ void ExpectReadFailureOfConfig(const QStringList& errors, const tavrik::test::Te
 }
 
 TEST_F(KeyWindowTest, FailuresNameTheFileAndKeepTheEditorOpenWithTheChosenKeys) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     editor.show();
     WithKeyWindow(editor, [&](KeyWindow& window) {
         Choose(window, 0, "F3");
@@ -378,11 +378,11 @@ TEST_F(KeyWindowTest, FailuresNameTheFileAndKeepTheEditorOpenWithTheChosenKeys) 
     Control<QPushButton>(editor, "Command1")->click();
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("|").toStdString();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
-    EXPECT_EQ(ReadKeyBinds(folder.path(), IdentifyGame(folder.path())).KeyOf("+kb1"), "F3");
+    EXPECT_EQ(ReadKeyBinds(folder.Path(), IdentifyGame(folder.Path())).KeyOf("+kb1"), "F3");
 }
 
 TEST_F(KeyWindowTest, AConfigThatCannotBeReadOpensNoKeyWindow) {
-    Form3 editor(folder.path(), messages, nullptr);
+    Form3 editor(folder.Path(), messages, nullptr);
     editor.show();
     MakeConfigAFolder(folder);
     bool opened = false;

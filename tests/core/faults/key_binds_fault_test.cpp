@@ -30,7 +30,7 @@ void LayGame(const TempFolder& folder) {
 const std::vector<KeyChange> kChanges{{"+kb1", "F5"}};
 
 void ExpectChosen(const TempFolder& folder) {
-    const KeyBinds binds = ReadKeyBinds(folder.path(), kGame);
+    const KeyBinds binds = ReadKeyBinds(folder.Path(), kGame);
     EXPECT_EQ(binds.KeysOf("+kb1"), std::vector<std::string>{"F5"});
 }
 
@@ -67,7 +67,7 @@ TEST(KeyBindsFaults, AFailingWriteLeavesEveryFileAsItWas) {
         const std::vector<std::string> own =
             fault ? fault->OwnEntries() : std::vector<std::string>{};
         const Snapshot before = TakeSnapshot(root, own);
-        ExpectFileError([&] { RewriteKeyBinds(folder.path(), kGame, kChanges); }, FileAction::Write,
+        ExpectFileError([&] { RewriteKeyBinds(folder.Path(), kGame, kChanges); }, FileAction::Write,
                         folder.File(c.target));
         const Snapshot after = TakeSnapshot(root, own);
         EXPECT_TRUE(after == before) << Differences(before, after);
@@ -75,7 +75,7 @@ TEST(KeyBindsFaults, AFailingWriteLeavesEveryFileAsItWas) {
         if (fault)
             fault->Remove();
         platform::testing::FailNextWrite({});
-        RewriteKeyBinds(folder.path(), kGame, kChanges);
+        RewriteKeyBinds(folder.Path(), kGame, kChanges);
         EXPECT_EQ(folder.Read(u"/config.cfg"),
                   "unbindall\r\nunbind \"F1\"\r\nexec userconfig.cfg\r\n");
         EXPECT_EQ(folder.Read(u"/userconfig.cfg"), "bind \"F5\" \"+kb1\"\r\nfps_max 100\r\n");

@@ -124,7 +124,7 @@ TEST(KeyBinds, TheKeyOfEachCommandIsTheOneTheGameEndsWith) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         Lay(folder, c.files);
-        const KeyBinds binds = ReadKeyBinds(folder.path(), c.game);
+        const KeyBinds binds = ReadKeyBinds(folder.Path(), c.game);
         for (const auto& [command, key] : c.keyOf) {
             SCOPED_TRACE(command);
             const std::optional<std::string> shown = binds.KeyOf(command);
@@ -139,13 +139,13 @@ TEST(KeyBinds, TheKeyOfEachCommandIsTheOneTheGameEndsWith) {
 TEST(KeyBinds, KeysCompareAsTheEngineComparesThem) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "bind kp_ins +kb1\r\nbind F1 +kb1\r\nbind A fps\r\n");
-    const KeyBinds gold = ReadKeyBinds(folder.path(), kGoldSrc);
+    const KeyBinds gold = ReadKeyBinds(folder.Path(), kGoldSrc);
     EXPECT_EQ(gold.CommandOf("KP_INS"), "+kb1");
     EXPECT_EQ(gold.CommandOf("Kp_Ins"), "+kb1");
     EXPECT_EQ(gold.CommandOf("a"), "fps");
     EXPECT_EQ(gold.CommandOf("F2"), std::nullopt);
     EXPECT_EQ(gold.KeysOf("+kb1"), (std::vector<std::string>{"kp_ins", "F1"}));
-    const KeyBinds xash = ReadKeyBinds(folder.path(), kXash);
+    const KeyBinds xash = ReadKeyBinds(folder.Path(), kXash);
     EXPECT_EQ(xash.CommandOf("kP_iNs"), "+kb1");
     EXPECT_EQ(xash.CommandOf("a"), std::nullopt);
     EXPECT_EQ(xash.CommandOf("A"), "fps");
@@ -248,16 +248,16 @@ TEST(KeyBinds, EachChangeIsWrittenWhereTheGameHasItsLastWordOnTheKey) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         Lay(folder, c.before);
-        RewriteKeyBinds(folder.path(), c.game, c.changes);
+        RewriteKeyBinds(folder.Path(), c.game, c.changes);
         EXPECT_EQ(Read(folder, c.after), c.after);
         // What the game ends with is what was chosen; a second rewrite has nothing to do.
-        const KeyBinds binds = ReadKeyBinds(folder.path(), c.game);
+        const KeyBinds binds = ReadKeyBinds(folder.Path(), c.game);
         for (const KeyChange& change : c.changes) {
             EXPECT_EQ(binds.KeysOf(change.command).size(), 1u) << change.command;
             EXPECT_EQ(binds.CommandOf(change.key), change.command) << change.key;
         }
         platform::testing::TakeReplacedFiles();
-        RewriteKeyBinds(folder.path(), c.game, c.changes);
+        RewriteKeyBinds(folder.Path(), c.game, c.changes);
         EXPECT_TRUE(platform::testing::TakeReplacedFiles().empty());
     }
 }
@@ -269,8 +269,8 @@ TEST(KeyBinds, ABindAtTheEndOfAVeryLongLineIsRewrittenThere) {
         echoes += "echo x; ";
     TempFolder folder;
     folder.Write(u"/config.cfg", kTop + echoes + "bind F5 snapshot\r\nbind F6 +kb1\r\n");
-    EXPECT_EQ(ReadKeyBinds(folder.path(), kGoldSrc).KeyOf("snapshot"), "F5");
-    RewriteKeyBinds(folder.path(), kGoldSrc, {{"+kb1", "F5"}});
+    EXPECT_EQ(ReadKeyBinds(folder.Path(), kGoldSrc).KeyOf("snapshot"), "F5");
+    RewriteKeyBinds(folder.Path(), kGoldSrc, {{"+kb1", "F5"}});
     EXPECT_TRUE(folder.Read(u"/config.cfg") ==
                 kTop + echoes + "bind \"F5\" \"+kb1\"\r\nunbind \"F6\"\r\n");
 }
@@ -284,7 +284,7 @@ TEST(KeyBinds, AFileRunUnderTwoNamesIsWrittenOnce) {
     std::filesystem::create_hard_link(folder.Native(u"/userconfig.cfg"),
                                       folder.Native(u"/other.cfg"));
     platform::testing::TakeReplacedFiles();
-    RewriteKeyBinds(folder.path(), kGoldSrc, {{"+kb1", "F5"}});
+    RewriteKeyBinds(folder.Path(), kGoldSrc, {{"+kb1", "F5"}});
     EXPECT_EQ(platform::testing::TakeReplacedFiles(),
               std::vector<std::u16string>{folder.File(u"/userconfig.cfg")});
     EXPECT_EQ(folder.Read(u"/userconfig.cfg"), "bind \"F5\" \"+kb1\"\r\n");
@@ -306,7 +306,7 @@ TEST(KeyBinds, NoChangeWritesNothing) {
         for (const auto& [path, bytes] : files)
             identities[path] = IdentityOf(folder.File(path));
         platform::testing::TakeReplacedFiles();
-        RewriteKeyBinds(folder.path(), kGoldSrc, changes);
+        RewriteKeyBinds(folder.Path(), kGoldSrc, changes);
         EXPECT_TRUE(platform::testing::TakeReplacedFiles().empty());
         EXPECT_EQ(Read(folder, files), files);
         for (const auto& [path, identity] : identities)
@@ -325,7 +325,7 @@ TEST(KeyBinds, ChangesTheGameCannotHoldAreRefusedBeforeAnythingIsRead) {
     };
     for (const std::vector<KeyChange>& changes : cases) {
         TempFolder folder;  // no config.cfg: a read would fail otherwise
-        EXPECT_THROW(RewriteKeyBinds(folder.path(), kGoldSrc, changes), std::invalid_argument);
+        EXPECT_THROW(RewriteKeyBinds(folder.Path(), kGoldSrc, changes), std::invalid_argument);
     }
 }
 
