@@ -70,7 +70,7 @@ TEST(KeyBindsFaults, AFailingWriteLeavesEveryFileAsItWas) {
         const std::vector<std::string> own =
             fault ? fault->OwnEntries() : std::vector<std::string>{};
         const Snapshot before = TakeSnapshot(root, own);
-        ExpectFileError([&] { RewriteKeyBinds(folder.path(), kGame, kChanges); }, FileAction::Write,
+        ExpectFileError([&] { RewriteKeyBinds(folder.path(), kGame, kChanges); }, c.action,
                         folder.File(c.target));
         const Snapshot after = TakeSnapshot(root, own);
         EXPECT_TRUE(after == before) << Differences(before, after);
