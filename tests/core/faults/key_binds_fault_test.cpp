@@ -38,13 +38,16 @@ TEST(KeyBindsFaults, AFailingWriteLeavesEveryFileAsItWas) {
     struct Case {
         std::u16string target;
         std::optional<FaultKind> fault;  // none: the first write fails, as on a full disk
+        FileAction action = FileAction::Write;
     } cases[] = {
         {u"/config.cfg", std::nullopt},
         {u"/config.cfg", FaultKind::ImmutableTarget},
         {u"/userconfig.cfg", FaultKind::ImmutableTarget},
         {u"/userconfig.cfg", FaultKind::ReadOnlyBind},
-        {u"/config.cfg", FaultKind::HeldOpen},
-        {u"/userconfig.cfg", FaultKind::HeldOpen},
+        {u"/config.cfg", FaultKind::HeldOpenSharingReads},
+        {u"/userconfig.cfg", FaultKind::HeldOpenSharingReads},
+        // A file that cannot even be read stops the rewrite before anything is written.
+        {u"/userconfig.cfg", FaultKind::HeldOpen, FileAction::Read},
     };
     int ran = 0;
     std::string skipped;
@@ -67,7 +70,7 @@ TEST(KeyBindsFaults, AFailingWriteLeavesEveryFileAsItWas) {
         const std::vector<std::string> own =
             fault ? fault->OwnEntries() : std::vector<std::string>{};
         const Snapshot before = TakeSnapshot(root, own);
-        ExpectFileError([&] { RewriteKeyBinds(folder.Path(), kGame, kChanges); }, FileAction::Write,
+        ExpectFileError([&] { RewriteKeyBinds(folder.Path(), kGame, kChanges); }, c.action,
                         folder.File(c.target));
         const Snapshot after = TakeSnapshot(root, own);
         EXPECT_TRUE(after == before) << Differences(before, after);
