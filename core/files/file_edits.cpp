@@ -1,7 +1,9 @@
 #include "files/file_edits.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "files/file_error.h"
 #include "files/file_pieces.h"
 
 namespace tavrik {
@@ -32,6 +34,14 @@ void WriteEdits(const std::u16string& path, const std::vector<Edit>& edits) {
                 }
             }
         });
+        // What is added at the very end (an empty file's first lines among them) follows the
+        // last byte read. An edit beyond it was planned on a longer file: nothing is replaced.
+        for (; next < edits.size(); ++next) {
+            if (edits[next].offset != position)
+                throw FileError(FileAction::Read, path,
+                                std::make_error_code(std::errc::invalid_seek));
+            out.Write(edits[next].text);
+        }
     });
 }
 

@@ -16,7 +16,8 @@ struct Edit {
 };
 
 // Replaces the file (durably, resetting its attributes) with its edits made. The edits are in the
-// order of their offsets and do not overlap. Throws FileError when it cannot be read or replaced.
+// order of their offsets and do not overlap; an edit at the file's size adds its text at the end.
+// Throws FileError when it cannot be read or replaced, or is shorter than an edit's offset.
 void WriteEdits(const std::u16string& path, const std::vector<Edit>& edits);
 
 }  // namespace tavrik

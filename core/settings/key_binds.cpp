@@ -400,7 +400,6 @@ std::vector<Choice> Choices(const std::vector<KeyChange>& changes, Engine engine
 struct PlannedWrite {
     std::u16string path;
     std::map<std::uint64_t, Edit> edits;  // by offset
-    bool wasEmpty = false;                // an empty config.cfg, which gets the added lines only
 };
 
 }  // namespace
@@ -512,18 +511,7 @@ void RewriteKeyBinds(const std::u16string& gameFolder, const GameIdentity& game,
             if (!now.ConfigEndsLine())
                 added.insert(0, now.ConfigLineEnd());
             const std::uint64_t end = now.ConfigSize() - now.ConfigEndCrs();
-            // After an edit that runs to there the lines go with it: WriteEdits writes no edit
-            // that begins at the end of what it read.
-            std::vector<Edit>& configEdits = edits[0];
-            const auto last =
-                std::find_if(configEdits.begin(), configEdits.end(),
-                             [&](const Edit& e) { return e.offset + e.length == end; });
-            if (last != configEdits.end()) {
-                last->length += now.ConfigEndCrs();
-                last->text += added;
-            } else {
-                configEdits.push_back({end, now.ConfigEndCrs(), std::move(added)});
-            }
+            edits[0].push_back({end, now.ConfigEndCrs(), std::move(added)});
         }
         if (edits.empty())
             return;
@@ -537,7 +525,7 @@ void RewriteKeyBinds(const std::u16string& gameFolder, const GameIdentity& game,
             PlannedWrite* write = nullptr;
             if (files.Take(path)) {
                 files.WillWrite(path, Attributes::ResetToNormal);
-                writes.push_back({path, {}, file == 0 && now.ConfigSize() == 0});
+                writes.push_back({path, {}});
                 write = &writes.back();
             } else {
                 for (PlannedWrite& planned : writes)
@@ -558,11 +546,6 @@ void RewriteKeyBinds(const std::u16string& gameFolder, const GameIdentity& game,
         });
         files.CheckWritable();
         for (const PlannedWrite& write : writes) {
-            if (write.wasEmpty) {
-                ReplaceFileBytes(write.path, write.edits.begin()->second.text,
-                                 Attributes::ResetToNormal);
-                continue;
-            }
             std::vector<Edit> ordered;
             for (const auto& [offset, edit] : write.edits)
                 ordered.push_back(edit);
