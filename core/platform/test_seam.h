@@ -5,7 +5,8 @@
 // them out of it and only the tests, which call them, get them. The null pointer and its
 // branches do ship in the program, as SQLite ships its fault hooks: what must not ship is
 // anything that could set it, which the CTest program_has_no_test_switches looks for in the
-// program's symbols (Arm, an implementation of Switches, the functions of platform::testing).
+// program's symbols (Arm, the armed switches, the functions of platform::testing) and, for any
+// other assignment to g_switches, in the program's sources.
 
 #include <string>
 #include <system_error>

@@ -45,12 +45,12 @@ console::Engine EngineOf(GameBuild build);
 // what the window shows.
 struct ConfigRead {
     CommonSettings settings;
-    std::optional<std::string> sensitivityLine;   // the command that gave the text, closed
-    std::optional<std::string> nameLine;          // likewise for the name
-    bool nameInUtf8 = false;                      // the name was UTF-8, not GBK
-    ViewCvarValues viewCvars;                     // the texts the view cvars end with
-    bool gameReadsRightHand = false;              // 1.6 takes the hand from cl_righthand alone
-    GameBuild build = GameBuild::Unknown;         // reads numbers, a lone CR and a changed name
+    std::optional<std::string> sensitivityLine;  // the command that gave the text, closed
+    std::optional<std::string> nameLine;         // likewise for the name
+    bool nameInUtf8 = false;                     // the name was UTF-8, not GBK
+    ViewCvarValues viewCvars;                    // the texts the view cvars end with
+    bool gameReadsRightHand = false;             // the game's version reads cl_righthand alone
+    GameBuild build = GameBuild::Unknown;
     std::array<LastCommand, kSettingCount> last;  // by Setting
 };
 
