@@ -10,22 +10,31 @@ namespace {
 
 // Bit i for byte i of a block of 64 bytes.
 struct BlockMarks {
-    std::uint64_t ends = 0;  // CR or LF
+    std::uint64_t ends = 0;  // CR or LF (only for line starts)
     std::uint64_t crs = 0;   // CR (only where asked for)
+    std::uint64_t seps = 0;  // may end what comes before a command (only for command starts)
     std::uint64_t keys = 0;  // passes the filter, were a line to begin there
 };
 
-// Turns the marks of each block into positions; Marker::Mark<kCrs>(data) marks one block.
-template <typename Marker, bool kOddEnds, bool kAnywhere>
+// Whether a byte may stand before a command: a blank (a NUL passes too), a ";" or a quote.
+constexpr bool MaySeparate(char byte) {
+    return static_cast<unsigned char>(byte) <= 0x20 || byte == ';' || byte == '"';
+}
+
+// Turns the marks of each block into positions; Marker::Mark<kCrs, kSeps>(data) marks one
+// block, its line ends or, with kSeps, its separators.
+template <typename Marker, bool kOddEnds, bool kCommands>
 inline size_t FindWith(const Marker& marker, const char* data, size_t blocks, Carry& carry,
                        std::uint32_t* positions) {
+    static_assert(!(kOddEnds && kCommands), "command starts mark no odd line ends");
     size_t count = 0;
     std::uint64_t endBefore = carry.endBefore ? 1 : 0;
     std::uint64_t crBefore = carry.crBefore ? 1 : 0;
     for (size_t block = 0; block < blocks; ++block, data += 64) {
-        const BlockMarks m = marker.template Mark<kOddEnds>(data);
-        std::uint64_t events = kAnywhere ? m.keys : ((m.ends << 1) | endBefore) & m.keys;
-        endBefore = m.ends >> 63;
+        const BlockMarks m = marker.template Mark<kOddEnds, kCommands>(data);
+        const std::uint64_t starts = kCommands ? m.seps : m.ends;
+        std::uint64_t events = ((starts << 1) | endBefore) & m.keys;
+        endBefore = starts >> 63;
         if constexpr (kOddEnds) {
             // A CR not followed by LF and an LF not preceded by CR. The byte after the block
             // can be read: it is one of the three beyond it.
@@ -48,13 +57,15 @@ class PlainMarker {
 public:
     explicit PlainMarker(const KeyLineFilter& filter) : filter_(filter) {}
 
-    template <bool kCrs>
+    template <bool kCrs, bool kSeps>
     BlockMarks Mark(const char* data) const {
         BlockMarks m;
         for (size_t i = 0; i < 64; ++i) {
             const std::uint64_t bit = std::uint64_t{1} << i;
             if (data[i] == '\r' || data[i] == '\n')
                 m.ends |= bit;
+            if (kSeps && MaySeparate(data[i]))
+                m.seps |= bit;
             if (kCrs && data[i] == '\r')
                 m.crs |= bit;
             const char mask = filter_.caseMask();
@@ -70,14 +81,21 @@ private:
     const KeyLineFilter& filter_;
 };
 
-template <bool kOddEnds, bool kAnywhere>
+template <bool kOddEnds, bool kCommands>
 size_t FindPlain(const char* data, size_t blocks, const KeyLineFilter& filter, Carry& carry,
                  std::uint32_t* positions) {
-    return FindWith<PlainMarker, kOddEnds, kAnywhere>(PlainMarker(filter), data, blocks, carry,
+    return FindWith<PlainMarker, kOddEnds, kCommands>(PlainMarker(filter), data, blocks, carry,
                                                       positions);
 }
 
 #ifdef TAVRIK_X86_FINDERS
+
+// As MaySeparate, for sixteen bytes.
+inline __m128i Separators(__m128i bytes) {
+    const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
+    return _mm_or_si128(blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+}
 
 // SSE2, which every x86-64 processor has (the first ones have nothing newer): each pair of the
 // filter compared on its own.
@@ -90,17 +108,21 @@ public:
         }
     }
 
-    template <bool kCrs>
+    template <bool kCrs, bool kSeps>
     BlockMarks Mark(const char* data) const {
         const __m128i cr = _mm_set1_epi8('\r');
         const __m128i lf = _mm_set1_epi8('\n');
         BlockMarks m;
         for (int part = 0; part < 64; part += 16) {
             const __m128i bytes = Load(data + part);
-            const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
-            m.ends |= Bits(_mm_or_si128(isCr, _mm_cmpeq_epi8(bytes, lf))) << part;
-            if constexpr (kCrs)
-                m.crs |= Bits(isCr) << part;
+            if constexpr (kSeps) {
+                m.seps |= Bits(Separators(bytes)) << part;
+            } else {
+                const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
+                m.ends |= Bits(_mm_or_si128(isCr, _mm_cmpeq_epi8(bytes, lf))) << part;
+                if constexpr (kCrs)
+                    m.crs |= Bits(isCr) << part;
+            }
             const __m128i folded = _mm_or_si128(bytes, mask_);
             const __m128i later = _mm_or_si128(Load(data + part + 3), mask_);
             __m128i keys = _mm_setzero_si128();
@@ -125,11 +147,11 @@ private:
     __m128i fourths_[KeyLineFilter::kPairs];
 };
 
-template <bool kOddEnds, bool kAnywhere>
+template <bool kOddEnds, bool kCommands>
 __attribute__((flatten)) size_t FindSse2(const char* data, size_t blocks,
                                          const KeyLineFilter& filter, Carry& carry,
                                          std::uint32_t* positions) {
-    return FindWith<Sse2Marker, kOddEnds, kAnywhere>(Sse2Marker(filter), data, blocks, carry,
+    return FindWith<Sse2Marker, kOddEnds, kCommands>(Sse2Marker(filter), data, blocks, carry,
                                                      positions);
 }
 
@@ -147,14 +169,19 @@ public:
           fourthLow_(Table(filter.fourthLow())),
           fourthHigh_(Table(filter.fourthHigh())) {}
 
-    template <bool kCrs>
+    template <bool kCrs, bool kSeps>
     TAVRIK_SSSE3 BlockMarks Mark(const char* data) const {
         BlockMarks m;
         for (int part = 0; part < 64; part += 16) {
-            const __m128i first = Class(Load(data + part), firstLow_, firstHigh_);
-            m.ends |= Bits(first) << part;  // bit 7
-            if constexpr (kCrs)
-                m.crs |= Bits(_mm_slli_epi16(first, 1)) << part;  // bit 6
+            const __m128i bytes = Load(data + part);
+            const __m128i first = Class(bytes, firstLow_, firstHigh_);
+            if constexpr (kSeps) {
+                m.seps |= Bits(Separators(bytes)) << part;
+            } else {
+                m.ends |= Bits(first) << part;  // bit 7
+                if constexpr (kCrs)
+                    m.crs |= Bits(_mm_slli_epi16(first, 1)) << part;  // bit 6
+            }
             const __m128i fourth = Class(Load(data + part + 3), fourthLow_, fourthHigh_);
             // As in Avx2Marker.
             const __m128i both = _mm_and_si128(first, fourth);
@@ -185,11 +212,11 @@ private:
 
 // flatten: the steps are compiled into this function, for its instructions, whatever the
 // compiler would otherwise inline.
-template <bool kOddEnds, bool kAnywhere>
+template <bool kOddEnds, bool kCommands>
 TAVRIK_SSSE3 __attribute__((flatten)) size_t FindSsse3(const char* data, size_t blocks,
                                                        const KeyLineFilter& filter, Carry& carry,
                                                        std::uint32_t* positions) {
-    return FindWith<Ssse3Marker, kOddEnds, kAnywhere>(Ssse3Marker(filter), data, blocks, carry,
+    return FindWith<Ssse3Marker, kOddEnds, kCommands>(Ssse3Marker(filter), data, blocks, carry,
                                                       positions);
 }
 
@@ -201,15 +228,26 @@ public:
           fourthLow_(Table(filter.fourthLow())),
           fourthHigh_(Table(filter.fourthHigh())) {}
 
-    template <bool kCrs>
+    template <bool kCrs, bool kSeps>
     TAVRIK_AVX2 BlockMarks Mark(const char* data) const {
         BlockMarks m;
         for (int part = 0; part < 64; part += 32) {
             const __m256i bytes = Load(data + part);
             const __m256i first = Class(bytes, firstLow_, firstHigh_);
-            m.ends |= Bits(first) << part;  // bit 7
-            if constexpr (kCrs)
-                m.crs |= Bits(_mm256_slli_epi16(first, 1)) << part;  // bit 6
+            if constexpr (kSeps) {
+                // As Separators.
+                const __m256i blank = _mm256_cmpeq_epi8(
+                    _mm256_min_epu8(bytes, _mm256_set1_epi8(0x20)), bytes);
+                m.seps |= Bits(_mm256_or_si256(
+                              blank, _mm256_or_si256(
+                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(';')),
+                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')))))
+                          << part;
+            } else {
+                m.ends |= Bits(first) << part;  // bit 7
+                if constexpr (kCrs)
+                    m.crs |= Bits(_mm256_slli_epi16(first, 1)) << part;  // bit 6
+            }
             const __m256i fourth = Class(Load(data + part + 3), fourthLow_, fourthHigh_);
             // The fourth tables have only the pairs' bits, so both is below 64 and adding 127
             // with saturation sets the top bit exactly of the bytes that are not zero.
@@ -239,11 +277,11 @@ private:
     __m256i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
 };
 
-template <bool kOddEnds, bool kAnywhere>
+template <bool kOddEnds, bool kCommands>
 TAVRIK_AVX2 __attribute__((flatten)) size_t FindAvx2(const char* data, size_t blocks,
                                                      const KeyLineFilter& filter, Carry& carry,
                                                      std::uint32_t* positions) {
-    return FindWith<Avx2Marker, kOddEnds, kAnywhere>(Avx2Marker(filter), data, blocks, carry,
+    return FindWith<Avx2Marker, kOddEnds, kCommands>(Avx2Marker(filter), data, blocks, carry,
                                                      positions);
 }
 
@@ -251,10 +289,10 @@ TAVRIK_AVX2 __attribute__((flatten)) size_t FindAvx2(const char* data, size_t bl
 
 }  // namespace
 
-// The finder of a template for both choices.
-#define TAVRIK_PICK(Find, oddEnds, marks)                                            \
-    ((marks) == Marks::Anywhere ? ((oddEnds) ? Find<true, true> : Find<false, true>) \
-                                : ((oddEnds) ? Find<true, false> : Find<false, false>))
+// The finder of a template for the choices; command starts mark no odd line ends.
+#define TAVRIK_PICK(Find, oddEnds, marks)                \
+    ((marks) == Marks::CommandStarts ? Find<false, true> \
+                                     : ((oddEnds) ? Find<true, false> : Find<false, false>))
 
 Finder PlainFinder(bool oddEnds, Marks marks) {
     return TAVRIK_PICK(FindPlain, oddEnds, marks);
@@ -301,9 +339,9 @@ Finder BestFinder(bool oddEnds, Marks marks) {
         return PlainFinder(odd, where);
     };
     static const Finder kFinders[2][2] = {
-        {best(false, Marks::LineStarts), best(false, Marks::Anywhere)},
-        {best(true, Marks::LineStarts), best(true, Marks::Anywhere)}};
-    return kFinders[oddEnds ? 1 : 0][marks == Marks::Anywhere ? 1 : 0];
+        {best(false, Marks::LineStarts), best(false, Marks::CommandStarts)},
+        {best(true, Marks::LineStarts), best(true, Marks::CommandStarts)}};
+    return kFinders[oddEnds ? 1 : 0][marks == Marks::CommandStarts ? 1 : 0];
 }
 
 #undef TAVRIK_PICK

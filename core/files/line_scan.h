@@ -232,7 +232,7 @@ namespace line_scan {
 
 // What one block of 64 bytes passes to the next.
 struct Carry {
-    bool endBefore = true;  // the byte before ends a line (or there is none): a line begins
+    bool endBefore = true;  // the byte before ends a line, or separates, or there is none
     bool crBefore = false;  // the byte before is a CR
 };
 
@@ -241,11 +241,12 @@ struct Carry {
 using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& filter,
                           Carry& carry, std::uint32_t* positions);
 
-// Where a finder looks for keys: at line starts only, or at every byte (for a reader of
-// commands, which may stand after blanks or a ";").
-enum class Marks { LineStarts, Anywhere };
+// Where a finder looks for keys: at line starts only, or where a command may begin (for a
+// reader of commands): at the start of the bytes or after a byte that may end what stands
+// before a command, a blank (a NUL passes too: 0x00 to 0x20), a ";" or a quote.
+enum class Marks { LineStarts, CommandStarts };
 
-// The finders, with and without odd line ends: one byte at a time for any processor, and 16
+// The finders, with and without odd line ends (CommandStarts marks none): one byte at a time for any processor, and 16
 // or 32 bytes at a time, nullptr where the processor or the build has no SSE2, SSSE3 or AVX2.
 // Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
 Finder PlainFinder(bool oddEnds, Marks marks = Marks::LineStarts);
@@ -271,13 +272,14 @@ void ForEachKeyLineMark(std::string_view bytes, const KeyLineFilter& filter, boo
     ForEachMarkWith(bytes, filter, finder != nullptr ? finder : BestFinder(oddEnds), found);
 }
 
-// As ForEachKeyLineMark, but found is called for every position where the first byte of a pair
-// stands with the fourth byte of that pair three bytes on, at a line start or not.
+// As ForEachKeyLineMark, but found is called for every position where a command may begin
+// (see Marks::CommandStarts) with the first byte of a pair there and the fourth byte of that
+// pair three bytes on. Odd line ends are not marked.
 template <typename Found>
-void ForEachKeyMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                    Found&& found, Finder finder = nullptr) {
+void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
+                        Finder finder = nullptr) {
     ForEachMarkWith(bytes, filter,
-                    finder != nullptr ? finder : BestFinder(oddEnds, Marks::Anywhere), found);
+                    finder != nullptr ? finder : BestFinder(false, Marks::CommandStarts), found);
 }
 
 template <typename Found>

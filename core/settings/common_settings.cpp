@@ -197,7 +197,7 @@ private:
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
                 if (index == 0)
                     NoteConfigLineEnds(block);
-                line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
+                line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
                     if (!MayBeName(block, at))
                         return at + 1;
                     const LfLine line = LfLineAround(block, at);

@@ -29,7 +29,8 @@ bool Passes(char byte, char key, char mask) {
 // What ForEachKeyLineMark must find, worked out line by line: a line start with the first byte
 // of a pair and its fourth byte three bytes on, and with oddEnds every CR without its LF and LF
 // without its CR.
-// With Marks::Anywhere, every position of a pair, at a line start or not.
+// With Marks::CommandStarts, every position of a pair at the start of the bytes or after a byte
+// of 0x20 or less, a ";" or a quote, and no odd ends.
 std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
                              line_scan::Marks marks) {
     std::vector<size_t> found;
@@ -43,14 +44,19 @@ std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter
     };
     size_t start = 0;
     ForEachLine(bytes, [&](std::string_view line, std::string_view ending) {
-        if (marks == line_scan::Marks::Anywhere) {
-            for (size_t at = start; at < start + line.size() + ending.size(); ++at)
-                if (pairAt(at))
+        if (marks == line_scan::Marks::CommandStarts) {
+            for (size_t at = start; at < start + line.size() + ending.size(); ++at) {
+                const auto before = at == 0 ? '\0' : bytes[at - 1];
+                const bool separated =
+                    static_cast<unsigned char>(before) <= 0x20 || before == ';' || before == '"';
+                if (separated && pairAt(at))
                     found.push_back(at);
+            }
         } else if (pairAt(start)) {
             found.push_back(start);
         }
-        if (oddEnds && (ending == "\r" || ending == "\n")) {
+        if (oddEnds && marks == line_scan::Marks::LineStarts &&
+            (ending == "\r" || ending == "\n")) {
             const size_t end = start + line.size();
             if (found.empty() || found.back() != end)
                 found.push_back(end);
@@ -93,10 +99,10 @@ std::vector<NamedFinder> Finders() {
 
 void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
     using line_scan::Marks;
-    for (Marks marks : {Marks::LineStarts, Marks::Anywhere})
+    for (Marks marks : {Marks::LineStarts, Marks::CommandStarts})
         for (bool oddEnds : {false, true}) {
             const std::vector<size_t> expected = Expected(bytes, filter, oddEnds, marks);
-            const char* where = marks == Marks::Anywhere ? ", anywhere" : "";
+            const char* where = marks == Marks::CommandStarts ? ", command starts" : "";
             for (const NamedFinder& finder : Finders())
                 ASSERT_EQ(Found(bytes, filter, oddEnds, finder.make(oddEnds, marks)), expected)
                     << finder.name << (oddEnds ? ", odd ends" : "") << where << ", " << bytes.size()
@@ -122,7 +128,8 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
         "  name\r\nhud",            // not at a line start
         "h\r\n_",                   // a fourth byte on the next line still passes the coarse test
         "\xcd\xe6name\r\n",         // GBK bytes before a key on the same line
-        "  NaMe \"x\"; Exec a\r\n"  // any case, after blanks and a semicolon
+        "  NaMe \"x\"; Exec a\r\n",  // any case, after blanks and a semicolon
+        "x;name\"name\"xname",       // after a ";" and a quote, not inside a word
     };
     for (const std::string& c : cases)
         for (size_t at :
@@ -139,7 +146,8 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
 
 TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
     // Bytes drawn mostly from line ends and the bytes of the keys, with GBK bytes among them.
-    const std::string alphabet = "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f";
+    const std::string alphabet =
+        "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f;\t\x1f!#";
     std::mt19937 random(20261222);
     for (int round = 0; round < 300; ++round) {
         std::string bytes(random() % 9000, '\0');
