@@ -63,17 +63,29 @@ inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& 
     size_t i = 0;
     unsigned carry = crBefore ? 1 : 0;
 #if defined(__SSE2__) || defined(_M_X64)
+    // Sixty-four bytes at a time, the line ends of each kind gathered in registers.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lfs = _mm_set1_epi8('\n');
-    for (; i + 16 <= size && !(lf && crLf); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)));
-        const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
-        const unsigned afterCr = (crBits << 1) | carry;
-        lf = lf || (lfBits & ~afterCr) != 0;
-        crLf = crLf || (lfBits & afterCr) != 0;
-        carry = (crBits >> 15) & 1;
+    bool lone = lf, pairs = crLf;
+    for (; i + 64 <= size && !(lone && pairs); i += 64) {
+        __m128i loneBits = _mm_setzero_si128(), pairBits = _mm_setzero_si128();
+        for (size_t part = i; part < i + 64; part += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part));
+            // The bytes before; before the first one, the carry.
+            const __m128i before =
+                part > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part - 1))
+                         : _mm_or_si128(_mm_slli_si128(chunk, 1),
+                                        _mm_cvtsi32_si128(carry != 0 ? '\r' : 0));
+            const __m128i isLf = _mm_cmpeq_epi8(chunk, lfs);
+            const __m128i afterCr = _mm_cmpeq_epi8(before, cr);
+            loneBits = _mm_or_si128(loneBits, _mm_andnot_si128(afterCr, isLf));
+            pairBits = _mm_or_si128(pairBits, _mm_and_si128(afterCr, isLf));
+        }
+        lone = lone || _mm_movemask_epi8(loneBits) != 0;
+        pairs = pairs || _mm_movemask_epi8(pairBits) != 0;
     }
+    lf = lone;
+    crLf = pairs;
     if (i > 0 && i < size)
         carry = data[i - 1] == '\r' ? 1 : 0;
 #endif

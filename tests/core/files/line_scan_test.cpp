@@ -158,6 +158,32 @@ TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
     }
 }
 
+TEST(NoteLineEnds, FindsEachKindOfLineEndWhereverItStands) {
+    // Against a byte-by-byte reading, with a CR before the bytes or not, at every length up to a
+    // few blocks of 64 bytes, over bytes mostly of line ends.
+    std::mt19937 random(20261231);
+    const std::string alphabet = "\r\n\r\nxx";
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 300, 'x');
+        // A few line ends, or many.
+        const size_t ends = round % 2 == 0 ? random() % 4 : bytes.size();
+        for (size_t e = 0; e < ends && !bytes.empty(); ++e)
+            bytes[random() % bytes.size()] = alphabet[random() % alphabet.size()];
+        const bool crBefore = random() % 2 == 0;
+        bool lf = false, crLf = false;
+        char before = crBefore ? '\r' : 'x';
+        for (char byte : bytes) {
+            if (byte == '\n')
+                (before == '\r' ? crLf : lf) = true;
+            before = byte;
+        }
+        bool foundLf = false, foundCrLf = false;
+        NoteLineEnds(bytes, crBefore, foundLf, foundCrLf);
+        ASSERT_EQ(foundLf, lf) << round;
+        ASSERT_EQ(foundCrLf, crLf) << round;
+    }
+}
+
 TEST(ForEachKeyLineMark, SkipsWhatFoundTakes) {
     // A reader that takes the line it found: the marks inside that line are not reported, and
     // the scan goes on after it, in the same block or in a later one.
