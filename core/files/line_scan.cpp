@@ -236,13 +236,13 @@ public:
             const __m256i first = Class(bytes, firstLow_, firstHigh_);
             if constexpr (kSeps) {
                 // As Separators.
-                const __m256i blank = _mm256_cmpeq_epi8(
-                    _mm256_min_epu8(bytes, _mm256_set1_epi8(0x20)), bytes);
-                m.seps |= Bits(_mm256_or_si256(
-                              blank, _mm256_or_si256(
-                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(';')),
-                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')))))
-                          << part;
+                const __m256i blank =
+                    _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x20)), bytes);
+                m.seps |=
+                    Bits(_mm256_or_si256(
+                        blank, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(';')),
+                                               _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')))))
+                    << part;
             } else {
                 m.ends |= Bits(first) << part;  // bit 7
                 if constexpr (kCrs)

@@ -1,6 +1,6 @@
 #pragma once
-// Cutting bytes into lines in one pass. CR LF, a lone CR and a lone LF each end a line; an empty
-// line is a line; a final line end adds no empty line after it.
+// Looking through the bytes of a file in one pass, many bytes at a time: which line ends it
+// holds, and where keys may stand (at a line start, or where a command may begin).
 
 #include <algorithm>
 #include <array>
@@ -9,51 +9,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
 namespace tavrik {
-
-// Position of the first CR or LF at or after from, or npos. Sixteen bytes at a time where the
-// processor has SSE2 (every x86-64 one), else eight: config.cfg can hold a million lines, and a
-// call of memchr per line costs more than the line.
-inline size_t FindLineEnd(std::string_view bytes, size_t from) {
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    size_t i = from;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        int ends =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
-        if (ends != 0)
-            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(ends)));
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
-        for (; i + 8 <= size; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            // High bit of a byte set exactly where that byte of x is zero.
-            auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow) + kLow) | x | kLow); };
-            std::uint64_t ends =
-                zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-            if (ends != 0)
-                return i + static_cast<size_t>(std::countr_zero(ends)) / 8;
-        }
-    }
-    for (; i < size; ++i)
-        if (data[i] == '\r' || data[i] == '\n')
-            return i;
-    return std::string_view::npos;
-}
 
 // Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
 // is a CR; what is found is added to lf and crLf.
@@ -95,43 +56,6 @@ inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& 
             crLf = crLf || carry != 0;
         }
         carry = data[i] == '\r' ? 1 : 0;
-    }
-}
-
-// The line around position at, cut at line ends of any kind (CR LF, CR, LF): where it begins,
-// and where its line end (or the bytes) begins. A lone CR ends a line to Xash3D and is turned
-// into CR LF by a rewrite, so these are the lines the console runs after one.
-inline std::pair<size_t, size_t> LineAround(std::string_view bytes, size_t at) {
-    const size_t before = at == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", at - 1);
-    const size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const size_t end = std::min(FindLineEnd(bytes, at), bytes.size());
-    return {start, end};
-}
-
-// Just after the line end that begins at end (CR LF, CR or LF), or the end of the bytes.
-inline size_t AfterLineEnd(std::string_view bytes, size_t end) {
-    if (end >= bytes.size())
-        return bytes.size();
-    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-}
-
-// Calls line(text, ending) for every line in order: the line without its end, and the end
-// itself ("\r\n", "\r", "\n", or empty for a last line that has none). Both views point into
-// bytes, one right after the other.
-template <typename Line>
-void ForEachLine(std::string_view bytes, Line&& line) {
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = FindLineEnd(bytes, start);
-        if (end == std::string_view::npos) {
-            line(bytes.substr(start), bytes.substr(bytes.size()));
-            return;
-        }
-        size_t next = end + 1;
-        if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
-            ++next;
-        line(bytes.substr(start, end - start), bytes.substr(end, next - end));
-        start = next;
     }
 }
 
@@ -258,9 +182,10 @@ using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& 
 // before a command, a blank (a NUL passes too: 0x00 to 0x20), a ";" or a quote.
 enum class Marks { LineStarts, CommandStarts };
 
-// The finders, with and without odd line ends (CommandStarts marks none): one byte at a time for any processor, and 16
-// or 32 bytes at a time, nullptr where the processor or the build has no SSE2, SSSE3 or AVX2.
-// Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
+// The finders, with and without odd line ends (CommandStarts marks none): one byte at a time for
+// any processor, and 16 or 32 bytes at a time, nullptr where the processor or the build has no
+// SSE2, SSSE3 or AVX2. Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no
+// AVX2.
 Finder PlainFinder(bool oddEnds, Marks marks = Marks::LineStarts);
 Finder Sse2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
 Finder Ssse3Finder(bool oddEnds, Marks marks = Marks::LineStarts);

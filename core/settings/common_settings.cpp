@@ -361,8 +361,7 @@ private:
 
     void Apply(std::string_view line, std::uint64_t offset, size_t file, bool follow,
                LastWords& words) {
-        ForEachOwnedCommand(line, [&](size_t name, const Command& command,
-                                      std::string_view value) {
+        ForEachOwnedCommand(line, [&](size_t name, const Command& command, std::string_view value) {
             if (name == kExecName) {
                 if (follow)
                     Execute(value, words);

@@ -22,6 +22,23 @@ constexpr KeyLineFilter kCaselessKeys({"hud_fastswitch", "setinfo", "cl_righthan
                                        "name", "exec"},
                                       true);
 
+// Calls line(text, ending) for every line, cut at CR LF, a lone CR and a lone LF.
+template <typename Line>
+void ForEachLine(std::string_view bytes, Line&& line) {
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            line(bytes.substr(start), bytes.substr(bytes.size()));
+            return;
+        }
+        const size_t next =
+            end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+        line(bytes.substr(start, end - start), bytes.substr(end, next - end));
+        start = next;
+    }
+}
+
 bool Passes(char byte, char key, char mask) {
     return (byte | mask) == (key | mask);
 }
@@ -119,15 +136,15 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
     const std::string cases[] = {
         "name \"x\"\r\n",
         "hud_fastswitch \"1\"\r\nsensitivity \"3\"\n",
-        "\r\n\r\rnam",              // a line of three bytes cannot begin with a key
-        "nam\r\n",                  // nor a line that ends before its fourth byte
-        "\r\nname",                 // a key at the very end, without a line end
-        "x\rname\r\n",              // after a lone CR
-        "x\n\rcl_r\n",              // LF then CR is two line ends
-        "\r",                       // a CR at the end may be followed by nothing
-        "  name\r\nhud",            // not at a line start
-        "h\r\n_",                   // a fourth byte on the next line still passes the coarse test
-        "\xcd\xe6name\r\n",         // GBK bytes before a key on the same line
+        "\r\n\r\rnam",               // a line of three bytes cannot begin with a key
+        "nam\r\n",                   // nor a line that ends before its fourth byte
+        "\r\nname",                  // a key at the very end, without a line end
+        "x\rname\r\n",               // after a lone CR
+        "x\n\rcl_r\n",               // LF then CR is two line ends
+        "\r",                        // a CR at the end may be followed by nothing
+        "  name\r\nhud",             // not at a line start
+        "h\r\n_",                    // a fourth byte on the next line still passes the coarse test
+        "\xcd\xe6name\r\n",          // GBK bytes before a key on the same line
         "  NaMe \"x\"; Exec a\r\n",  // any case, after blanks and a semicolon
         "x;name\"name\"xname",       // after a ";" and a quote, not inside a word
     };

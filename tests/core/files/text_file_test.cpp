@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "file_error_expect.h"
+#include "files/console_syntax.h"
 #include "files/file_error.h"
 #include "files/file_pieces.h"
+#include "files/gbk_text.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 
@@ -16,23 +18,12 @@ namespace {
 
 using test::TempFolder;
 
-TEST(SplitLines, EveryLineEndEndsALineAndNoneAddsATrailingLine) {
-    struct Case {
-        std::string bytes;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},      // the game on Linux writes LF alone
-        {"a\rb\r", {"a", "b"}},      // a lone CR ends a line
-        {"a\n\rb", {"a", "", "b"}},  // LF then CR is two line ends
-        {"a\r\r\nb", {"a", "", "b"}},
-        {"", {}},
-        {"\r\n", {""}},
-        {"x", {"x"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+// The texts of the lines, as the console cuts them.
+std::vector<std::string> LineTexts(std::string_view bytes) {
+    std::vector<std::string> texts;
+    for (const console::Line& line : console::SplitLines(bytes))
+        texts.emplace_back(line.text);
+    return texts;
 }
 
 TEST(FileExists, TrueForAnyReadableFileFalseForEverythingElse) {
@@ -52,19 +43,19 @@ TEST(FileExists, TrueForAnyReadableFileFalseForEverythingElse) {
     EXPECT_FALSE(FileExists(u""));
 }
 
-TEST(ReadLines, DecodesGbkAndCountsCharacters) {
+TEST(ReadFirstLines, DecodesGbkAndCountsCharacters) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "name \"\xd5\xbd\xca\xbf\"\r\nsensitivity \"3\"\r\n");
-    auto lines = ReadLines(folder.File(u"/config.cfg"));
+    auto lines = ReadFirstLines(folder.File(u"/config.cfg"), 5);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], u"name \"战士\"");
     EXPECT_EQ(lines[0].size(), 9u);
 }
 
-TEST(ReadLines, MissingFileIsAReadError) {
+TEST(ReadWholeFileBytes, MissingFileIsAReadError) {
     TempFolder folder;
-    test::ExpectFileError([&] { ReadLines(folder.File(u"/config.cfg")); }, FileAction::Read,
-                          folder.File(u"/config.cfg"));
+    test::ExpectFileError([&] { ReadWholeFileBytes(folder.File(u"/config.cfg")); },
+                          FileAction::Read, folder.File(u"/config.cfg"));
 }
 
 // The first lines read from the start of the file alone must be what reading all of it gives,
@@ -88,7 +79,9 @@ TEST(ReadFirstLines, SameAsTheFirstLinesOfTheWholeFile) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.Write(u"/tavrik.cfg", c.bytes);
-        std::vector<std::u16string> all = ReadLines(folder.File(u"/tavrik.cfg"));
+        std::vector<std::u16string> all;
+        for (const std::string& text : LineTexts(c.bytes))
+            all.push_back(DecodeGbkLossy(text));
         for (size_t count : {size_t{1}, size_t{3}, size_t{7}}) {
             std::vector<std::u16string> first(all.begin(),
                                               all.begin() + std::min(count, all.size()));
@@ -135,7 +128,7 @@ TEST(LineBlockReader, BlocksAreTheFileCutAtLineEnds) {
         std::vector<std::string> lines;
         for (std::string_view block; !(block = reader.Next()).empty();) {
             joined += block;
-            for (std::string& line : SplitLines(block))
+            for (std::string& line : LineTexts(block))
                 lines.push_back(std::move(line));
             if (joined.size() < c.bytes.size()) {
                 ASSERT_TRUE(block.back() == '\n' || block.back() == '\r');
@@ -143,7 +136,7 @@ TEST(LineBlockReader, BlocksAreTheFileCutAtLineEnds) {
             }
         }
         EXPECT_EQ(joined, c.bytes);
-        EXPECT_EQ(lines, SplitLines(c.bytes));
+        EXPECT_EQ(lines, LineTexts(c.bytes));
         EXPECT_TRUE(reader.Next().empty());
     }
 }
