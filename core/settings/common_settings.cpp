@@ -59,24 +59,46 @@ constexpr std::array<std::uint16_t, 256> kNamesByFirst = [] {
 }();
 static_assert(kSettingCount + 1 <= 16, "a bit for every name");
 
-// The first bytes of each name (up to eight) with bit 5 set in each, as a little-endian word,
-// and the mask of those bytes: one comparison rules out almost every other word at a mark.
-struct NameWord {
-    std::uint64_t word = 0;
-    std::uint64_t mask = 0;
+// Each name as three little-endian words of eight bytes: its bytes with bit 5 set (so that a
+// word of a file with bit 5 set in each byte equals it for the name in any case), the mask of
+// its bytes and that of its "_" (which a DEL would pass otherwise). Names are of letters and
+// "_" alone, so the comparison is exact.
+struct NameWords {
+    static constexpr size_t kBytes = 24;
+    std::array<std::uint64_t, 3> word{}, mask{}, underscores{};
 };
 
-constexpr std::array<NameWord, kSettingCount + 1> kNameWords = [] {
-    std::array<NameWord, kSettingCount + 1> words{};
+constexpr std::array<NameWords, kSettingCount + 1> kNameWords = [] {
+    std::array<NameWords, kSettingCount + 1> words{};
     for (size_t i = 0; i <= kSettingCount; ++i) {
         const std::string_view name = NameAt(i);
-        for (size_t b = 0; b < std::min<size_t>(8, name.size()); ++b) {
-            words[i].word |= std::uint64_t{static_cast<unsigned char>(name[b]) | 0x20u} << (8 * b);
-            words[i].mask |= std::uint64_t{0xFF} << (8 * b);
+        if (name.size() > NameWords::kBytes)
+            throw "a name longer than its words";
+        for (size_t b = 0; b < name.size(); ++b) {
+            if (!(name[b] == '_' || (name[b] >= 'a' && name[b] <= 'z')))
+                throw "a name of other bytes than small letters and _";
+            const auto shift = 8 * (b % 8);
+            words[i].word[b / 8] |= std::uint64_t{static_cast<unsigned char>(name[b]) | 0x20u}
+                                    << shift;
+            words[i].mask[b / 8] |= std::uint64_t{0xFF} << shift;
+            if (name[b] == '_')
+                words[i].underscores[b / 8] |= std::uint64_t{0xFF} << shift;
         }
     }
     return words;
 }();
+
+// Whether the name stands at p, in any case: NameWords::kBytes bytes can be read there.
+bool NameStandsAt(const char* p, const NameWords& name) {
+    for (size_t k = 0; k < name.word.size() && name.mask[k] != 0; ++k) {
+        std::uint64_t raw;
+        std::memcpy(&raw, p + 8 * k, 8);
+        if (((raw | 0x2020202020202020u) & name.mask[k]) != name.word[k] ||
+            ((raw ^ 0x5F5F5F5F5F5F5F5Fu) & name.underscores[k]) != 0)
+            return false;
+    }
+    return true;
+}
 
 const SettingRow* NameRow(size_t name) {
     return name < kSettingCount ? &kSettingTable[name] : nullptr;
@@ -94,7 +116,13 @@ bool InfoKeyMayFollow(std::string_view bytes, size_t end, const SettingRow* row)
         ++end;
     if (end < bytes.size() && bytes[end] == '"')
         ++end;
-    return bytes.substr(end).starts_with(row->infoKey);
+    const std::string_view key = row->infoKey;
+    if (bytes.size() - end < key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (bytes[end + i] != key[i])
+            return false;
+    return true;
 }
 
 // The name that begins at a mark as a command begins a line or follows a blank, a ";" or the
@@ -105,20 +133,15 @@ size_t NameAtMark(std::string_view bytes, size_t at) {
         if (!console::IsBlank(before) && before != ';' && before != '"')
             return kNoName;
     }
-    std::uint64_t word = 0;
-    const bool whole = std::endian::native == std::endian::little && at + 8 <= bytes.size();
-    if (whole) {
-        std::memcpy(&word, bytes.data() + at, 8);
-        word |= 0x2020202020202020u;
-    }
+    const bool words =
+        std::endian::native == std::endian::little && bytes.size() - at >= NameWords::kBytes;
     for (unsigned names = kNamesByFirst[static_cast<unsigned char>(bytes[at])]; names != 0;
          names &= names - 1) {
         const auto index = static_cast<size_t>(std::countr_zero(names));
-        if (whole && (word & kNameWords[index].mask) != kNameWords[index].word)
-            continue;
         const std::string_view name = NameAt(index);
         const size_t end = at + name.size();
-        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
+        if (words ? !NameStandsAt(bytes.data() + at, kNameWords[index])
+                  : end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
             continue;
         if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
             bytes[end] == '"')

@@ -261,8 +261,6 @@ bool IsRegularFile(const std::u16string& path) noexcept {
     }
 }
 
-}
-
 std::error_code FileReader::Open(const std::u16string& path) {
     Close();
     std::wstring wide;

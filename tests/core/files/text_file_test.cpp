@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 
 #include "file_error_expect.h"
 #include "files/console_syntax.h"
@@ -173,6 +175,76 @@ TEST(IsNotARegularFile, KnowsTheCoresOwnRefusalFromTheSystemsErrors) {
     EXPECT_TRUE(IsNotARegularFile(platform::MakeError(platform::Refusal::NotARegularFile)));
     EXPECT_FALSE(IsNotARegularFile(std::make_error_code(std::errc::is_a_directory)));
     EXPECT_FALSE(IsNotARegularFile({}));
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// Where a ";" ends a command in a line as that engine reads it: outside quotes and comments, a
+// lone CR ending a command (and its quote and comment) to Xash3D. One byte at a time.
+std::set<size_t> CommandEnds(std::string_view line, console::Engine engine) {
+    std::set<size_t> ends;
+    bool quoted = false, comment = false;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (engine == console::Engine::Xash3D && line[i] == '\r') {
+            quoted = comment = false;
+            start = i + 1;
+            continue;
+        }
+        if (comment)
+            continue;
+        if (line[i] == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (line.compare(i, 2, "//") == 0 && (i == start || console::IsBlank(line[i - 1]))) {
+            comment = true;
+            continue;
+        }
+        if (line[i] == ';') {
+            ends.insert(i + 1);
+            start = i + 1;
+        }
+    }
+    return ends;
+}
+
+// A line longer than a block comes in pieces, each cut just after a ";" that ends a command, never
+// inside quotes or a comment, for either engine, whatever stands around the cuts.
+TEST(LineBlockReader, LongLinesAreCutOnlyWhereACommandEnds) {
+    constexpr size_t kRead = size_t{1} << 18;
+    std::mt19937 random(20261231);
+    const std::string alphabet = "aaaa  \"\";;//\t";
+    for (int round = 0; round < 12; ++round) {
+        const console::Engine engine =
+            round % 2 == 0 ? console::Engine::GoldSrc : console::Engine::Xash3D;
+        std::string line(3 * kRead + random() % kRead, 'a');
+        for (char& byte : line)
+            byte = alphabet[random() % alphabet.size()];
+        // Now and then a lone CR, and long stretches of one kind: an open quote, a comment.
+        if (round % 3 == 1)
+            for (int i = 0; i < 5; ++i)
+                line[random() % line.size()] = '\r';
+        if (round % 4 == 2)
+            line.replace(random() % kRead, kRead / 2, std::string(kRead / 2, 'q'));
+        const std::set<size_t> ends = CommandEnds(line, engine);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", line + "\n");
+        LineBlockReader reader(folder.File(u"/config.cfg"), engine);
+        std::string joined;
+        for (std::string_view block; !(block = reader.Next()).empty();) {
+            joined += block;
+            if (joined.size() <= line.size()) {
+                ASSERT_TRUE(ends.count(joined.size()) == 1)
+                    << round << ": cut at " << joined.size();
+            }
+        }
+        EXPECT_EQ(joined, line + "\n") << round;
+    }
 }
 
 }  // namespace
