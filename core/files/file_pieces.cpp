@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "files/file_error.h"
+#include "files/line_scan.h"
 #include "files/to_platform.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -169,12 +170,7 @@ std::string_view LineBlockReader::Next() {
         const size_t searched = kept_;
         kept_ += got;
         std::string_view bytes(buffer_.data(), kept_);
-        size_t last = std::string_view::npos;
-        for (size_t i = kept_; i > searched; --i)
-            if (bytes[i - 1] == '\n') {
-                last = i - 1;
-                break;
-            }
+        const size_t last = FindLastLf(bytes, searched);
         if (last == std::string_view::npos) {
             // A line longer than a block: the commands before its last ";" go out now.
             if (cut_ && kept_ == buffer_.size() && kept_ >= kBlock)

@@ -16,6 +16,26 @@
 
 namespace tavrik {
 
+// Position of the last LF of bytes at or after from, or npos: sixteen bytes at a time from the
+// end where the processor has SSE2, for a line that runs on for a block or more.
+inline size_t FindLastLf(std::string_view bytes, size_t from) {
+    const char* data = bytes.data();
+    size_t end = bytes.size();
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end >= from + 16; end -= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        if (found != 0)
+            return end - 16 + (31 - static_cast<size_t>(std::countl_zero(found)));
+    }
+#endif
+    for (; end > from; --end)
+        if (data[end - 1] == '\n')
+            return end - 1;
+    return std::string_view::npos;
+}
+
 // Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
 // is a CR; what is found is added to lf and crLf.
 inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf) {

@@ -201,6 +201,20 @@ TEST(NoteLineEnds, FindsEachKindOfLineEndWhereverItStands) {
     }
 }
 
+TEST(FindLastLf, FindsTheLastLfAtOrAfterTheStartGiven) {
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 100, 'x');
+        for (size_t e = random() % 3; e > 0 && !bytes.empty(); --e)
+            bytes[random() % bytes.size()] = random() % 2 == 0 ? '\n' : '\r';
+        const size_t from = random() % (bytes.size() + 1);
+        const size_t last = bytes.rfind('\n');
+        const size_t expected =
+            last != std::string::npos && last >= from ? last : std::string::npos;
+        ASSERT_EQ(FindLastLf(bytes, from), expected) << round;
+    }
+}
+
 TEST(ForEachKeyLineMark, SkipsWhatFoundTakes) {
     // A reader that takes the line it found: the marks inside that line are not reported, and
     // the scan goes on after it, in the same block or in a later one.
