@@ -683,7 +683,8 @@ public:
         if (outOfLine_.empty())
             return;
         Write(block.substr(copied_, line.start - copied_));
-        const std::string kept = console::WithoutCommands(text, outOfLine_);
+        console::WithoutCommands(text, outOfLine_, kept_);
+        const std::string_view kept = kept_;
         const bool hasEnd = block[line.next - 1] == '\n';
         if (!console::IsEmptyOfCommands(kept)) {
             Write(kept);
@@ -738,6 +739,7 @@ private:
     std::vector<Command> commands_;
     std::vector<Token> tokens_;
     std::vector<const Command*> outOfLine_;
+    std::string kept_;
 };
 
 // Every file the apply writes, in order: config.cfg (written as it is read), then each file that
