@@ -16,9 +16,10 @@ struct BlockMarks {
     std::uint64_t keys = 0;  // passes the filter, were a line to begin there
 };
 
-// Whether a byte may stand before a command: a blank (a NUL passes too), a ";" or a quote.
+// Whether a byte may stand before a command, as Marks::CommandStarts has it.
 constexpr bool MaySeparate(char byte) {
-    return static_cast<unsigned char>(byte) <= 0x20 || byte == ';' || byte == '"';
+    return static_cast<unsigned char>(byte) <= 0x20 || byte == ';' || byte == '"' || byte == '+' ||
+           byte == '0' || byte == '2';
 }
 
 // Turns the marks of each block into positions; Marker::Mark<kCrs, kSeps>(data) marks one
@@ -92,9 +93,10 @@ size_t FindPlain(const char* data, size_t blocks, const KeyLineFilter& filter, C
 
 // As MaySeparate, for sixteen bytes.
 inline __m128i Separators(__m128i bytes) {
-    const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
-    return _mm_or_si128(blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
-                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+    __m128i seps = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
+    for (char other : {';', '"', '+', '0', '2'})
+        seps = _mm_or_si128(seps, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(other)));
+    return seps;
 }
 
 // SSE2, which every x86-64 processor has (the first ones have nothing newer): each pair of the
@@ -166,6 +168,8 @@ public:
     TAVRIK_SSSE3 explicit Ssse3Marker(const KeyLineFilter& filter)
         : firstLow_(Table(filter.firstLow())),
           firstHigh_(Table(filter.firstHigh())),
+          startLow_(Table(filter.startLow())),
+          startHigh_(Table(filter.startHigh())),
           fourthLow_(Table(filter.fourthLow())),
           fourthHigh_(Table(filter.fourthHigh())) {}
 
@@ -174,9 +178,10 @@ public:
         BlockMarks m;
         for (int part = 0; part < 64; part += 16) {
             const __m128i bytes = Load(data + part);
-            const __m128i first = Class(bytes, firstLow_, firstHigh_);
+            const __m128i first =
+                kSeps ? Class(bytes, startLow_, startHigh_) : Class(bytes, firstLow_, firstHigh_);
             if constexpr (kSeps) {
-                m.seps |= Bits(Separators(bytes)) << part;
+                m.seps |= Bits(_mm_or_si128(first, _mm_add_epi8(first, first))) << part;  // 7, 6
             } else {
                 m.ends |= Bits(first) << part;  // bit 7
                 if constexpr (kCrs)
@@ -207,7 +212,7 @@ private:
         return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
     }
 
-    __m128i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
+    __m128i firstLow_, firstHigh_, startLow_, startHigh_, fourthLow_, fourthHigh_;
 };
 
 // flatten: the steps are compiled into this function, for its instructions, whatever the
@@ -225,6 +230,8 @@ public:
     TAVRIK_AVX2 explicit Avx2Marker(const KeyLineFilter& filter)
         : firstLow_(Table(filter.firstLow())),
           firstHigh_(Table(filter.firstHigh())),
+          startLow_(Table(filter.startLow())),
+          startHigh_(Table(filter.startHigh())),
           fourthLow_(Table(filter.fourthLow())),
           fourthHigh_(Table(filter.fourthHigh())) {}
 
@@ -233,16 +240,11 @@ public:
         BlockMarks m;
         for (int part = 0; part < 64; part += 32) {
             const __m256i bytes = Load(data + part);
-            const __m256i first = Class(bytes, firstLow_, firstHigh_);
+            const __m256i first =
+                kSeps ? Class(bytes, startLow_, startHigh_) : Class(bytes, firstLow_, firstHigh_);
             if constexpr (kSeps) {
-                // As Separators.
-                const __m256i blank =
-                    _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x20)), bytes);
-                m.seps |=
-                    Bits(_mm256_or_si256(
-                        blank, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(';')),
-                                               _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')))))
-                    << part;
+                // Bits 7 and 6.
+                m.seps |= Bits(_mm256_or_si256(first, _mm256_add_epi8(first, first))) << part;
             } else {
                 m.ends |= Bits(first) << part;  // bit 7
                 if constexpr (kCrs)
@@ -274,7 +276,7 @@ private:
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
     }
 
-    __m256i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
+    __m256i firstLow_, firstHigh_, startLow_, startHigh_, fourthLow_, fourthHigh_;
 };
 
 template <bool kOddEnds, bool kCommands>

@@ -157,9 +157,22 @@ public:
             firsts_[i] = firsts_[0];
             fourths_[i] = fourths_[0];
         }
+        // The tables for command starts mark the bytes that may separate instead: bit 7 every
+        // byte below 0x20, bit 6 a blank, a quote and a ";" (and "+", "0" and "2" besides, which
+        // share their halves and only cost a closer look).
+        startLow_ = firstLow_;
+        startHigh_ = firstHigh_;
         firstLow_['\r'] |= 0xC0;
         firstLow_['\n'] |= 0x80;
         firstHigh_[0] |= 0xC0;
+        for (auto& low : startLow_)
+            low |= 0x80;
+        startHigh_[0] |= 0x80;
+        startHigh_[1] |= 0x80;
+        for (size_t low : {size_t{0x0}, size_t{0x2}, size_t{0xB}})
+            startLow_[low] |= 0x40;
+        startHigh_[2] |= 0x40;
+        startHigh_[3] |= 0x40;
     }
 
     // Pair i is firsts()[i] and fourths()[i]. A byte b passes for a key's byte k when
@@ -170,6 +183,9 @@ public:
 
     using Table = std::array<unsigned char, 16>;
     const Table& firstLow() const { return firstLow_; }
+    // The first tables with the bits of separators in place of those of line ends.
+    const Table& startLow() const { return startLow_; }
+    const Table& startHigh() const { return startHigh_; }
     const Table& firstHigh() const { return firstHigh_; }
     const Table& fourthLow() const { return fourthLow_; }
     const Table& fourthHigh() const { return fourthHigh_; }
@@ -179,6 +195,8 @@ private:
     std::array<char, kPairs> firsts_{};
     std::array<char, kPairs> fourths_{};
     alignas(16) Table firstLow_{};
+    alignas(16) Table startLow_{};
+    alignas(16) Table startHigh_{};
     alignas(16) Table firstHigh_{};
     alignas(16) Table fourthLow_{};
     alignas(16) Table fourthHigh_{};
@@ -199,7 +217,9 @@ using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& 
 
 // Where a finder looks for keys: at line starts only, or where a command may begin (for a
 // reader of commands): at the start of the bytes or after a byte that may end what stands
-// before a command, a blank (a NUL passes too: 0x00 to 0x20), a ";" or a quote.
+// before a command, a blank (a NUL passes too: 0x00 to 0x20), a ";" or a quote, and a "+", a "0"
+// or a "2", which share the halves of a blank, a quote and a ";" in the tables of the vector
+// finders (they pass a closer look only to fail it).
 enum class Marks { LineStarts, CommandStarts };
 
 // The finders, with and without odd line ends (CommandStarts marks none): one byte at a time for

@@ -47,7 +47,7 @@ bool Passes(char byte, char key, char mask) {
 // of a pair and its fourth byte three bytes on, and with oddEnds every CR without its LF and LF
 // without its CR.
 // With Marks::CommandStarts, every position of a pair at the start of the bytes or after a byte
-// of 0x20 or less, a ";" or a quote, and no odd ends.
+// of 0x20 or less, a ";", a quote, a "+", a "0" or a "2", and no odd ends.
 std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
                              line_scan::Marks marks) {
     std::vector<size_t> found;
@@ -65,7 +65,8 @@ std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter
             for (size_t at = start; at < start + line.size() + ending.size(); ++at) {
                 const auto before = at == 0 ? '\0' : bytes[at - 1];
                 const bool separated =
-                    static_cast<unsigned char>(before) <= 0x20 || before == ';' || before == '"';
+                    static_cast<unsigned char>(before) <= 0x20 ||
+                    std::string_view(";\"+02").find(before) != std::string_view::npos;
                 if (separated && pairAt(at))
                     found.push_back(at);
             }
@@ -164,7 +165,7 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
 TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
     // Bytes drawn mostly from line ends and the bytes of the keys, with GBK bytes among them.
     const std::string alphabet =
-        "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f;\t\x1f!#";
+        "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f;\t\x1f!#+02\xa0\xbb";
     std::mt19937 random(20261222);
     for (int round = 0; round < 300; ++round) {
         std::string bytes(random() % 9000, '\0');
