@@ -289,6 +289,40 @@ TAVRIK_AVX2 __attribute__((flatten)) size_t FindAvx2(const char* data, size_t bl
 
 #endif
 
+#ifdef TAVRIK_X86_FINDERS
+// NoteLineEnds sixty-four bytes at a time; returns where it stopped (a multiple of 64).
+TAVRIK_AVX2 size_t NoteLineEndsAvx2(const char* data, size_t size, bool crBefore, bool& lf,
+                                    bool& crLf) {
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lfs = _mm256_set1_epi8('\n');
+    size_t i = 0;
+    for (; i + 64 <= size && !(lf && crLf); i += 64) {
+        __m256i lone = _mm256_setzero_si256(), pairs = _mm256_setzero_si256();
+        for (size_t part = i; part < i + 64; part += 32) {
+            const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + part));
+            __m256i afterCr;
+            if (part > 0) {
+                afterCr = _mm256_cmpeq_epi8(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + part - 1)), cr);
+            } else {
+                // The byte before the first is the carry: the rest are read from one on.
+                alignas(32) char before[32];
+                before[0] = crBefore ? '\r' : '\0';
+                std::memcpy(before + 1, data, 31);
+                afterCr = _mm256_cmpeq_epi8(
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(before)), cr);
+            }
+            const __m256i isLf = _mm256_cmpeq_epi8(chunk, lfs);
+            lone = _mm256_or_si256(lone, _mm256_andnot_si256(afterCr, isLf));
+            pairs = _mm256_or_si256(pairs, _mm256_and_si256(afterCr, isLf));
+        }
+        lf = lf || _mm256_movemask_epi8(lone) != 0;
+        crLf = crLf || _mm256_movemask_epi8(pairs) != 0;
+    }
+    return i;
+}
+#endif
+
 }  // namespace
 
 // The finder of a template for the choices; command starts mark no odd line ends.
@@ -349,3 +383,56 @@ Finder BestFinder(bool oddEnds, Marks marks) {
 #undef TAVRIK_PICK
 
 }  // namespace tavrik::line_scan
+
+namespace tavrik {
+
+void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf) {
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
+    size_t i = 0;
+    unsigned carry = crBefore ? 1 : 0;
+#ifdef TAVRIK_X86_FINDERS
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2) {
+        i = line_scan::NoteLineEndsAvx2(data, size, crBefore, lf, crLf);
+        if (i > 0 && i < size)
+            carry = data[i - 1] == '\r' ? 1 : 0;
+    }
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixty-four bytes at a time, the line ends of each kind gathered in registers.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    bool lone = lf, pairs = crLf;
+    for (; i + 64 <= size && !(lone && pairs); i += 64) {
+        __m128i loneBits = _mm_setzero_si128(), pairBits = _mm_setzero_si128();
+        for (size_t part = i; part < i + 64; part += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part));
+            // The bytes before; before the first one, the carry.
+            const __m128i before =
+                part > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part - 1))
+                         : _mm_or_si128(_mm_slli_si128(chunk, 1),
+                                        _mm_cvtsi32_si128(carry != 0 ? '\r' : 0));
+            const __m128i isLf = _mm_cmpeq_epi8(chunk, lfs);
+            const __m128i afterCr = _mm_cmpeq_epi8(before, cr);
+            loneBits = _mm_or_si128(loneBits, _mm_andnot_si128(afterCr, isLf));
+            pairBits = _mm_or_si128(pairBits, _mm_and_si128(afterCr, isLf));
+        }
+        lone = lone || _mm_movemask_epi8(loneBits) != 0;
+        pairs = pairs || _mm_movemask_epi8(pairBits) != 0;
+    }
+    lf = lone;
+    crLf = pairs;
+    if (i > 0 && i < size)
+        carry = data[i - 1] == '\r' ? 1 : 0;
+#endif
+    for (; i < size && !(lf && crLf); ++i) {
+        if (data[i] == '\n') {
+            lf = lf || carry == 0;
+            crLf = crLf || carry != 0;
+        }
+        carry = data[i] == '\r' ? 1 : 0;
+    }
+}
+
+}  // namespace tavrik

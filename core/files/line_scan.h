@@ -37,47 +37,9 @@ inline size_t FindLastLf(std::string_view bytes, size_t from) {
 }
 
 // Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
-// is a CR; what is found is added to lf and crLf.
-inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf) {
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    size_t i = 0;
-    unsigned carry = crBefore ? 1 : 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Sixty-four bytes at a time, the line ends of each kind gathered in registers.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lfs = _mm_set1_epi8('\n');
-    bool lone = lf, pairs = crLf;
-    for (; i + 64 <= size && !(lone && pairs); i += 64) {
-        __m128i loneBits = _mm_setzero_si128(), pairBits = _mm_setzero_si128();
-        for (size_t part = i; part < i + 64; part += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part));
-            // The bytes before; before the first one, the carry.
-            const __m128i before =
-                part > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part - 1))
-                         : _mm_or_si128(_mm_slli_si128(chunk, 1),
-                                        _mm_cvtsi32_si128(carry != 0 ? '\r' : 0));
-            const __m128i isLf = _mm_cmpeq_epi8(chunk, lfs);
-            const __m128i afterCr = _mm_cmpeq_epi8(before, cr);
-            loneBits = _mm_or_si128(loneBits, _mm_andnot_si128(afterCr, isLf));
-            pairBits = _mm_or_si128(pairBits, _mm_and_si128(afterCr, isLf));
-        }
-        lone = lone || _mm_movemask_epi8(loneBits) != 0;
-        pairs = pairs || _mm_movemask_epi8(pairBits) != 0;
-    }
-    lf = lone;
-    crLf = pairs;
-    if (i > 0 && i < size)
-        carry = data[i - 1] == '\r' ? 1 : 0;
-#endif
-    for (; i < size && !(lf && crLf); ++i) {
-        if (data[i] == '\n') {
-            lf = lf || carry == 0;
-            crLf = crLf || carry != 0;
-        }
-        carry = data[i] == '\r' ? 1 : 0;
-    }
-}
+// is a CR; what is found is added to lf and crLf. Thirty-two or sixteen bytes at a time where
+// the processor has AVX2 or SSE2.
+void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf);
 
 // A coarse test for lines that may begin with one of a few keys, made from the keys: the line's
 // first and fourth bytes are those of a key. Every line that begins with a key passes; most
