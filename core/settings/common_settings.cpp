@@ -46,17 +46,30 @@ size_t FindName(std::string_view token) {
     return kNoName;
 }
 
-// For each byte, the names that begin with it in either case, one bit each.
-constexpr std::array<std::uint16_t, 256> kNamesByFirst = [] {
+// For each byte, the names that have it at position at in either case, one bit each, and the
+// names too short to reach there (whatever follows them is looked at later).
+constexpr std::array<std::uint16_t, 256> NamesByByte(size_t at) {
     std::array<std::uint16_t, 256> table{};
     for (size_t i = 0; i <= kSettingCount; ++i) {
-        const auto first = static_cast<unsigned char>(NameAt(i).front());
-        table[first] |= static_cast<std::uint16_t>(1u << i);
-        if (first >= 'a' && first <= 'z')
-            table[first - 'a' + 'A'] |= static_cast<std::uint16_t>(1u << i);
+        const auto bit = static_cast<std::uint16_t>(1u << i);
+        const std::string_view name = NameAt(i);
+        if (name.size() <= at) {
+            for (std::uint16_t& names : table)
+                names |= bit;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(name[at]);
+        table[byte] |= bit;
+        if (byte >= 'a' && byte <= 'z')
+            table[byte - 'a' + 'A'] |= bit;
     }
     return table;
-}();
+}
+
+// The names a mark may begin, by its first, fourth and fifth bytes.
+constexpr std::array<std::uint16_t, 256> kNamesByFirst = NamesByByte(0);
+constexpr std::array<std::uint16_t, 256> kNamesByFourth = NamesByByte(3);
+constexpr std::array<std::uint16_t, 256> kNamesByFifth = NamesByByte(4);
 static_assert(kSettingCount + 1 <= 16, "a bit for every name");
 
 // Each name as three little-endian words of eight bytes: its bytes with bit 5 set (so that a
@@ -135,8 +148,11 @@ size_t NameAtMark(std::string_view bytes, size_t at) {
     }
     const bool words =
         std::endian::native == std::endian::little && bytes.size() - at >= NameWords::kBytes;
-    for (unsigned names = kNamesByFirst[static_cast<unsigned char>(bytes[at])]; names != 0;
-         names &= names - 1) {
+    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    unsigned names = kNamesByFirst[byteAt(0)];
+    if (bytes.size() - at > 4)
+        names &= kNamesByFourth[byteAt(3)] & kNamesByFifth[byteAt(4)];
+    for (; names != 0; names &= names - 1) {
         const auto index = static_cast<size_t>(std::countr_zero(names));
         const std::string_view name = NameAt(index);
         const size_t end = at + name.size();
