@@ -250,7 +250,8 @@ public:
         for (const File& file : files_)
             visit(file.path, file.otherPaths);
     }
-    // config.cfg's own line end, when all its lines agree: LF or CR LF.
+    // config.cfg's own line end, when all its lines agree: LF or CR LF. Known when config.cfg
+    // was copied (CopyConfigTo), for the lines the copy adds.
     std::string_view ConfigLineEnd() const { return loneLfs_ && !crLfs_ ? "\n" : "\r\n"; }
     void StartAt(std::uint64_t order) { order_ = order; }
 
@@ -298,7 +299,7 @@ private:
             std::vector<LfLine> deciding;  // from the block's last line back
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
-                if (index == 0)
+                if (copy != nullptr)
                     NoteConfigLineEnds(block);
                 marks.clear();
                 line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
