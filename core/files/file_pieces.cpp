@@ -150,7 +150,7 @@ std::string_view LineBlockReader::Next() {
             try {
                 // A small file needs no more than its size; a line longer than a block, more.
                 size_t first =
-                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.size() + 1));
+                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.Size() + 1));
                 buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
             } catch (const std::bad_alloc&) {
                 throw FileError(FileAction::Read, path_,
@@ -218,7 +218,7 @@ void ReadFileBlocks(const std::u16string& path,
         throw FileError(FileAction::Read, path, error);
     std::string buffer;
     try {
-        buffer.resize(static_cast<size_t>(std::min<std::uint64_t>(kBlock, file.size() + 1)));
+        buffer.resize(static_cast<size_t>(std::min<std::uint64_t>(kBlock, file.Size() + 1)));
     } catch (const std::bad_alloc&) {
         throw FileError(FileAction::Read, path, std::make_error_code(std::errc::not_enough_memory));
     }

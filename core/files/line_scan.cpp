@@ -69,10 +69,10 @@ public:
                 m.seps |= bit;
             if (kCrs && data[i] == '\r')
                 m.crs |= bit;
-            const char mask = filter_.caseMask();
+            const char mask = filter_.CaseMask();
             for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-                if ((data[i] | mask) == (filter_.firsts()[k] | mask) &&
-                    (data[i + 3] | mask) == (filter_.fourths()[k] | mask))
+                if ((data[i] | mask) == (filter_.Firsts()[k] | mask) &&
+                    (data[i + 3] | mask) == (filter_.Fourths()[k] | mask))
                     m.keys |= bit;
         }
         return m;
@@ -103,10 +103,10 @@ inline __m128i Separators(__m128i bytes) {
 // filter compared on its own.
 class Sse2Marker {
 public:
-    explicit Sse2Marker(const KeyLineFilter& filter) : mask_(_mm_set1_epi8(filter.caseMask())) {
+    explicit Sse2Marker(const KeyLineFilter& filter) : mask_(_mm_set1_epi8(filter.CaseMask())) {
         for (size_t k = 0; k < KeyLineFilter::kPairs; ++k) {
-            firsts_[k] = _mm_set1_epi8(static_cast<char>(filter.firsts()[k] | filter.caseMask()));
-            fourths_[k] = _mm_set1_epi8(static_cast<char>(filter.fourths()[k] | filter.caseMask()));
+            firsts_[k] = _mm_set1_epi8(static_cast<char>(filter.Firsts()[k] | filter.CaseMask()));
+            fourths_[k] = _mm_set1_epi8(static_cast<char>(filter.Fourths()[k] | filter.CaseMask()));
         }
     }
 
@@ -166,12 +166,12 @@ __attribute__((flatten)) size_t FindSse2(const char* data, size_t blocks,
 class Ssse3Marker {
 public:
     TAVRIK_SSSE3 explicit Ssse3Marker(const KeyLineFilter& filter)
-        : firstLow_(Table(filter.firstLow())),
-          firstHigh_(Table(filter.firstHigh())),
-          startLow_(Table(filter.startLow())),
-          startHigh_(Table(filter.startHigh())),
-          fourthLow_(Table(filter.fourthLow())),
-          fourthHigh_(Table(filter.fourthHigh())) {}
+        : firstLow_(Table(filter.FirstLow())),
+          firstHigh_(Table(filter.FirstHigh())),
+          startLow_(Table(filter.StartLow())),
+          startHigh_(Table(filter.StartHigh())),
+          fourthLow_(Table(filter.FourthLow())),
+          fourthHigh_(Table(filter.FourthHigh())) {}
 
     template <bool kCrs, bool kSeps>
     TAVRIK_SSSE3 BlockMarks Mark(const char* data) const {
@@ -228,12 +228,12 @@ TAVRIK_SSSE3 __attribute__((flatten)) size_t FindSsse3(const char* data, size_t 
 class Avx2Marker {
 public:
     TAVRIK_AVX2 explicit Avx2Marker(const KeyLineFilter& filter)
-        : firstLow_(Table(filter.firstLow())),
-          firstHigh_(Table(filter.firstHigh())),
-          startLow_(Table(filter.startLow())),
-          startHigh_(Table(filter.startHigh())),
-          fourthLow_(Table(filter.fourthLow())),
-          fourthHigh_(Table(filter.fourthHigh())) {}
+        : firstLow_(Table(filter.FirstLow())),
+          firstHigh_(Table(filter.FirstHigh())),
+          startLow_(Table(filter.StartLow())),
+          startHigh_(Table(filter.StartHigh())),
+          fourthLow_(Table(filter.FourthLow())),
+          fourthHigh_(Table(filter.FourthHigh())) {}
 
     template <bool kCrs, bool kSeps>
     TAVRIK_AVX2 BlockMarks Mark(const char* data) const {

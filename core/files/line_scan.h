@@ -137,20 +137,20 @@ public:
         startHigh_[3] |= 0x40;
     }
 
-    // Pair i is firsts()[i] and fourths()[i]. A byte b passes for a key's byte k when
-    // (b | caseMask()) == (k | caseMask()).
-    const std::array<char, kPairs>& firsts() const { return firsts_; }
-    const std::array<char, kPairs>& fourths() const { return fourths_; }
-    char caseMask() const { return caseMask_; }
+    // Pair i is Firsts()[i] and Fourths()[i]. A byte b passes for a key's byte k when
+    // (b | CaseMask()) == (k | CaseMask()).
+    const std::array<char, kPairs>& Firsts() const { return firsts_; }
+    const std::array<char, kPairs>& Fourths() const { return fourths_; }
+    char CaseMask() const { return caseMask_; }
 
     using Table = std::array<unsigned char, 16>;
-    const Table& firstLow() const { return firstLow_; }
+    const Table& FirstLow() const { return firstLow_; }
     // The first tables with the bits of separators in place of those of line ends.
-    const Table& startLow() const { return startLow_; }
-    const Table& startHigh() const { return startHigh_; }
-    const Table& firstHigh() const { return firstHigh_; }
-    const Table& fourthLow() const { return fourthLow_; }
-    const Table& fourthHigh() const { return fourthHigh_; }
+    const Table& StartLow() const { return startLow_; }
+    const Table& StartHigh() const { return startHigh_; }
+    const Table& FirstHigh() const { return firstHigh_; }
+    const Table& FourthLow() const { return fourthLow_; }
+    const Table& FourthHigh() const { return fourthHigh_; }
 
 private:
     char caseMask_ = 0;

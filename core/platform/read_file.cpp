@@ -24,7 +24,7 @@ std::error_code ReadFileStart(const std::u16string& path, size_t limit,
             return error;
         // One buffer of the file's size, read in as few calls as the system allows; a file
         // that grows meanwhile is read to its new end.
-        bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(file.size(), limit)));
+        bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(file.Size(), limit)));
         size_t done = 0;
         for (;;) {
             if (done == bytes.size()) {

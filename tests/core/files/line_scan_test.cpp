@@ -51,11 +51,11 @@ bool Passes(char byte, char key, char mask) {
 std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
                              line_scan::Marks marks) {
     std::vector<size_t> found;
-    const char mask = filter.caseMask();
+    const char mask = filter.CaseMask();
     auto pairAt = [&](size_t at) {
         for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-            if (at + 3 < bytes.size() && Passes(bytes[at], filter.firsts()[k], mask) &&
-                Passes(bytes[at + 3], filter.fourths()[k], mask))
+            if (at + 3 < bytes.size() && Passes(bytes[at], filter.Firsts()[k], mask) &&
+                Passes(bytes[at + 3], filter.Fourths()[k], mask))
                 return true;
         return false;
     };
