@@ -10,47 +10,25 @@ namespace {
 
 // Bit i for byte i of a block of 64 bytes.
 struct BlockMarks {
-    std::uint64_t ends = 0;  // CR or LF (only for line starts)
-    std::uint64_t crs = 0;   // CR (only where asked for)
-    std::uint64_t seps = 0;  // may end what comes before a command (only for command starts)
-    std::uint64_t keys = 0;  // passes the filter, were a line to begin there
+    std::uint64_t seps = 0;  // MaySeparate passes it
+    std::uint64_t keys = 0;  // passes the filter, were a command to begin there
 };
 
-// Whether a byte may stand before a command, as Marks::CommandStarts has it.
-constexpr bool MaySeparate(char byte) {
-    return static_cast<unsigned char>(byte) <= 0x20 || byte == ';' || byte == '"' || byte == '+' ||
-           byte == '0' || byte == '2';
-}
-
-// Turns the marks of each block into positions; Marker::Mark<kCrs, kSeps>(data) marks one
-// block, its line ends or, with kSeps, its separators.
-template <typename Marker, bool kOddEnds, bool kCommands>
+// Turns the marks of each block into positions; Marker::Mark(data) marks one block.
+template <typename Marker>
 inline size_t FindWith(const Marker& marker, const char* data, size_t blocks, Carry& carry,
                        std::uint32_t* positions) {
-    static_assert(!(kOddEnds && kCommands), "command starts mark no odd line ends");
     size_t count = 0;
-    std::uint64_t endBefore = carry.endBefore ? 1 : 0;
-    std::uint64_t crBefore = carry.crBefore ? 1 : 0;
+    std::uint64_t separated = carry.separated ? 1 : 0;
     for (size_t block = 0; block < blocks; ++block, data += 64) {
-        const BlockMarks m = marker.template Mark<kOddEnds, kCommands>(data);
-        const std::uint64_t starts = kCommands ? m.seps : m.ends;
-        std::uint64_t events = ((starts << 1) | endBefore) & m.keys;
-        endBefore = starts >> 63;
-        if constexpr (kOddEnds) {
-            // A CR not followed by LF and an LF not preceded by CR. The byte after the block
-            // can be read: it is one of the three beyond it.
-            const std::uint64_t lfs = m.ends & ~m.crs;
-            const std::uint64_t lfAfter = data[64] == '\n' ? 1 : 0;
-            events |= m.crs & ~((lfs >> 1) | (lfAfter << 63));
-            events |= lfs & ~((m.crs << 1) | crBefore);
-            crBefore = m.crs >> 63;
-        }
+        const BlockMarks m = marker.Mark(data);
+        std::uint64_t events = ((m.seps << 1) | separated) & m.keys;
+        separated = m.seps >> 63;
         const auto first = static_cast<std::uint32_t>(block * 64);
         for (; events != 0; events &= events - 1)
             positions[count++] = first + static_cast<std::uint32_t>(std::countr_zero(events));
     }
-    carry.endBefore = endBefore != 0;
-    carry.crBefore = crBefore != 0;
+    carry.separated = separated != 0;
     return count;
 }
 
@@ -58,18 +36,13 @@ class PlainMarker {
 public:
     explicit PlainMarker(const KeyLineFilter& filter) : filter_(filter) {}
 
-    template <bool kCrs, bool kSeps>
     BlockMarks Mark(const char* data) const {
         BlockMarks m;
+        const char mask = filter_.CaseMask();
         for (size_t i = 0; i < 64; ++i) {
             const std::uint64_t bit = std::uint64_t{1} << i;
-            if (data[i] == '\r' || data[i] == '\n')
-                m.ends |= bit;
-            if (kSeps && MaySeparate(data[i]))
+            if (MaySeparate(data[i]))
                 m.seps |= bit;
-            if (kCrs && data[i] == '\r')
-                m.crs |= bit;
-            const char mask = filter_.CaseMask();
             for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
                 if ((data[i] | mask) == (filter_.Firsts()[k] | mask) &&
                     (data[i + 3] | mask) == (filter_.Fourths()[k] | mask))
@@ -82,25 +55,15 @@ private:
     const KeyLineFilter& filter_;
 };
 
-template <bool kOddEnds, bool kCommands>
 size_t FindPlain(const char* data, size_t blocks, const KeyLineFilter& filter, Carry& carry,
                  std::uint32_t* positions) {
-    return FindWith<PlainMarker, kOddEnds, kCommands>(PlainMarker(filter), data, blocks, carry,
-                                                      positions);
+    return FindWith(PlainMarker(filter), data, blocks, carry, positions);
 }
 
 #ifdef TAVRIK_X86_FINDERS
 
-// As MaySeparate, for sixteen bytes.
-inline __m128i Separators(__m128i bytes) {
-    __m128i seps = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
-    for (char other : {';', '"', '+', '0', '2'})
-        seps = _mm_or_si128(seps, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(other)));
-    return seps;
-}
-
 // SSE2, which every x86-64 processor has (the first ones have nothing newer): each pair of the
-// filter compared on its own.
+// filter compared on its own, the separators compared one by one.
 class Sse2Marker {
 public:
     explicit Sse2Marker(const KeyLineFilter& filter) : mask_(_mm_set1_epi8(filter.CaseMask())) {
@@ -110,21 +73,14 @@ public:
         }
     }
 
-    template <bool kCrs, bool kSeps>
     BlockMarks Mark(const char* data) const {
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
         BlockMarks m;
         for (int part = 0; part < 64; part += 16) {
             const __m128i bytes = Load(data + part);
-            if constexpr (kSeps) {
-                m.seps |= Bits(Separators(bytes)) << part;
-            } else {
-                const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
-                m.ends |= Bits(_mm_or_si128(isCr, _mm_cmpeq_epi8(bytes, lf))) << part;
-                if constexpr (kCrs)
-                    m.crs |= Bits(isCr) << part;
-            }
+            __m128i seps = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
+            for (char other : {';', '"', '+', '0', '2'})
+                seps = _mm_or_si128(seps, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(other)));
+            m.seps |= Bits(seps) << part;
             const __m128i folded = _mm_or_si128(bytes, mask_);
             const __m128i later = _mm_or_si128(Load(data + part + 3), mask_);
             __m128i keys = _mm_setzero_si128();
@@ -149,16 +105,14 @@ private:
     __m128i fourths_[KeyLineFilter::kPairs];
 };
 
-template <bool kOddEnds, bool kCommands>
 __attribute__((flatten)) size_t FindSse2(const char* data, size_t blocks,
                                          const KeyLineFilter& filter, Carry& carry,
                                          std::uint32_t* positions) {
-    return FindWith<Sse2Marker, kOddEnds, kCommands>(Sse2Marker(filter), data, blocks, carry,
-                                                     positions);
+    return FindWith(Sse2Marker(filter), data, blocks, carry, positions);
 }
 
 // SSSE3 and AVX2: a byte's class looked up by its two halves in the filter's tables (pshufb),
-// so that all pairs of the filter and the line ends take the same few steps. The two markers
+// so that all pairs of the filter and the separators take the same few steps. The two markers
 // differ only in the width of their vectors; each is compiled for its own instructions.
 #define TAVRIK_SSSE3 __attribute__((target("ssse3")))
 #define TAVRIK_AVX2 __attribute__((target("avx2")))
@@ -168,25 +122,15 @@ public:
     TAVRIK_SSSE3 explicit Ssse3Marker(const KeyLineFilter& filter)
         : firstLow_(Table(filter.FirstLow())),
           firstHigh_(Table(filter.FirstHigh())),
-          startLow_(Table(filter.StartLow())),
-          startHigh_(Table(filter.StartHigh())),
           fourthLow_(Table(filter.FourthLow())),
           fourthHigh_(Table(filter.FourthHigh())) {}
 
-    template <bool kCrs, bool kSeps>
     TAVRIK_SSSE3 BlockMarks Mark(const char* data) const {
         BlockMarks m;
         for (int part = 0; part < 64; part += 16) {
-            const __m128i bytes = Load(data + part);
-            const __m128i first =
-                kSeps ? Class(bytes, startLow_, startHigh_) : Class(bytes, firstLow_, firstHigh_);
-            if constexpr (kSeps) {
-                m.seps |= Bits(_mm_or_si128(first, _mm_add_epi8(first, first))) << part;  // 7, 6
-            } else {
-                m.ends |= Bits(first) << part;  // bit 7
-                if constexpr (kCrs)
-                    m.crs |= Bits(_mm_slli_epi16(first, 1)) << part;  // bit 6
-            }
+            const __m128i first = Class(Load(data + part), firstLow_, firstHigh_);
+            // Bits 7 and 6: a separator.
+            m.seps |= Bits(_mm_or_si128(first, _mm_add_epi8(first, first))) << part;
             const __m128i fourth = Class(Load(data + part + 3), fourthLow_, fourthHigh_);
             // As in Avx2Marker.
             const __m128i both = _mm_and_si128(first, fourth);
@@ -212,17 +156,15 @@ private:
         return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
     }
 
-    __m128i firstLow_, firstHigh_, startLow_, startHigh_, fourthLow_, fourthHigh_;
+    __m128i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
 };
 
 // flatten: the steps are compiled into this function, for its instructions, whatever the
 // compiler would otherwise inline.
-template <bool kOddEnds, bool kCommands>
 TAVRIK_SSSE3 __attribute__((flatten)) size_t FindSsse3(const char* data, size_t blocks,
                                                        const KeyLineFilter& filter, Carry& carry,
                                                        std::uint32_t* positions) {
-    return FindWith<Ssse3Marker, kOddEnds, kCommands>(Ssse3Marker(filter), data, blocks, carry,
-                                                      positions);
+    return FindWith(Ssse3Marker(filter), data, blocks, carry, positions);
 }
 
 class Avx2Marker {
@@ -230,26 +172,15 @@ public:
     TAVRIK_AVX2 explicit Avx2Marker(const KeyLineFilter& filter)
         : firstLow_(Table(filter.FirstLow())),
           firstHigh_(Table(filter.FirstHigh())),
-          startLow_(Table(filter.StartLow())),
-          startHigh_(Table(filter.StartHigh())),
           fourthLow_(Table(filter.FourthLow())),
           fourthHigh_(Table(filter.FourthHigh())) {}
 
-    template <bool kCrs, bool kSeps>
     TAVRIK_AVX2 BlockMarks Mark(const char* data) const {
         BlockMarks m;
         for (int part = 0; part < 64; part += 32) {
-            const __m256i bytes = Load(data + part);
-            const __m256i first =
-                kSeps ? Class(bytes, startLow_, startHigh_) : Class(bytes, firstLow_, firstHigh_);
-            if constexpr (kSeps) {
-                // Bits 7 and 6.
-                m.seps |= Bits(_mm256_or_si256(first, _mm256_add_epi8(first, first))) << part;
-            } else {
-                m.ends |= Bits(first) << part;  // bit 7
-                if constexpr (kCrs)
-                    m.crs |= Bits(_mm256_slli_epi16(first, 1)) << part;  // bit 6
-            }
+            const __m256i first = Class(Load(data + part), firstLow_, firstHigh_);
+            // Bits 7 and 6: a separator.
+            m.seps |= Bits(_mm256_or_si256(first, _mm256_add_epi8(first, first))) << part;
             const __m256i fourth = Class(Load(data + part + 3), fourthLow_, fourthHigh_);
             // The fourth tables have only the pairs' bits, so both is below 64 and adding 127
             // with saturation sets the top bit exactly of the bytes that are not zero.
@@ -276,15 +207,13 @@ private:
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
     }
 
-    __m256i firstLow_, firstHigh_, startLow_, startHigh_, fourthLow_, fourthHigh_;
+    __m256i firstLow_, firstHigh_, fourthLow_, fourthHigh_;
 };
 
-template <bool kOddEnds, bool kCommands>
 TAVRIK_AVX2 __attribute__((flatten)) size_t FindAvx2(const char* data, size_t blocks,
                                                      const KeyLineFilter& filter, Carry& carry,
                                                      std::uint32_t* positions) {
-    return FindWith<Avx2Marker, kOddEnds, kCommands>(Avx2Marker(filter), data, blocks, carry,
-                                                     positions);
+    return FindWith(Avx2Marker(filter), data, blocks, carry, positions);
 }
 
 #endif
@@ -325,62 +254,43 @@ TAVRIK_AVX2 size_t NoteLineEndsAvx2(const char* data, size_t size, bool crBefore
 
 }  // namespace
 
-// The finder of a template for the choices; command starts mark no odd line ends.
-#define TAVRIK_PICK(Find, oddEnds, marks)                \
-    ((marks) == Marks::CommandStarts ? Find<false, true> \
-                                     : ((oddEnds) ? Find<true, false> : Find<false, false>))
-
-Finder PlainFinder(bool oddEnds, Marks marks) {
-    return TAVRIK_PICK(FindPlain, oddEnds, marks);
+Finder PlainFinder() {
+    return FindPlain;
 }
 
-Finder Sse2Finder(bool oddEnds, Marks marks) {
+Finder Sse2Finder() {
 #ifdef TAVRIK_X86_FINDERS
     if (__builtin_cpu_supports("sse2"))
-        return TAVRIK_PICK(FindSse2, oddEnds, marks);
+        return FindSse2;
 #endif
-    (void)oddEnds;
-    (void)marks;
     return nullptr;
 }
 
-Finder Ssse3Finder(bool oddEnds, Marks marks) {
+Finder Ssse3Finder() {
 #ifdef TAVRIK_X86_FINDERS
     if (__builtin_cpu_supports("ssse3"))
-        return TAVRIK_PICK(FindSsse3, oddEnds, marks);
+        return FindSsse3;
 #endif
-    (void)oddEnds;
-    (void)marks;
     return nullptr;
 }
 
-Finder Avx2Finder(bool oddEnds, Marks marks) {
+Finder Avx2Finder() {
 #ifdef TAVRIK_X86_FINDERS
     if (__builtin_cpu_supports("avx2"))
-        return TAVRIK_PICK(FindAvx2, oddEnds, marks);
+        return FindAvx2;
 #endif
-    (void)oddEnds;
-    (void)marks;
     return nullptr;
 }
 
-Finder BestFinder(bool oddEnds, Marks marks) {
-    auto best = [](bool odd, Marks where) {
-        if (Finder avx2 = Avx2Finder(odd, where))
-            return avx2;
-        if (Finder ssse3 = Ssse3Finder(odd, where))
-            return ssse3;
-        if (Finder sse2 = Sse2Finder(odd, where))
-            return sse2;
-        return PlainFinder(odd, where);
-    };
-    static const Finder kFinders[2][2] = {
-        {best(false, Marks::LineStarts), best(false, Marks::CommandStarts)},
-        {best(true, Marks::LineStarts), best(true, Marks::CommandStarts)}};
-    return kFinders[oddEnds ? 1 : 0][marks == Marks::CommandStarts ? 1 : 0];
+Finder BestFinder() {
+    static const Finder kBest = [] {
+        for (Finder (*make)() : {Avx2Finder, Ssse3Finder, Sse2Finder})
+            if (Finder finder = make())
+                return finder;
+        return PlainFinder();
+    }();
+    return kBest;
 }
-
-#undef TAVRIK_PICK
 
 }  // namespace tavrik::line_scan
 

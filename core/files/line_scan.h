@@ -1,6 +1,6 @@
 #pragma once
 // Looking through the bytes of a file in one pass, many bytes at a time: which line ends it
-// holds, and where keys may stand (at a line start, or where a command may begin).
+// holds, its last LF, and where keys may stand as the names of commands.
 
 #include <algorithm>
 #include <array>
@@ -41,13 +41,13 @@ inline size_t FindLastLf(std::string_view bytes, size_t from) {
 // the processor has AVX2 or SSE2.
 void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf);
 
-// A coarse test for lines that may begin with one of a few keys, made from the keys: the line's
-// first and fourth bytes are those of a key. Every line that begins with a key passes; most
-// lines that do not, fail, and cost a reader nothing.
+// A coarse test for commands that may begin with one of a few keys, made from the keys: the
+// first and fourth bytes where a command may begin are those of a key. Every command that
+// begins with a key passes; most that do not, fail, and cost a reader nothing.
 class KeyLineFilter {
 public:
     static constexpr size_t kPairs = 16;  // different pairs of first and fourth byte at most
-    static constexpr size_t kBits = 6;    // the classes below keep bits 6 and 7 for line ends
+    static constexpr size_t kBits = 6;    // the classes below keep bits 6 and 7 for separators
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
     // and fourth byte; anything else does not compile. Beyond kBits pairs, a pair shares the
@@ -99,8 +99,7 @@ public:
             throw "no keys";
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
         // firstHigh[b >> 4] is set when b is the first byte of a pair of bit k, likewise for
-        // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
-        // Bit 5 of a byte is bit 1 of its high half.
+        // the fourth byte. Bit 5 of a byte is bit 1 of its high half.
         for (size_t i = 0; i < count; ++i) {
             const auto bit = static_cast<unsigned char>(1u << bitOf[i]);
             const auto first = static_cast<unsigned char>(firsts_[i]);
@@ -119,22 +118,17 @@ public:
             firsts_[i] = firsts_[0];
             fourths_[i] = fourths_[0];
         }
-        // The tables for command starts mark the bytes that may separate instead: bit 7 every
-        // byte below 0x20, bit 6 a blank, a quote and a ";" (and "+", "0" and "2" besides, which
-        // share their halves and only cost a closer look).
-        startLow_ = firstLow_;
-        startHigh_ = firstHigh_;
-        firstLow_['\r'] |= 0xC0;
-        firstLow_['\n'] |= 0x80;
-        firstHigh_[0] |= 0xC0;
-        for (auto& low : startLow_)
+        // The first tables mark the bytes that may separate as well (see MaySeparate): bit 7
+        // every byte below 0x20, bit 6 a blank, a quote and a ";", and "+", "0" and "2", which
+        // share their halves.
+        for (auto& low : firstLow_)
             low |= 0x80;
-        startHigh_[0] |= 0x80;
-        startHigh_[1] |= 0x80;
+        firstHigh_[0] |= 0x80;
+        firstHigh_[1] |= 0x80;
         for (size_t low : {size_t{0x0}, size_t{0x2}, size_t{0xB}})
-            startLow_[low] |= 0x40;
-        startHigh_[2] |= 0x40;
-        startHigh_[3] |= 0x40;
+            firstLow_[low] |= 0x40;
+        firstHigh_[2] |= 0x40;
+        firstHigh_[3] |= 0x40;
     }
 
     // Pair i is Firsts()[i] and Fourths()[i]. A byte b passes for a key's byte k when
@@ -145,9 +139,6 @@ public:
 
     using Table = std::array<unsigned char, 16>;
     const Table& FirstLow() const { return firstLow_; }
-    // The first tables with the bits of separators in place of those of line ends.
-    const Table& StartLow() const { return startLow_; }
-    const Table& StartHigh() const { return startHigh_; }
     const Table& FirstHigh() const { return firstHigh_; }
     const Table& FourthLow() const { return fourthLow_; }
     const Table& FourthHigh() const { return fourthHigh_; }
@@ -157,8 +148,6 @@ private:
     std::array<char, kPairs> firsts_{};
     std::array<char, kPairs> fourths_{};
     alignas(16) Table firstLow_{};
-    alignas(16) Table startLow_{};
-    alignas(16) Table startHigh_{};
     alignas(16) Table firstHigh_{};
     alignas(16) Table fourthLow_{};
     alignas(16) Table fourthHigh_{};
@@ -166,64 +155,48 @@ private:
 
 namespace line_scan {
 
+// Whether a byte may stand before a command, where a command may begin: a blank (a NUL passes
+// too: 0x00 to 0x20), a ";" or a quote, and a "+", a "0" or a "2", which share the halves of
+// those bytes in the tables of the vector finders (they pass only to fail a closer look).
+constexpr bool MaySeparate(char byte) {
+    return static_cast<unsigned char>(byte) <= 0x20 || byte == ';' || byte == '"' || byte == '+' ||
+           byte == '0' || byte == '2';
+}
+
 // What one block of 64 bytes passes to the next.
 struct Carry {
-    bool endBefore = true;  // the byte before ends a line, or separates, or there is none
-    bool crBefore = false;  // the byte before is a CR
+    bool separated = true;  // the byte before may separate, or there is none
 };
 
-// Writes the positions (from data) that ForEachKeyLineMark calls found for, in blocks of 64
+// Writes the positions (from data) that ForEachCommandMark calls found for, in blocks of 64
 // bytes, and returns how many. Reads 64 * blocks + 3 bytes of data.
 using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& filter,
                           Carry& carry, std::uint32_t* positions);
 
-// Where a finder looks for keys: at line starts only, or where a command may begin (for a
-// reader of commands): at the start of the bytes or after a byte that may end what stands
-// before a command, a blank (a NUL passes too: 0x00 to 0x20), a ";" or a quote, and a "+", a "0"
-// or a "2", which share the halves of a blank, a quote and a ";" in the tables of the vector
-// finders (they pass a closer look only to fail it).
-enum class Marks { LineStarts, CommandStarts };
-
-// The finders, with and without odd line ends (CommandStarts marks none): one byte at a time for
-// any processor, and 16 or 32 bytes at a time, nullptr where the processor or the build has no
-// SSE2, SSSE3 or AVX2. Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no
-// AVX2.
-Finder PlainFinder(bool oddEnds, Marks marks = Marks::LineStarts);
-Finder Sse2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
-Finder Ssse3Finder(bool oddEnds, Marks marks = Marks::LineStarts);
-Finder Avx2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
+// The finders: one byte at a time for any processor, and 16 or 32 bytes at a time, nullptr
+// where the processor or the build has no SSE2, SSSE3 or AVX2. Many processors sold into the
+// 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
+Finder PlainFinder();
+Finder Sse2Finder();
+Finder Ssse3Finder();
+Finder Avx2Finder();
 // The fastest finder this processor runs.
-Finder BestFinder(bool oddEnds, Marks marks = Marks::LineStarts);
+Finder BestFinder();
 
-template <typename Found>
-void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder finder,
-                     Found&& found);
-
-// Calls found(at) for the positions a reader of keys or a writer that ends every line by
-// CR LF must look at, in order: each line start where the first byte of a pair of the filter
-// stands with the fourth byte of that pair three bytes on and, with oddEnds, each CR or LF that
-// is not part of a CR LF. found returns the position from which the scan goes on, so that it
-// can skip what it has taken (at + 1 takes nothing). finder (for tests) replaces the fastest
-// one.
-template <typename Found>
-void ForEachKeyLineMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                        Found&& found, Finder finder = nullptr) {
-    ForEachMarkWith(bytes, filter, finder != nullptr ? finder : BestFinder(oddEnds), found);
-}
-
-// As ForEachKeyLineMark, but found is called for every position where a command may begin
-// (see Marks::CommandStarts) with the first byte of a pair there and the fourth byte of that
-// pair three bytes on. Odd line ends are not marked.
+// Calls found(at), in order, for every position where a command may begin (the start of the
+// bytes, or after a byte that MaySeparate passes) with the first byte of a pair of the filter
+// there and the fourth byte of that pair three bytes on. found returns the position from which
+// the scan goes on, so that it can skip what it has taken (at + 1 takes nothing). finder (for
+// tests) replaces the fastest one.
 template <typename Found>
 void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
-                        Finder finder = nullptr) {
-    ForEachMarkWith(bytes, filter,
-                    finder != nullptr ? finder : BestFinder(false, Marks::CommandStarts), found);
-}
+                        Finder finder = nullptr);
 
 template <typename Found>
-void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder finder,
-                     Found&& found) {
+void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
+                        Finder finder) {
+    if (finder == nullptr)
+        finder = BestFinder();
     constexpr size_t kChunkBlocks = 64;  // 4 KiB at a time, found while in the L1 cache
     std::uint32_t positions[kChunkBlocks * 64];
     char tail[2 * 64 + 16];
@@ -238,7 +211,7 @@ void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder
             blocks = std::min((left - 3) / 64, kChunkBlocks);
             count = finder(bytes.data() + base, blocks, filter, carry, positions);
         } else {
-            // The end: copied where zeros follow, which are neither line ends nor key bytes.
+            // The end: copied where zeros follow, which are no key bytes.
             std::memset(tail, 0, sizeof tail);
             std::memcpy(tail, bytes.data() + base, left);
             blocks = (left + 63) / 64;

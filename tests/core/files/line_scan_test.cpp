@@ -22,74 +22,34 @@ constexpr KeyLineFilter kCaselessKeys({"hud_fastswitch", "setinfo", "cl_righthan
                                        "name", "exec"},
                                       true);
 
-// Calls line(text, ending) for every line, cut at CR LF, a lone CR and a lone LF.
-template <typename Line>
-void ForEachLine(std::string_view bytes, Line&& line) {
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            line(bytes.substr(start), bytes.substr(bytes.size()));
-            return;
-        }
-        const size_t next =
-            end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-        line(bytes.substr(start, end - start), bytes.substr(end, next - end));
-        start = next;
-    }
-}
-
 bool Passes(char byte, char key, char mask) {
     return (byte | mask) == (key | mask);
 }
 
-// What ForEachKeyLineMark must find, worked out line by line: a line start with the first byte
-// of a pair and its fourth byte three bytes on, and with oddEnds every CR without its LF and LF
-// without its CR.
-// With Marks::CommandStarts, every position of a pair at the start of the bytes or after a byte
-// of 0x20 or less, a ";", a quote, a "+", a "0" or a "2", and no odd ends.
-std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                             line_scan::Marks marks) {
+// What ForEachCommandMark must find, worked out byte by byte: every position with the first
+// byte of a pair and its fourth byte three bytes on, at the start of the bytes or after a byte
+// of 0x20 or less, a ";", a quote, a "+", a "0" or a "2".
+std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter) {
     std::vector<size_t> found;
     const char mask = filter.CaseMask();
-    auto pairAt = [&](size_t at) {
+    for (size_t at = 0; at + 3 < bytes.size(); ++at) {
+        const char before = at == 0 ? '\0' : bytes[at - 1];
+        const bool separated = static_cast<unsigned char>(before) <= 0x20 ||
+                               std::string_view(";\"+02").find(before) != std::string_view::npos;
+        bool pair = false;
         for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-            if (at + 3 < bytes.size() && Passes(bytes[at], filter.Firsts()[k], mask) &&
-                Passes(bytes[at + 3], filter.Fourths()[k], mask))
-                return true;
-        return false;
-    };
-    size_t start = 0;
-    ForEachLine(bytes, [&](std::string_view line, std::string_view ending) {
-        if (marks == line_scan::Marks::CommandStarts) {
-            for (size_t at = start; at < start + line.size() + ending.size(); ++at) {
-                const auto before = at == 0 ? '\0' : bytes[at - 1];
-                const bool separated =
-                    static_cast<unsigned char>(before) <= 0x20 ||
-                    std::string_view(";\"+02").find(before) != std::string_view::npos;
-                if (separated && pairAt(at))
-                    found.push_back(at);
-            }
-        } else if (pairAt(start)) {
-            found.push_back(start);
-        }
-        if (oddEnds && marks == line_scan::Marks::LineStarts &&
-            (ending == "\r" || ending == "\n")) {
-            const size_t end = start + line.size();
-            if (found.empty() || found.back() != end)
-                found.push_back(end);
-        }
-        start += line.size() + ending.size();
-    });
-    std::sort(found.begin(), found.end());
+            pair = pair || (Passes(bytes[at], filter.Firsts()[k], mask) &&
+                            Passes(bytes[at + 3], filter.Fourths()[k], mask));
+        if (separated && pair)
+            found.push_back(at);
+    }
     return found;
 }
 
-std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                          Finder finder) {
+std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, Finder finder) {
     std::vector<size_t> found;
-    line_scan::ForEachKeyLineMark(
-        bytes, filter, oddEnds,
+    line_scan::ForEachCommandMark(
+        bytes, filter,
         [&](size_t at) {
             found.push_back(at);
             return at + 1;
@@ -100,38 +60,30 @@ std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, b
 
 struct NamedFinder {
     const char* name;
-    Finder (*make)(bool oddEnds, line_scan::Marks marks);
+    Finder finder;
 };
 
 // Every finder this machine runs, so that each is held against the same expectations.
 std::vector<NamedFinder> Finders() {
-    std::vector<NamedFinder> finders{{"plain", line_scan::PlainFinder}};
-    if (line_scan::Sse2Finder(false) != nullptr)
-        finders.push_back({"SSE2", line_scan::Sse2Finder});
-    if (line_scan::Ssse3Finder(false) != nullptr)
-        finders.push_back({"SSSE3", line_scan::Ssse3Finder});
-    if (line_scan::Avx2Finder(false) != nullptr)
-        finders.push_back({"AVX2", line_scan::Avx2Finder});
+    std::vector<NamedFinder> finders{{"plain", line_scan::PlainFinder()},
+                                     {"best", line_scan::BestFinder()}};
+    if (Finder sse2 = line_scan::Sse2Finder())
+        finders.push_back({"SSE2", sse2});
+    if (Finder ssse3 = line_scan::Ssse3Finder())
+        finders.push_back({"SSSE3", ssse3});
+    if (Finder avx2 = line_scan::Avx2Finder())
+        finders.push_back({"AVX2", avx2});
     return finders;
 }
 
 void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
-    using line_scan::Marks;
-    for (Marks marks : {Marks::LineStarts, Marks::CommandStarts})
-        for (bool oddEnds : {false, true}) {
-            const std::vector<size_t> expected = Expected(bytes, filter, oddEnds, marks);
-            const char* where = marks == Marks::CommandStarts ? ", command starts" : "";
-            for (const NamedFinder& finder : Finders())
-                ASSERT_EQ(Found(bytes, filter, oddEnds, finder.make(oddEnds, marks)), expected)
-                    << finder.name << (oddEnds ? ", odd ends" : "") << where << ", " << bytes.size()
-                    << " bytes";
-            ASSERT_EQ(Found(bytes, filter, oddEnds, line_scan::BestFinder(oddEnds, marks)),
-                      expected)
-                << "best finder" << where;
-        }
+    const std::vector<size_t> expected = Expected(bytes, filter);
+    for (const NamedFinder& finder : Finders())
+        ASSERT_EQ(Found(bytes, filter, finder.finder), expected)
+            << finder.name << ", " << bytes.size() << " bytes";
 }
 
-TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
+TEST(ForEachCommandMark, FindsKeysWhereACommandMayBeginWhereverBlocksEnd) {
     // Each case placed at every offset around the ends of the 64-byte blocks and of the
     // 4 KiB pieces the scan works in, and at the very end of the bytes.
     const std::string cases[] = {
@@ -143,7 +95,7 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
         "x\rname\r\n",               // after a lone CR
         "x\n\rcl_r\n",               // LF then CR is two line ends
         "\r",                        // a CR at the end may be followed by nothing
-        "  name\r\nhud",             // not at a line start
+        "  name\r\nhud",             // after blanks, not at a line start
         "h\r\n_",                    // a fourth byte on the next line still passes the coarse test
         "\xcd\xe6name\r\n",          // GBK bytes before a key on the same line
         "  NaMe \"x\"; Exec a\r\n",  // any case, after blanks and a semicolon
@@ -162,7 +114,7 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
         }
 }
 
-TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
+TEST(ForEachCommandMark, AgreesWithAByteByByteReadingOnRandomText) {
     // Bytes drawn mostly from line ends and the bytes of the keys, with GBK bytes among them.
     const std::string alphabet =
         "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f;\t\x1f!#+02\xa0\xbb";
@@ -216,24 +168,25 @@ TEST(FindLastLf, FindsTheLastLfAtOrAfterTheStartGiven) {
     }
 }
 
-TEST(ForEachKeyLineMark, SkipsWhatFoundTakes) {
+TEST(ForEachCommandMark, SkipsWhatFoundTakes) {
     // A reader that takes the line it found: the marks inside that line are not reported, and
     // the scan goes on after it, in the same block or in a later one.
-    const std::string longLine = "name " + std::string(5000, 'n') + "\n";
-    const std::string bytes = "name \"a\"\rname \"b\"\n" + longLine + "name\r\nx\n";
+    std::string longLine = "name";
+    while (longLine.size() < 5000)
+        longLine += " name";
+    longLine += "\n";
+    const std::string first = "name \"a\"; name \"b\"\n";
+    const std::string bytes = first + longLine + "name\r\nx\n";
     for (const NamedFinder& finder : Finders()) {
         std::vector<size_t> found;
-        line_scan::ForEachKeyLineMark(
-            bytes, kOneKey, true,
+        line_scan::ForEachCommandMark(
+            bytes, kOneKey,
             [&](size_t at) {
                 found.push_back(at);
-                if (bytes[at] == '\r' || bytes[at] == '\n')
-                    return at + 1;
-                return bytes.find_first_of("\r\n", at) + 1;  // its own odd end is taken too
+                return bytes.find('\n', at) + 1;
             },
-            finder.make(true, line_scan::Marks::LineStarts));
-        const size_t longStart = 18, nextName = longStart + longLine.size();
-        EXPECT_EQ(found, (std::vector<size_t>{0, 9, longStart, nextName, nextName + 7}))
+            finder.finder);
+        EXPECT_EQ(found, (std::vector<size_t>{0, first.size(), first.size() + longLine.size()}))
             << finder.name;
     }
 }
