@@ -186,10 +186,13 @@ void RegisterConfigFigures() {
         RegisterFigure(name + "/PerMB",
                        [&c](benchmark::State& state) { PerMegabyteFigure(state, c); });
     }
-    for (size_t bytes : {kMB, 100 * kMB})
-        RegisterFigure(
-            "ConfigCase0/ReadAndRewrite/" + Size(bytes),
-            [bytes](benchmark::State& state) { RewriteFigure(state, kCases[0], bytes); });
+    // The game's layout, and a userconfig.cfg run by exec, where the changed setting's last
+    // command stands: that file is edited in place.
+    for (size_t k : {size_t{0}, std::size(kCases) - 1})
+        for (size_t bytes : {kMB, 100 * kMB})
+            RegisterFigure(
+                "ConfigCase" + std::to_string(k) + "/ReadAndRewrite/" + Size(bytes),
+                [k, bytes](benchmark::State& state) { RewriteFigure(state, kCases[k], bytes); });
 }
 
 }  // namespace tavrik::bench

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/console_syntax.h"
 #include "files/gbk_text.h"
 #include "files/text_file.h"
 #include "fuzz_check.h"
@@ -68,8 +69,8 @@ std::optional<tavrik::SlotTable> Reference(const std::vector<std::u16string>& li
 
 std::vector<std::u16string> Decoded(std::string_view bytes) {
     std::vector<std::u16string> lines;
-    for (const std::string& raw : tavrik::SplitLines(bytes))
-        lines.push_back(tavrik::DecodeGbkLossy(raw));
+    for (const tavrik::console::Line& line : tavrik::console::SplitLines(bytes))
+        lines.push_back(tavrik::DecodeGbkLossy(line.text));
     return lines;
 }
 

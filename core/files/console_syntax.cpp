@@ -239,8 +239,10 @@ double CvarNumber(std::string_view text, Engine engine) {
     return engine == Engine::Xash3D ? XashNumber(text) : GoldSrcNumber(text);
 }
 
-std::string WithoutCommands(std::string_view line, const std::vector<const Command*>& taken) {
-    std::vector<bool> removed(line.size(), false);
+void WithoutCommands(std::string_view line, const std::vector<const Command*>& taken,
+                     std::string& kept) {
+    kept.clear();
+    size_t copied = 0;  // the bytes before are kept or taken out
     for (const Command* command : taken) {
         size_t from = command->offset;
         size_t to = command->next;
@@ -253,14 +255,12 @@ std::string WithoutCommands(std::string_view line, const std::vector<const Comma
         }
         if (command->next == line.size() && command->offset > 0)
             from = command->offset - 1;  // the last command: the separator before it goes instead
-        std::fill(removed.begin() + static_cast<std::ptrdiff_t>(from),
-                  removed.begin() + static_cast<std::ptrdiff_t>(to), true);
+        if (from > copied)
+            kept.append(line.substr(copied, from - copied));
+        copied = std::max(copied, to);
     }
-    std::string kept;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (!removed[i])
-            kept += line[i];
-    return kept;
+    if (copied < line.size())
+        kept.append(line.substr(copied));
 }
 
 bool IsEmptyOfCommands(std::string_view line) {

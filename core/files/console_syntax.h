@@ -81,8 +81,10 @@ std::vector<Command> SplitCommands(std::string_view line);
 
 // The line with the commands taken out (commands of SplitCommands(line)), the rest kept byte for
 // byte: a ";" that separated a command taken out goes with it, a comment stays after its blank
-// ("//" after anything else is no comment).
-std::string WithoutCommands(std::string_view line, const std::vector<const Command*>& taken);
+// ("//" after anything else is no comment). taken is in the order of the line; kept is
+// replaced by the rest (a string kept from line to line allocates nothing once it is large).
+void WithoutCommands(std::string_view line, const std::vector<const Command*>& taken,
+                     std::string& kept);
 
 // True for a line with nothing left that the console runs or the player wrote: blanks and ";".
 bool IsEmptyOfCommands(std::string_view line);

@@ -1,28 +1,93 @@
 #include "files/file_pieces.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <type_traits>
 
 #include "files/file_error.h"
+#include "files/line_scan.h"
 #include "files/to_platform.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace tavrik {
 namespace {
 
 constexpr size_t kBlock = size_t{1} << 18;  // fits a core's cache with room to spare
 
+#if defined(__SSE2__) || defined(_M_X64)
+#define TAVRIK_SSE2_CUT 1
+
+// Bit i set where byte i of the 64 at data is the byte (or, for a blank, any of 0x01 to 0x20).
+struct CutMarks {
+    std::uint64_t quotes = 0, semicolons = 0, slashes = 0, blanks = 0;
+};
+
+CutMarks MarkForCut(const char* data) {
+    CutMarks m;
+    for (int part = 0; part < 64; part += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + part));
+        auto bits = [&](__m128i v) {
+            return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(v))} << part;
+        };
+        m.quotes |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        m.semicolons |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+        m.slashes |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
+        const __m128i less = _mm_sub_epi8(bytes, _mm_set1_epi8(1));  // a NUL becomes 0xFF
+        m.blanks |= bits(_mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(0x1F)), less));
+    }
+    return m;
+}
+
+// Bit i set where an odd number of the bits 0 to i of x are.
+std::uint64_t PrefixParity(std::uint64_t x) {
+    for (int shift = 1; shift < 64; shift *= 2)
+        x ^= x << shift;
+    return x;
+}
+#endif
+
 // Just after the last ";" of bytes that ends a command, as the engine cuts a line (outside quotes
-// and comments; bytes begin where a command begins), or 0 for none.
+// and comments; bytes begin where a command begins), or 0 for none. Sixty-four bytes at a time
+// where the processor has SSE2 and no CR makes Xash3D end a command.
 size_t AfterLastCommandEnd(std::string_view bytes, console::Engine engine) {
     const bool crEnds = engine == console::Engine::Xash3D;
     bool quoted = false;
-    bool comment = false;
-    size_t start = 0;  // of the current command
     size_t after = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    size_t i = 0;
+#ifdef TAVRIK_SSE2_CUT
+    if (!crEnds || bytes.find('\r') == std::string_view::npos) {
+        std::uint64_t startBefore = 1;  // the bytes begin where a command begins
+        for (; i + 64 < bytes.size(); i += 64) {
+            const CutMarks m = MarkForCut(bytes.data() + i);
+            const std::uint64_t inQuotes =
+                PrefixParity(m.quotes) ^ (quoted ? ~std::uint64_t{0} : 0);
+            quoted = (inQuotes >> 63) != 0;
+            const std::uint64_t semicolons = m.semicolons & ~inQuotes;
+            const std::uint64_t slashAfter =
+                (m.slashes >> 1) | (std::uint64_t{bytes[i + 64] == '/'} << 63);
+            // "//" begins a comment where a command begins or after a blank.
+            const std::uint64_t starts = ((m.blanks | semicolons) << 1) | startBefore;
+            const std::uint64_t comments = m.slashes & slashAfter & ~inQuotes & starts;
+            const std::uint64_t ends =
+                comments != 0 ? semicolons & ((comments & (~comments + 1)) - 1) : semicolons;
+            if (ends != 0)
+                after = i + 64 - static_cast<size_t>(std::countl_zero(ends));
+            if (comments != 0)
+                return after;  // the comment runs to the end of the line
+            startBefore = ((m.blanks | semicolons) >> 63) & 1;
+        }
+    }
+#endif
+    bool comment = false;
+    size_t start = after;  // of the current command
+    for (; i < bytes.size(); ++i) {
         const char byte = bytes[i];
         if (crEnds && byte == '\r') {
             quoted = comment = false;
@@ -85,7 +150,7 @@ std::string_view LineBlockReader::Next() {
             try {
                 // A small file needs no more than its size; a line longer than a block, more.
                 size_t first =
-                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.size() + 1));
+                    static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.Size() + 1));
                 buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
             } catch (const std::bad_alloc&) {
                 throw FileError(FileAction::Read, path_,
@@ -105,12 +170,7 @@ std::string_view LineBlockReader::Next() {
         const size_t searched = kept_;
         kept_ += got;
         std::string_view bytes(buffer_.data(), kept_);
-        size_t last = std::string_view::npos;
-        for (size_t i = kept_; i > searched; --i)
-            if (bytes[i - 1] == '\n') {
-                last = i - 1;
-                break;
-            }
+        const size_t last = FindLastLf(bytes, searched);
         if (last == std::string_view::npos) {
             // A line longer than a block: the commands before its last ";" go out now.
             if (cut_ && kept_ == buffer_.size() && kept_ >= kBlock)
@@ -158,7 +218,7 @@ void ReadFileBlocks(const std::u16string& path,
         throw FileError(FileAction::Read, path, error);
     std::string buffer;
     try {
-        buffer.resize(static_cast<size_t>(std::min<std::uint64_t>(kBlock, file.size() + 1)));
+        buffer.resize(static_cast<size_t>(std::min<std::uint64_t>(kBlock, file.Size() + 1)));
     } catch (const std::bad_alloc&) {
         throw FileError(FileAction::Read, path, std::make_error_code(std::errc::not_enough_memory));
     }

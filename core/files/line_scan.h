@@ -1,6 +1,6 @@
 #pragma once
-// Cutting bytes into lines in one pass. CR LF, a lone CR and a lone LF each end a line; an empty
-// line is a line; a final line end adds no empty line after it.
+// Looking through the bytes of a file in one pass, many bytes at a time: which line ends it
+// holds, its last LF, and where keys may stand as the names of commands.
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -17,119 +16,38 @@
 
 namespace tavrik {
 
-// Position of the first CR or LF at or after from, or npos. Sixteen bytes at a time where the
-// processor has SSE2 (every x86-64 one), else eight: config.cfg can hold a million lines, and a
-// call of memchr per line costs more than the line.
-inline size_t FindLineEnd(std::string_view bytes, size_t from) {
+// Position of the last LF of bytes at or after from, or npos: sixteen bytes at a time from the
+// end where the processor has SSE2, for a line that runs on for a block or more.
+inline size_t FindLastLf(std::string_view bytes, size_t from) {
     const char* data = bytes.data();
-    const size_t size = bytes.size();
-    size_t i = from;
+    size_t end = bytes.size();
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        int ends =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
-        if (ends != 0)
-            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(ends)));
+    for (; end >= from + 16; end -= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        if (found != 0)
+            return end - 16 + (31 - static_cast<size_t>(std::countl_zero(found)));
     }
 #endif
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
-        for (; i + 8 <= size; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            // High bit of a byte set exactly where that byte of x is zero.
-            auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow) + kLow) | x | kLow); };
-            std::uint64_t ends =
-                zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-            if (ends != 0)
-                return i + static_cast<size_t>(std::countr_zero(ends)) / 8;
-        }
-    }
-    for (; i < size; ++i)
-        if (data[i] == '\r' || data[i] == '\n')
-            return i;
+    for (; end > from; --end)
+        if (data[end - 1] == '\n')
+            return end - 1;
     return std::string_view::npos;
 }
 
 // Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
-// is a CR; what is found is added to lf and crLf.
-inline void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf) {
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    size_t i = 0;
-    unsigned carry = crBefore ? 1 : 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lfs = _mm_set1_epi8('\n');
-    for (; i + 16 <= size && !(lf && crLf); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)));
-        const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
-        const unsigned afterCr = (crBits << 1) | carry;
-        lf = lf || (lfBits & ~afterCr) != 0;
-        crLf = crLf || (lfBits & afterCr) != 0;
-        carry = (crBits >> 15) & 1;
-    }
-    if (i > 0 && i < size)
-        carry = data[i - 1] == '\r' ? 1 : 0;
-#endif
-    for (; i < size && !(lf && crLf); ++i) {
-        if (data[i] == '\n') {
-            lf = lf || carry == 0;
-            crLf = crLf || carry != 0;
-        }
-        carry = data[i] == '\r' ? 1 : 0;
-    }
-}
+// is a CR; what is found is added to lf and crLf. Thirty-two or sixteen bytes at a time where
+// the processor has AVX2 or SSE2.
+void NoteLineEnds(std::string_view bytes, bool crBefore, bool& lf, bool& crLf);
 
-// The line around position at, cut at line ends of any kind (CR LF, CR, LF): where it begins,
-// and where its line end (or the bytes) begins. A lone CR ends a line to Xash3D and is turned
-// into CR LF by a rewrite, so these are the lines the console runs after one.
-inline std::pair<size_t, size_t> LineAround(std::string_view bytes, size_t at) {
-    const size_t before = at == 0 ? std::string_view::npos : bytes.find_last_of("\r\n", at - 1);
-    const size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const size_t end = std::min(FindLineEnd(bytes, at), bytes.size());
-    return {start, end};
-}
-
-// Just after the line end that begins at end (CR LF, CR or LF), or the end of the bytes.
-inline size_t AfterLineEnd(std::string_view bytes, size_t end) {
-    if (end >= bytes.size())
-        return bytes.size();
-    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-}
-
-// Calls line(text, ending) for every line in order: the line without its end, and the end
-// itself ("\r\n", "\r", "\n", or empty for a last line that has none). Both views point into
-// bytes, one right after the other.
-template <typename Line>
-void ForEachLine(std::string_view bytes, Line&& line) {
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = FindLineEnd(bytes, start);
-        if (end == std::string_view::npos) {
-            line(bytes.substr(start), bytes.substr(bytes.size()));
-            return;
-        }
-        size_t next = end + 1;
-        if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
-            ++next;
-        line(bytes.substr(start, end - start), bytes.substr(end, next - end));
-        start = next;
-    }
-}
-
-// A coarse test for lines that may begin with one of a few keys, made from the keys: the line's
-// first and fourth bytes are those of a key. Every line that begins with a key passes; most
-// lines that do not, fail, and cost a reader nothing.
+// A coarse test for commands that may begin with one of a few keys, made from the keys: the
+// first and fourth bytes where a command may begin are those of a key. Every command that
+// begins with a key passes; most that do not, fail, and cost a reader nothing.
 class KeyLineFilter {
 public:
     static constexpr size_t kPairs = 16;  // different pairs of first and fourth byte at most
-    static constexpr size_t kBits = 6;    // the classes below keep bits 6 and 7 for line ends
+    static constexpr size_t kBits = 6;    // the classes below keep bits 6 and 7 for separators
 
     // Keys of at least four printable ASCII bytes, with at most kPairs different pairs of first
     // and fourth byte; anything else does not compile. Beyond kBits pairs, a pair shares the
@@ -181,8 +99,7 @@ public:
             throw "no keys";
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
         // firstHigh[b >> 4] is set when b is the first byte of a pair of bit k, likewise for
-        // the fourth byte; in the first tables bit 7 when b is CR or LF, bit 6 when it is CR.
-        // Bit 5 of a byte is bit 1 of its high half.
+        // the fourth byte. Bit 5 of a byte is bit 1 of its high half.
         for (size_t i = 0; i < count; ++i) {
             const auto bit = static_cast<unsigned char>(1u << bitOf[i]);
             const auto first = static_cast<unsigned char>(firsts_[i]);
@@ -201,22 +118,30 @@ public:
             firsts_[i] = firsts_[0];
             fourths_[i] = fourths_[0];
         }
-        firstLow_['\r'] |= 0xC0;
-        firstLow_['\n'] |= 0x80;
-        firstHigh_[0] |= 0xC0;
+        // The first tables mark the bytes that may separate as well (see MaySeparate): bit 7
+        // every byte below 0x20, bit 6 a blank, a quote and a ";", and "+", "0" and "2", which
+        // share their halves.
+        for (auto& low : firstLow_)
+            low |= 0x80;
+        firstHigh_[0] |= 0x80;
+        firstHigh_[1] |= 0x80;
+        for (size_t low : {size_t{0x0}, size_t{0x2}, size_t{0xB}})
+            firstLow_[low] |= 0x40;
+        firstHigh_[2] |= 0x40;
+        firstHigh_[3] |= 0x40;
     }
 
-    // Pair i is firsts()[i] and fourths()[i]. A byte b passes for a key's byte k when
-    // (b | caseMask()) == (k | caseMask()).
-    const std::array<char, kPairs>& firsts() const { return firsts_; }
-    const std::array<char, kPairs>& fourths() const { return fourths_; }
-    char caseMask() const { return caseMask_; }
+    // Pair i is Firsts()[i] and Fourths()[i]. A byte b passes for a key's byte k when
+    // (b | CaseMask()) == (k | CaseMask()).
+    const std::array<char, kPairs>& Firsts() const { return firsts_; }
+    const std::array<char, kPairs>& Fourths() const { return fourths_; }
+    char CaseMask() const { return caseMask_; }
 
     using Table = std::array<unsigned char, 16>;
-    const Table& firstLow() const { return firstLow_; }
-    const Table& firstHigh() const { return firstHigh_; }
-    const Table& fourthLow() const { return fourthLow_; }
-    const Table& fourthHigh() const { return fourthHigh_; }
+    const Table& FirstLow() const { return firstLow_; }
+    const Table& FirstHigh() const { return firstHigh_; }
+    const Table& FourthLow() const { return fourthLow_; }
+    const Table& FourthHigh() const { return fourthHigh_; }
 
 private:
     char caseMask_ = 0;
@@ -230,59 +155,48 @@ private:
 
 namespace line_scan {
 
+// Whether a byte may stand before a command, where a command may begin: a blank (a NUL passes
+// too: 0x00 to 0x20), a ";" or a quote, and a "+", a "0" or a "2", which share the halves of
+// those bytes in the tables of the vector finders (they pass only to fail a closer look).
+constexpr bool MaySeparate(char byte) {
+    return static_cast<unsigned char>(byte) <= 0x20 || byte == ';' || byte == '"' || byte == '+' ||
+           byte == '0' || byte == '2';
+}
+
 // What one block of 64 bytes passes to the next.
 struct Carry {
-    bool endBefore = true;  // the byte before ends a line (or there is none): a line begins
-    bool crBefore = false;  // the byte before is a CR
+    bool separated = true;  // the byte before may separate, or there is none
 };
 
-// Writes the positions (from data) that ForEachKeyLineMark calls found for, in blocks of 64
+// Writes the positions (from data) that ForEachCommandMark calls found for, in blocks of 64
 // bytes, and returns how many. Reads 64 * blocks + 3 bytes of data.
 using Finder = size_t (*)(const char* data, size_t blocks, const KeyLineFilter& filter,
                           Carry& carry, std::uint32_t* positions);
 
-// Where a finder looks for keys: at line starts only, or at every byte (for a reader of
-// commands, which may stand after blanks or a ";").
-enum class Marks { LineStarts, Anywhere };
-
-// The finders, with and without odd line ends: one byte at a time for any processor, and 16
-// or 32 bytes at a time, nullptr where the processor or the build has no SSE2, SSSE3 or AVX2.
-// Many processors sold into the 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
-Finder PlainFinder(bool oddEnds, Marks marks = Marks::LineStarts);
-Finder Sse2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
-Finder Ssse3Finder(bool oddEnds, Marks marks = Marks::LineStarts);
-Finder Avx2Finder(bool oddEnds, Marks marks = Marks::LineStarts);
+// The finders: one byte at a time for any processor, and 16 or 32 bytes at a time, nullptr
+// where the processor or the build has no SSE2, SSSE3 or AVX2. Many processors sold into the
+// 2020s (Pentium, Celeron) have SSSE3 but no AVX2.
+Finder PlainFinder();
+Finder Sse2Finder();
+Finder Ssse3Finder();
+Finder Avx2Finder();
 // The fastest finder this processor runs.
-Finder BestFinder(bool oddEnds, Marks marks = Marks::LineStarts);
+Finder BestFinder();
+
+// Calls found(at), in order, for every position where a command may begin (the start of the
+// bytes, or after a byte that MaySeparate passes) with the first byte of a pair of the filter
+// there and the fourth byte of that pair three bytes on. found returns the position from which
+// the scan goes on, so that it can skip what it has taken (at + 1 takes nothing). finder (for
+// tests) replaces the fastest one.
+template <typename Found>
+void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
+                        Finder finder = nullptr);
 
 template <typename Found>
-void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder finder,
-                     Found&& found);
-
-// Calls found(at) for the positions a reader of keys or a writer that ends every line by
-// CR LF must look at, in order: each line start where the first byte of a pair of the filter
-// stands with the fourth byte of that pair three bytes on and, with oddEnds, each CR or LF that
-// is not part of a CR LF. found returns the position from which the scan goes on, so that it
-// can skip what it has taken (at + 1 takes nothing). finder (for tests) replaces the fastest
-// one.
-template <typename Found>
-void ForEachKeyLineMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                        Found&& found, Finder finder = nullptr) {
-    ForEachMarkWith(bytes, filter, finder != nullptr ? finder : BestFinder(oddEnds), found);
-}
-
-// As ForEachKeyLineMark, but found is called for every position where the first byte of a pair
-// stands with the fourth byte of that pair three bytes on, at a line start or not.
-template <typename Found>
-void ForEachKeyMark(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                    Found&& found, Finder finder = nullptr) {
-    ForEachMarkWith(bytes, filter,
-                    finder != nullptr ? finder : BestFinder(oddEnds, Marks::Anywhere), found);
-}
-
-template <typename Found>
-void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder finder,
-                     Found&& found) {
+void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
+                        Finder finder) {
+    if (finder == nullptr)
+        finder = BestFinder();
     constexpr size_t kChunkBlocks = 64;  // 4 KiB at a time, found while in the L1 cache
     std::uint32_t positions[kChunkBlocks * 64];
     char tail[2 * 64 + 16];
@@ -297,7 +211,7 @@ void ForEachMarkWith(std::string_view bytes, const KeyLineFilter& filter, Finder
             blocks = std::min((left - 3) / 64, kChunkBlocks);
             count = finder(bytes.data() + base, blocks, filter, carry, positions);
         } else {
-            // The end: copied where zeros follow, which are neither line ends nor key bytes.
+            // The end: copied where zeros follow, which are no key bytes.
             std::memset(tail, 0, sizeof tail);
             std::memcpy(tail, bytes.data() + base, left);
             blocks = (left + 63) / 64;

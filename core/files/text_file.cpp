@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <new>
 
+#include "files/console_syntax.h"
 #include "files/file_error.h"
 #include "files/gbk_text.h"
-#include "files/line_scan.h"
 #include "files/to_platform.h"
 #include "platform/platform.h"
 
@@ -32,36 +32,11 @@ bool FileExistsReadableOrNot(const std::u16string& path) noexcept {
     return platform::IsRegularFile(path);
 }
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    ForEachLine(bytes, [&](std::string_view line, std::string_view) { lines.emplace_back(line); });
-    return lines;
-}
-
 std::string ReadWholeFileBytes(const std::u16string& path) {
     std::string bytes;
     if (std::error_code error = platform::ReadFileBytes(path, bytes))
         throw FileError(FileAction::Read, path, error);
     return bytes;
-}
-
-std::optional<std::string> ReadFileIfPresent(const std::u16string& path) {
-    if (!FileExistsReadableOrNot(path))
-        return std::nullopt;
-    return ReadWholeFileBytes(path);
-}
-
-std::vector<std::string> ReadRawLines(const std::u16string& path) {
-    return ReadingFile(path, [&] { return SplitLines(ReadWholeFileBytes(path)); });
-}
-
-std::vector<std::u16string> ReadLines(const std::u16string& path) {
-    return ReadingFile(path, [&] {
-        std::vector<std::u16string> lines;
-        for (const std::string& raw : ReadRawLines(path))
-            lines.push_back(DecodeGbkLossy(raw));
-        return lines;
-    });
 }
 
 void ThrowOutOfMemory(FileAction action, const std::u16string& path) {
@@ -70,15 +45,15 @@ void ThrowOutOfMemory(FileAction action, const std::u16string& path) {
 
 namespace {
 
-// Where the count-th line of the bytes ends (after its line end), or npos when the bytes hold
-// fewer complete lines. Line ends as in SplitLines.
+// Where the count-th line of the bytes ends (after its LF), or npos when the bytes hold fewer
+// complete lines.
 size_t EndOfLines(std::string_view bytes, size_t count) {
     size_t at = 0;
     for (size_t line = 0; line < count; ++line) {
-        at = FindLineEnd(bytes, at);
+        at = bytes.find('\n', at);
         if (at == std::string_view::npos)
             return std::string_view::npos;
-        at += bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+        ++at;
     }
     return at;
 }
@@ -95,8 +70,9 @@ std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t co
         if (end == std::string_view::npos && bytes.size() == limit)
             continue;
         std::vector<std::u16string> lines;
-        for (const std::string& raw : SplitLines(std::string_view(bytes).substr(0, end)))
-            lines.push_back(DecodeGbkLossy(raw));
+        for (const console::Line& line :
+             console::SplitLines(std::string_view(bytes).substr(0, end)))
+            lines.push_back(DecodeGbkLossy(line.text));
         if (lines.size() > count)
             lines.resize(count);
         return lines;

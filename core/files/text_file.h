@@ -1,6 +1,7 @@
 #pragma once
 // The file conventions every reader and writer of the game's text files follows: GBK text,
-// lines ended by CR LF, read line by line, written whole with one CR LF appended. The readers and
+// lines ended by CR LF, read whole or by their first lines, written whole with one CR LF
+// appended. The readers and
 // writers throw FileError when the operation fails, and WriteWholeFile throws UnencodableText
 // before touching the file when the text holds a character outside GBK.
 
@@ -28,10 +29,6 @@ bool FileExistsInAnyCase(const std::u16string& base, std::u16string_view relativ
 // locked, one without read permission. For files that must never be written over.
 bool FileExistsReadableOrNot(const std::u16string& path) noexcept;
 
-// Splits bytes into lines. CR LF, a lone CR and a lone LF each end a line; an empty line is a
-// line; a final line end adds no empty line after it; an empty text has no lines.
-std::vector<std::string> SplitLines(std::string_view bytes);
-
 // Throws FileError(action, path, not_enough_memory).
 [[noreturn]] void ThrowOutOfMemory(FileAction action, const std::u16string& path);
 
@@ -49,18 +46,10 @@ auto ReadingFile(const std::u16string& path, Work&& work) -> decltype(work()) {
 // The whole content of a file as raw bytes.
 std::string ReadWholeFileBytes(const std::u16string& path);
 
-// The bytes of a file that a writer is about to replace, or nothing when no file stands there.
-// Throws FileError when one does but cannot be read: writing over it would lose what it holds.
-std::optional<std::string> ReadFileIfPresent(const std::u16string& path);
-
-// The lines of a file as raw bytes, for writers that carry lines over untouched.
-std::vector<std::string> ReadRawLines(const std::u16string& path);
-
-// The lines of a file decoded from GBK.
-std::vector<std::u16string> ReadLines(const std::u16string& path);
-
-// The first count lines of a file decoded from GBK (fewer when the file has fewer), from a start
-// of the file only: the first 4 KiB, four times as much again each time the lines run past it.
+// The first count lines of a file decoded from GBK (fewer when the file has fewer), cut as the
+// console cuts them (console::SplitLines), from a start of the file only: the first 4 KiB, four
+// times as much again each time the lines run past it. A file of any size is read whole by
+// ReadWholeFileBytes, or a block at a time by files/file_pieces.h.
 std::vector<std::u16string> ReadFirstLines(const std::u16string& path, size_t count);
 
 // What a write or a delete does to the file's attributes first. ResetToNormal makes a file the

@@ -82,9 +82,9 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // Opens a file (not a folder) for reading from its start; size() is its size then.
+    // Opens a file (not a folder) for reading from its start; Size() is its size then.
     [[nodiscard]] std::error_code Open(const std::u16string& path);
-    std::uint64_t size() const { return size_; }
+    std::uint64_t Size() const { return size_; }
     // Reads at most size bytes from where the last read ended; got is 0 at the end of the file.
     [[nodiscard]] std::error_code Read(char* buffer, size_t size, size_t& got);
     void Close() noexcept;

@@ -46,38 +46,124 @@ size_t FindName(std::string_view token) {
     return kNoName;
 }
 
-// For each byte, the names that begin with it in either case, one bit each.
-constexpr std::array<std::uint16_t, 256> kNamesByFirst = [] {
+// For each byte, the names that have it at position at in either case, one bit each, and the
+// names too short to reach there (whatever follows them is looked at later).
+constexpr std::array<std::uint16_t, 256> NamesByByte(size_t at) {
     std::array<std::uint16_t, 256> table{};
     for (size_t i = 0; i <= kSettingCount; ++i) {
-        const auto first = static_cast<unsigned char>(NameAt(i).front());
-        table[first] |= static_cast<std::uint16_t>(1u << i);
-        if (first >= 'a' && first <= 'z')
-            table[first - 'a' + 'A'] |= static_cast<std::uint16_t>(1u << i);
+        const auto bit = static_cast<std::uint16_t>(1u << i);
+        const std::string_view name = NameAt(i);
+        if (name.size() <= at) {
+            for (std::uint16_t& names : table)
+                names |= bit;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(name[at]);
+        table[byte] |= bit;
+        if (byte >= 'a' && byte <= 'z')
+            table[byte - 'a' + 'A'] |= bit;
     }
     return table;
-}();
+}
+
+// The names a mark may begin, by its first, fourth and fifth bytes.
+constexpr std::array<std::uint16_t, 256> kNamesByFirst = NamesByByte(0);
+constexpr std::array<std::uint16_t, 256> kNamesByFourth = NamesByByte(3);
+constexpr std::array<std::uint16_t, 256> kNamesByFifth = NamesByByte(4);
 static_assert(kSettingCount + 1 <= 16, "a bit for every name");
 
-// A quick test at a mark: whether a name can begin here, as a command begins a line or follows
-// a blank, a ";" or the quote of a quoted name. The line is then read by the console's rules.
-bool MayBeName(std::string_view bytes, size_t at) {
+// Each name as three little-endian words of eight bytes: its bytes with bit 5 set (so that a
+// word of a file with bit 5 set in each byte equals it for the name in any case), the mask of
+// its bytes and that of its "_" (which a DEL would pass otherwise). Names are of letters and
+// "_" alone, so the comparison is exact.
+struct NameWords {
+    static constexpr size_t kBytes = 24;
+    std::array<std::uint64_t, 3> word{}, mask{}, underscores{};
+};
+
+constexpr std::array<NameWords, kSettingCount + 1> kNameWords = [] {
+    std::array<NameWords, kSettingCount + 1> words{};
+    for (size_t i = 0; i <= kSettingCount; ++i) {
+        const std::string_view name = NameAt(i);
+        if (name.size() > NameWords::kBytes)
+            throw "a name longer than its words";
+        for (size_t b = 0; b < name.size(); ++b) {
+            if (!(name[b] == '_' || (name[b] >= 'a' && name[b] <= 'z')))
+                throw "a name of other bytes than small letters and _";
+            const auto shift = 8 * (b % 8);
+            words[i].word[b / 8] |= std::uint64_t{static_cast<unsigned char>(name[b]) | 0x20u}
+                                    << shift;
+            words[i].mask[b / 8] |= std::uint64_t{0xFF} << shift;
+            if (name[b] == '_')
+                words[i].underscores[b / 8] |= std::uint64_t{0xFF} << shift;
+        }
+    }
+    return words;
+}();
+
+// Whether the name stands at p, in any case: NameWords::kBytes bytes can be read there.
+bool NameStandsAt(const char* p, const NameWords& name) {
+    for (size_t k = 0; k < name.word.size() && name.mask[k] != 0; ++k) {
+        std::uint64_t raw;
+        std::memcpy(&raw, p + 8 * k, 8);
+        if (((raw | 0x2020202020202020u) & name.mask[k]) != name.word[k] ||
+            ((raw ^ 0x5F5F5F5F5F5F5F5Fu) & name.underscores[k]) != 0)
+            return false;
+    }
+    return true;
+}
+
+const SettingRow* NameRow(size_t name) {
+    return name < kSettingCount ? &kSettingTable[name] : nullptr;
+}
+
+// For setinfo, whether its key may be the row's: the next token, after the name's closing quote
+// if any and blanks, begins with the key, quoted or not. Every other setinfo sets a key the
+// tool does not own.
+bool InfoKeyMayFollow(std::string_view bytes, size_t end, const SettingRow* row) {
+    if (row == nullptr || row->infoKey.empty())
+        return true;
+    if (end < bytes.size() && bytes[end] == '"')
+        ++end;
+    while (end < bytes.size() && console::IsBlank(bytes[end]))
+        ++end;
+    if (end < bytes.size() && bytes[end] == '"')
+        ++end;
+    const std::string_view key = row->infoKey;
+    if (bytes.size() - end < key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (bytes[end + i] != key[i])
+            return false;
+    return true;
+}
+
+// The name that begins at a mark as a command begins a line or follows a blank, a ";" or the
+// quote of a quoted name, or kNoName. The line is then read by the console's rules.
+size_t NameAtMark(std::string_view bytes, size_t at) {
     if (at > 0) {
         const char before = bytes[at - 1];
         if (!console::IsBlank(before) && before != ';' && before != '"')
-            return false;
+            return kNoName;
     }
-    for (unsigned names = kNamesByFirst[static_cast<unsigned char>(bytes[at])]; names != 0;
-         names &= names - 1) {
-        const std::string_view name = NameAt(static_cast<size_t>(std::countr_zero(names)));
+    const bool words =
+        std::endian::native == std::endian::little && bytes.size() - at >= NameWords::kBytes;
+    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+    unsigned names = kNamesByFirst[byteAt(0)];
+    if (bytes.size() - at > 4)
+        names &= kNamesByFourth[byteAt(3)] & kNamesByFifth[byteAt(4)];
+    for (; names != 0; names &= names - 1) {
+        const auto index = static_cast<size_t>(std::countr_zero(names));
+        const std::string_view name = NameAt(index);
         const size_t end = at + name.size();
-        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
+        if (words ? !NameStandsAt(bytes.data() + at, kNameWords[index])
+                  : end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
             continue;
         if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
             bytes[end] == '"')
-            return true;
+            return InfoKeyMayFollow(bytes, end, NameRow(index)) ? index : kNoName;
     }
-    return false;
+    return kNoName;
 }
 
 // The console's line around position at: from just after the LF before it to its own LF (or
@@ -114,13 +200,15 @@ struct Word {
     LastCommand command;
     Place place;
 };
-using Words = std::array<Word, kSettingCount>;
+using LastWords = std::array<Word, kSettingCount>;
 
 // What a rewrite makes of config.cfg while the reader reads it: each line where a name may
 // stand, then the rest of each block.
 class ConfigCopy {
 public:
     virtual ~ConfigCopy() = default;
+    // The names whose lines it is handed, one bit each by Setting.
+    virtual std::uint32_t Names() const = 0;
     virtual void Line(std::string_view block, const LfLine& line) = 0;
     virtual void BlockEnd(std::string_view block) = 0;
 };
@@ -153,7 +241,7 @@ public:
     // config.cfg is handed to copy as it is read.
     void CopyConfigTo(ConfigCopy* copy) { copy_ = copy; }
 
-    Words& words() { return words_; }
+    LastWords& Words() { return words_; }
     const Word& operator[](Setting setting) const { return words_[static_cast<size_t>(setting)]; }
     const std::u16string& PathOf(size_t file) const { return files_[file].path; }
     // Each file read, with the other paths exec reached it by.
@@ -162,7 +250,8 @@ public:
         for (const File& file : files_)
             visit(file.path, file.otherPaths);
     }
-    // config.cfg's own line end, when all its lines agree: LF or CR LF.
+    // config.cfg's own line end, when all its lines agree: LF or CR LF. Known when config.cfg
+    // was copied (CopyConfigTo), for the lines the copy adds.
     std::string_view ConfigLineEnd() const { return loneLfs_ && !crLfs_ ? "\n" : "\r\n"; }
     void StartAt(std::uint64_t order) { order_ = order; }
 
@@ -181,7 +270,7 @@ private:
                    std::find(otherNames.begin(), otherNames.end(), execName) != otherNames.end();
         }
         bool read = false;
-        Words words;  // what running it sets, in the order of running it
+        LastWords words;  // what running it sets, in the order of running it
         std::uint64_t commands = 0;
     };
 
@@ -189,26 +278,69 @@ private:
         return strict_ ? FileExistsReadableOrNot(path) : FileExists(path);
     }
 
-    void ReadFile(size_t index, bool follow, Words& words) {
+    // A mark where a name stands: its place in the block and which name.
+    struct NameMark {
+        std::uint32_t at;
+        std::uint32_t name;
+    };
+
+    // Each line is a unit of its own to the console (quotes and comments end with it), so only
+    // the last line of a block that sets a setting decides it there: the block's names are
+    // found first, then the lines that decide are picked from the end (every line that runs
+    // an exec, and the last line that sets each setting) and run in order. The lines that lose
+    // owned commands in a rewrite of config.cfg are handed to the copy in order as well.
+    void ReadFile(size_t index, bool follow, LastWords& words) {
         const std::u16string path = files_[index].path;
         ReadingFile(path, [&] {
             LineBlockReader lines(path, engine_);
+            ConfigCopy* copy = index == 0 ? copy_ : nullptr;
+            const std::uint32_t copied = copy != nullptr ? copy->Names() : 0;
+            std::vector<NameMark> marks;
+            std::vector<LfLine> deciding;  // from the block's last line back
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
-                if (index == 0)
+                if (copy != nullptr)
                     NoteConfigLineEnds(block);
-                line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
-                    if (!MayBeName(block, at))
-                        return at + 1;
-                    const LfLine line = LfLineAround(block, at);
-                    Apply(block.substr(line.start, line.textEnd - line.start), base + line.start,
-                          index, follow, words);
-                    if (index == 0 && copy_ != nullptr)
-                        copy_->Line(block, line);
-                    return line.next;
+                marks.clear();
+                line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
+                    if (const size_t name = NameAtMark(block, at); name != kNoName)
+                        marks.push_back(
+                            {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name)});
+                    return at + 1;
                 });
-                if (index == 0 && copy_ != nullptr)
-                    copy_->BlockEnd(block);
+                deciding.clear();
+                std::uint32_t settled = 0;  // by a later line of the block
+                size_t taken = block.size();
+                for (size_t m = marks.size(); m-- > 0;) {
+                    const NameMark mark = marks[m];
+                    if (mark.at >= taken)
+                        continue;  // in a line picked already
+                    if (mark.name == kExecName ? !follow : ((settled >> mark.name) & 1) != 0)
+                        continue;
+                    const LfLine line = LfLineAround(block, mark.at);
+                    settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
+                    deciding.push_back(line);
+                    taken = line.start;
+                }
+                size_t after = 0;  // the lines before are run or passed over
+                for (const NameMark& mark : marks) {
+                    if (mark.at < after)
+                        continue;
+                    const bool decides = !deciding.empty() && deciding.back().start <= mark.at;
+                    if (!decides && ((copied >> mark.name) & 1) == 0)
+                        continue;
+                    const LfLine line = decides ? deciding.back() : LfLineAround(block, mark.at);
+                    if (decides) {
+                        deciding.pop_back();
+                        Apply(block.substr(line.start, line.textEnd - line.start),
+                              base + line.start, index, follow, words);
+                    }
+                    if (copy != nullptr)
+                        copy->Line(block, line);
+                    after = line.next;
+                }
+                if (copy != nullptr)
+                    copy->BlockEnd(block);
             }
         });
     }
@@ -218,8 +350,11 @@ private:
         NoteLineEnds(block, false, loneLfs_, crLfs_);
     }
 
-    void Apply(std::string_view line, std::uint64_t offset, size_t file, bool follow,
-               Words& words) {
+    // Calls each(name, command, tokens, value) for every command of the line (raw bytes
+    // without its LF) that sets an owned setting, and each(kExecName, command, tokens, file)
+    // for an exec with a file named, in order.
+    template <typename Each>
+    void ForEachOwnedCommand(std::string_view line, Each&& each) {
         // Most lines are one command as the game writes it: with no ";", no "/" and no CR the
         // line is that one command, with no comment, by the console's rules.
         const bool oneCommand = std::none_of(line.begin(), line.end(), [](char byte) {
@@ -238,22 +373,39 @@ private:
             if (name == kNoName)
                 continue;
             if (name == kExecName) {
-                if (follow && tokens_.size() == 2)
-                    Execute(tokens_[1].text, words);
+                if (tokens_.size() == 2)
+                    each(name, command, tokens_[1].text);
                 continue;
             }
             const SettingRow& row = kSettingTable[name];
-            std::string_view value;
             if (!row.infoKey.empty()) {
                 // setinfo sets a key only with exactly a key and a value; keys keep their case.
-                if (tokens_.size() != 3 || tokens_[1].text != row.infoKey)
-                    continue;
-                value = tokens_[2].text;
-            } else {
+                if (tokens_.size() == 3 && tokens_[1].text == row.infoKey)
+                    each(name, command, tokens_[2].text);
+            } else if (tokens_.size() >= 2) {
                 // With the name alone the console shows the value and sets nothing.
-                if (tokens_.size() < 2)
-                    continue;
-                value = tokens_[1].text;
+                each(name, command, tokens_[1].text);
+            }
+        }
+    }
+
+    // The settings the line sets, one bit each by Setting.
+    std::uint32_t SettingsSetBy(std::string_view line) {
+        std::uint32_t set = 0;
+        ForEachOwnedCommand(line, [&](size_t name, const Command&, std::string_view) {
+            if (name < kSettingCount)
+                set |= std::uint32_t{1} << name;
+        });
+        return set;
+    }
+
+    void Apply(std::string_view line, std::uint64_t offset, size_t file, bool follow,
+               LastWords& words) {
+        ForEachOwnedCommand(line, [&](size_t name, const Command& command, std::string_view value) {
+            if (name == kExecName) {
+                if (follow)
+                    Execute(value, words);
+                return;
             }
             const size_t from = tokens_.front().offset;
             const size_t to = tokens_.back().offset + tokens_.back().size;
@@ -264,11 +416,11 @@ private:
             word.command.closed = tokens_.back().closed;
             word.command.order = ++order_;
             word.place = {file, offset + command.offset + from, to - from};
-        }
+        });
     }
 
     // Runs the file an exec names, where it stands: what it sets overrides what ran before.
-    void Execute(std::string_view token, Words& words) {
+    void Execute(std::string_view token, LastWords& words) {
         if (token != execName_ || execName_.empty()) {
             execName_.assign(token);
             execFile_ = FileRunByExec(execName_);
@@ -304,7 +456,7 @@ private:
                 const std::uint64_t outer = order_;
                 order_ = 0;
                 std::vector<Command> commands = std::move(commands_);
-                Words inner;
+                LastWords inner;
                 ReadFile(index, false, inner);
                 commands_ = std::move(commands);
                 files_[index].words = std::move(inner);
@@ -327,7 +479,7 @@ private:
     bool strict_;
     std::vector<File> files_;  // config.cfg first, then as the reading meets them
     ConfigCopy* copy_ = nullptr;
-    Words words_;
+    LastWords words_;
     std::uint64_t order_ = 0;
     bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
     bool crLfs_ = false;    // and lines that end in CR LF
@@ -356,7 +508,7 @@ std::string Closed(const LastCommand& command) {
 }
 
 // What the window shows of the commands the console ends with.
-void Show(const Words& words, ConfigRead& read) {
+void Show(const LastWords& words, ConfigRead& read) {
     const Engine engine = EngineOf(read.build);
     for (size_t s = 0; s < kSettingCount; ++s)
         read.last[s] = words[s].command;
@@ -520,6 +672,14 @@ public:
     ConfigWithoutOwned(PieceWriter& out, Engine engine, const Changes& changes)
         : out_(out), engine_(engine), changes_(changes) {}
 
+    std::uint32_t Names() const override {
+        std::uint32_t names = 0;
+        for (size_t s = 0; s < kSettingCount; ++s)
+            if (kSettingTable[s].common || changes_[s].has_value())
+                names |= std::uint32_t{1} << s;
+        return names;
+    }
+
     void Line(std::string_view block, const LfLine& line) override {
         const std::string_view text = block.substr(line.start, line.textEnd - line.start);
         console::SplitCommands(text, commands_, engine_);
@@ -540,7 +700,8 @@ public:
         if (outOfLine_.empty())
             return;
         Write(block.substr(copied_, line.start - copied_));
-        const std::string kept = console::WithoutCommands(text, outOfLine_);
+        console::WithoutCommands(text, outOfLine_, kept_);
+        const std::string_view kept = kept_;
         const bool hasEnd = block[line.next - 1] == '\n';
         if (!console::IsEmptyOfCommands(kept)) {
             Write(kept);
@@ -595,6 +756,7 @@ private:
     std::vector<Command> commands_;
     std::vector<Token> tokens_;
     std::vector<const Command*> outOfLine_;
+    std::string kept_;
 };
 
 // Every file the apply writes, in order: config.cfg (written as it is read), then each file that
@@ -628,12 +790,12 @@ void ParseConfigLine(std::string_view raw, ConfigRead& read) {
     SettingsReader reader(u"", EngineOf(read.build), false);
     std::uint64_t order = 0;
     for (size_t s = 0; s < kSettingCount; ++s) {
-        reader.words()[s].command = read.last[s];
+        reader.Words()[s].command = read.last[s];
         order = std::max(order, read.last[s].order);
     }
     reader.StartAt(order);
     reader.ApplyLine(raw);
-    Show(reader.words(), read);
+    Show(reader.Words(), read);
 }
 
 std::optional<std::u16string> FileRunByExec(std::string_view name) {
@@ -655,7 +817,7 @@ ConfigRead ReadConfig(const std::u16string& gameFolder, const GameIdentity& game
         ConfigRead read;
         read.build = game.build;
         read.gameReadsRightHand = ReadsRightHand(game.version);
-        Show(reader.words(), read);
+        Show(reader.Words(), read);
         return read;
     });
 }

@@ -223,7 +223,7 @@ private:
                     text == std::string_view::npos ? block.size() : block.size() - 1 - text;
                 configEndCrs_ = crs == block.size() ? configEndCrs_ + crs : crs;
             }
-            line_scan::ForEachKeyMark(block, kMarks, false, [&](size_t at) {
+            line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
                 if (!MayBeginCommand(block, at))
                     return at + 1;
                 const BlockLine line = LineAround(block, at);

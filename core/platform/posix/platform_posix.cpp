@@ -202,56 +202,6 @@ std::error_code IdentifyFile(const std::u16string& path, FileIdentity& identity)
     }
 }
 
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
-    return ReadFileStart(path, SIZE_MAX, bytes);
-}
-
-std::error_code ReadFileStart(const std::u16string& path, size_t limit,
-                              std::string& bytes) noexcept {
-    // Memory runs out in the buffer, or in the path before it: either way a read failure.
-    try {
-        bytes.clear();
-        Fd file;
-        struct stat info {};
-        if (std::error_code error = posix::OpenRegularFile(path, file, info))
-            return error;
-        auto fail = [&](std::error_code error) {
-            std::string().swap(bytes);  // give the memory back before the message is made
-            return error;
-        };
-        // One buffer of the size fstat gives, read in as few calls as the kernel allows; a file
-        // that grows meanwhile is read to its new end.
-        size_t want = std::min(static_cast<size_t>(info.st_size), limit);
-        size_t done = 0;
-        try {
-            bytes.resize(want);
-            for (;;) {
-                if (done == bytes.size()) {
-                    if (done >= limit)
-                        break;
-                    bytes.resize(std::min(limit, done + 65536));
-                }
-                ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    return fail(LastError());
-                }
-                if (got == 0)
-                    break;
-                done += static_cast<size_t>(got);
-            }
-        } catch (const std::bad_alloc&) {
-            return fail(Errc(std::errc::not_enough_memory));
-        }
-        bytes.resize(done);
-        return file.Close() ? std::error_code() : LastError();
-    } catch (const std::bad_alloc&) {
-        std::string().swap(bytes);
-        return Errc(std::errc::not_enough_memory);
-    }
-}
-
 std::error_code FileReader::Open(const std::u16string& path) {
     Close();
     Fd file;

@@ -261,55 +261,6 @@ bool IsRegularFile(const std::u16string& path) noexcept {
     }
 }
 
-std::error_code ReadFileBytes(const std::u16string& path, std::string& bytes) noexcept {
-    return ReadFileStart(path, SIZE_MAX, bytes);
-}
-
-std::error_code ReadFileStart(const std::u16string& path, size_t limit,
-                              std::string& bytes) noexcept {
-    try {
-        bytes.clear();
-        std::wstring wide;
-        if (!ToWide(path, wide))
-            return Win32Error(ERROR_INVALID_NAME);
-        Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!file.Valid())
-            return LastError();
-        // A device name ("CON", "NUL") opens as well; reading one could wait for ever.
-        if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
-            return MakeError(Refusal::NotARegularFile);
-        LARGE_INTEGER size{};
-        if (!::GetFileSizeEx(file.Get(), &size))
-            return LastError();
-        // One buffer of the file's size; a file that grows meanwhile is read to its new end.
-        size_t done = 0;
-        bytes.resize(std::min(static_cast<size_t>(size.QuadPart), limit));
-        for (;;) {
-            if (done == bytes.size()) {
-                if (done >= limit)
-                    break;
-                bytes.resize(std::min(limit, done + 65536));
-            }
-            DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-            DWORD got = 0;
-            if (!::ReadFile(file.Get(), bytes.data() + done, chunk, &got, nullptr)) {
-                std::error_code error = LastError();
-                std::string().swap(bytes);
-                return error;
-            }
-            if (got == 0)
-                break;
-            done += got;
-        }
-        bytes.resize(done);
-        return file.Close() ? std::error_code() : LastError();
-    } catch (const std::bad_alloc&) {
-        std::string().swap(bytes);  // give the memory back before the message is made
-        return Win32Error(ERROR_NOT_ENOUGH_MEMORY);
-    }
-}
-
 std::error_code FileReader::Open(const std::u16string& path) {
     Close();
     std::wstring wide;

@@ -26,46 +26,30 @@ bool Passes(char byte, char key, char mask) {
     return (byte | mask) == (key | mask);
 }
 
-// What ForEachKeyLineMark must find, worked out line by line: a line start with the first byte
-// of a pair and its fourth byte three bytes on, and with oddEnds every CR without its LF and LF
-// without its CR.
-// With Marks::Anywhere, every position of a pair, at a line start or not.
-std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                             line_scan::Marks marks) {
+// What ForEachCommandMark must find, worked out byte by byte: every position with the first
+// byte of a pair and its fourth byte three bytes on, at the start of the bytes or after a byte
+// of 0x20 or less, a ";", a quote, a "+", a "0" or a "2".
+std::vector<size_t> Expected(std::string_view bytes, const KeyLineFilter& filter) {
     std::vector<size_t> found;
-    const char mask = filter.caseMask();
-    auto pairAt = [&](size_t at) {
+    const char mask = filter.CaseMask();
+    for (size_t at = 0; at + 3 < bytes.size(); ++at) {
+        const char before = at == 0 ? '\0' : bytes[at - 1];
+        const bool separated = static_cast<unsigned char>(before) <= 0x20 ||
+                               std::string_view(";\"+02").find(before) != std::string_view::npos;
+        bool pair = false;
         for (size_t k = 0; k < KeyLineFilter::kPairs; ++k)
-            if (at + 3 < bytes.size() && Passes(bytes[at], filter.firsts()[k], mask) &&
-                Passes(bytes[at + 3], filter.fourths()[k], mask))
-                return true;
-        return false;
-    };
-    size_t start = 0;
-    ForEachLine(bytes, [&](std::string_view line, std::string_view ending) {
-        if (marks == line_scan::Marks::Anywhere) {
-            for (size_t at = start; at < start + line.size() + ending.size(); ++at)
-                if (pairAt(at))
-                    found.push_back(at);
-        } else if (pairAt(start)) {
-            found.push_back(start);
-        }
-        if (oddEnds && (ending == "\r" || ending == "\n")) {
-            const size_t end = start + line.size();
-            if (found.empty() || found.back() != end)
-                found.push_back(end);
-        }
-        start += line.size() + ending.size();
-    });
-    std::sort(found.begin(), found.end());
+            pair = pair || (Passes(bytes[at], filter.Firsts()[k], mask) &&
+                            Passes(bytes[at + 3], filter.Fourths()[k], mask));
+        if (separated && pair)
+            found.push_back(at);
+    }
     return found;
 }
 
-std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, bool oddEnds,
-                          Finder finder) {
+std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, Finder finder) {
     std::vector<size_t> found;
-    line_scan::ForEachKeyLineMark(
-        bytes, filter, oddEnds,
+    line_scan::ForEachCommandMark(
+        bytes, filter,
         [&](size_t at) {
             found.push_back(at);
             return at + 1;
@@ -76,53 +60,46 @@ std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, b
 
 struct NamedFinder {
     const char* name;
-    Finder (*make)(bool oddEnds, line_scan::Marks marks);
+    Finder finder;
 };
 
 // Every finder this machine runs, so that each is held against the same expectations.
 std::vector<NamedFinder> Finders() {
-    std::vector<NamedFinder> finders{{"plain", line_scan::PlainFinder}};
-    if (line_scan::Sse2Finder(false) != nullptr)
-        finders.push_back({"SSE2", line_scan::Sse2Finder});
-    if (line_scan::Ssse3Finder(false) != nullptr)
-        finders.push_back({"SSSE3", line_scan::Ssse3Finder});
-    if (line_scan::Avx2Finder(false) != nullptr)
-        finders.push_back({"AVX2", line_scan::Avx2Finder});
+    std::vector<NamedFinder> finders{{"plain", line_scan::PlainFinder()},
+                                     {"best", line_scan::BestFinder()}};
+    if (Finder sse2 = line_scan::Sse2Finder())
+        finders.push_back({"SSE2", sse2});
+    if (Finder ssse3 = line_scan::Ssse3Finder())
+        finders.push_back({"SSSE3", ssse3});
+    if (Finder avx2 = line_scan::Avx2Finder())
+        finders.push_back({"AVX2", avx2});
     return finders;
 }
 
 void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
-    using line_scan::Marks;
-    for (Marks marks : {Marks::LineStarts, Marks::Anywhere})
-        for (bool oddEnds : {false, true}) {
-            const std::vector<size_t> expected = Expected(bytes, filter, oddEnds, marks);
-            const char* where = marks == Marks::Anywhere ? ", anywhere" : "";
-            for (const NamedFinder& finder : Finders())
-                ASSERT_EQ(Found(bytes, filter, oddEnds, finder.make(oddEnds, marks)), expected)
-                    << finder.name << (oddEnds ? ", odd ends" : "") << where << ", " << bytes.size()
-                    << " bytes";
-            ASSERT_EQ(Found(bytes, filter, oddEnds, line_scan::BestFinder(oddEnds, marks)),
-                      expected)
-                << "best finder" << where;
-        }
+    const std::vector<size_t> expected = Expected(bytes, filter);
+    for (const NamedFinder& finder : Finders())
+        ASSERT_EQ(Found(bytes, filter, finder.finder), expected)
+            << finder.name << ", " << bytes.size() << " bytes";
 }
 
-TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
+TEST(ForEachCommandMark, FindsKeysWhereACommandMayBeginWhereverBlocksEnd) {
     // Each case placed at every offset around the ends of the 64-byte blocks and of the
     // 4 KiB pieces the scan works in, and at the very end of the bytes.
     const std::string cases[] = {
         "name \"x\"\r\n",
         "hud_fastswitch \"1\"\r\nsensitivity \"3\"\n",
-        "\r\n\r\rnam",              // a line of three bytes cannot begin with a key
-        "nam\r\n",                  // nor a line that ends before its fourth byte
-        "\r\nname",                 // a key at the very end, without a line end
-        "x\rname\r\n",              // after a lone CR
-        "x\n\rcl_r\n",              // LF then CR is two line ends
-        "\r",                       // a CR at the end may be followed by nothing
-        "  name\r\nhud",            // not at a line start
-        "h\r\n_",                   // a fourth byte on the next line still passes the coarse test
-        "\xcd\xe6name\r\n",         // GBK bytes before a key on the same line
-        "  NaMe \"x\"; Exec a\r\n"  // any case, after blanks and a semicolon
+        "\r\n\r\rnam",               // a line of three bytes cannot begin with a key
+        "nam\r\n",                   // nor a line that ends before its fourth byte
+        "\r\nname",                  // a key at the very end, without a line end
+        "x\rname\r\n",               // after a lone CR
+        "x\n\rcl_r\n",               // LF then CR is two line ends
+        "\r",                        // a CR at the end may be followed by nothing
+        "  name\r\nhud",             // after blanks, not at a line start
+        "h\r\n_",                    // a fourth byte on the next line still passes the coarse test
+        "\xcd\xe6name\r\n",          // GBK bytes before a key on the same line
+        "  NaMe \"x\"; Exec a\r\n",  // any case, after blanks and a semicolon
+        "x;name\"name\"xname",       // after a ";" and a quote, not inside a word
     };
     for (const std::string& c : cases)
         for (size_t at :
@@ -137,9 +114,10 @@ TEST(ForEachKeyLineMark, FindsKeyLinesAndOddEndsWhereverBlocksEnd) {
         }
 }
 
-TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
+TEST(ForEachCommandMark, AgreesWithAByteByByteReadingOnRandomText) {
     // Bytes drawn mostly from line ends and the bytes of the keys, with GBK bytes among them.
-    const std::string alphabet = "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f";
+    const std::string alphabet =
+        "\r\n\r\nhhssccnn_ieruadt \"1\xcd\xe6\x80\xff~abdHSCNIE\x7f;\t\x1f!#+02\xa0\xbb";
     std::mt19937 random(20261222);
     for (int round = 0; round < 300; ++round) {
         std::string bytes(random() % 9000, '\0');
@@ -150,24 +128,65 @@ TEST(ForEachKeyLineMark, AgreesWithLineByLineReadingOnRandomText) {
     }
 }
 
-TEST(ForEachKeyLineMark, SkipsWhatFoundTakes) {
+TEST(NoteLineEnds, FindsEachKindOfLineEndWhereverItStands) {
+    // Against a byte-by-byte reading, with a CR before the bytes or not, at every length up to a
+    // few blocks of 64 bytes, over bytes mostly of line ends.
+    std::mt19937 random(20261231);
+    const std::string alphabet = "\r\n\r\nxx";
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 300, 'x');
+        // A few line ends, or many.
+        const size_t ends = round % 2 == 0 ? random() % 4 : bytes.size();
+        for (size_t e = 0; e < ends && !bytes.empty(); ++e)
+            bytes[random() % bytes.size()] = alphabet[random() % alphabet.size()];
+        const bool crBefore = random() % 2 == 0;
+        bool lf = false, crLf = false;
+        char before = crBefore ? '\r' : 'x';
+        for (char byte : bytes) {
+            if (byte == '\n')
+                (before == '\r' ? crLf : lf) = true;
+            before = byte;
+        }
+        bool foundLf = false, foundCrLf = false;
+        NoteLineEnds(bytes, crBefore, foundLf, foundCrLf);
+        ASSERT_EQ(foundLf, lf) << round;
+        ASSERT_EQ(foundCrLf, crLf) << round;
+    }
+}
+
+TEST(FindLastLf, FindsTheLastLfAtOrAfterTheStartGiven) {
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 100, 'x');
+        for (size_t e = random() % 3; e > 0 && !bytes.empty(); --e)
+            bytes[random() % bytes.size()] = random() % 2 == 0 ? '\n' : '\r';
+        const size_t from = random() % (bytes.size() + 1);
+        const size_t last = bytes.rfind('\n');
+        const size_t expected =
+            last != std::string::npos && last >= from ? last : std::string::npos;
+        ASSERT_EQ(FindLastLf(bytes, from), expected) << round;
+    }
+}
+
+TEST(ForEachCommandMark, SkipsWhatFoundTakes) {
     // A reader that takes the line it found: the marks inside that line are not reported, and
     // the scan goes on after it, in the same block or in a later one.
-    const std::string longLine = "name " + std::string(5000, 'n') + "\n";
-    const std::string bytes = "name \"a\"\rname \"b\"\n" + longLine + "name\r\nx\n";
+    std::string longLine = "name";
+    while (longLine.size() < 5000)
+        longLine += " name";
+    longLine += "\n";
+    const std::string first = "name \"a\"; name \"b\"\n";
+    const std::string bytes = first + longLine + "name\r\nx\n";
     for (const NamedFinder& finder : Finders()) {
         std::vector<size_t> found;
-        line_scan::ForEachKeyLineMark(
-            bytes, kOneKey, true,
+        line_scan::ForEachCommandMark(
+            bytes, kOneKey,
             [&](size_t at) {
                 found.push_back(at);
-                if (bytes[at] == '\r' || bytes[at] == '\n')
-                    return at + 1;
-                return bytes.find_first_of("\r\n", at) + 1;  // its own odd end is taken too
+                return bytes.find('\n', at) + 1;
             },
-            finder.make(true, line_scan::Marks::LineStarts));
-        const size_t longStart = 18, nextName = longStart + longLine.size();
-        EXPECT_EQ(found, (std::vector<size_t>{0, 9, longStart, nextName, nextName + 7}))
+            finder.finder);
+        EXPECT_EQ(found, (std::vector<size_t>{0, first.size(), first.size() + longLine.size()}))
             << finder.name;
     }
 }

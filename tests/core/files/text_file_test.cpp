@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 
 #include "file_error_expect.h"
+#include "files/console_syntax.h"
 #include "files/file_error.h"
 #include "files/file_pieces.h"
+#include "files/gbk_text.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 
@@ -16,23 +20,12 @@ namespace {
 
 using test::TempFolder;
 
-TEST(SplitLines, EveryLineEndEndsALineAndNoneAddsATrailingLine) {
-    struct Case {
-        std::string bytes;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},      // the game on Linux writes LF alone
-        {"a\rb\r", {"a", "b"}},      // a lone CR ends a line
-        {"a\n\rb", {"a", "", "b"}},  // LF then CR is two line ends
-        {"a\r\r\nb", {"a", "", "b"}},
-        {"", {}},
-        {"\r\n", {""}},
-        {"x", {"x"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+// The texts of the lines, as the console cuts them.
+std::vector<std::string> LineTexts(std::string_view bytes) {
+    std::vector<std::string> texts;
+    for (const console::Line& line : console::SplitLines(bytes))
+        texts.emplace_back(line.text);
+    return texts;
 }
 
 TEST(FileExists, TrueForAnyReadableFileFalseForEverythingElse) {
@@ -52,19 +45,19 @@ TEST(FileExists, TrueForAnyReadableFileFalseForEverythingElse) {
     EXPECT_FALSE(FileExists(u""));
 }
 
-TEST(ReadLines, DecodesGbkAndCountsCharacters) {
+TEST(ReadFirstLines, DecodesGbkAndCountsCharacters) {
     TempFolder folder;
     folder.Write(u"/config.cfg", "name \"\xd5\xbd\xca\xbf\"\r\nsensitivity \"3\"\r\n");
-    auto lines = ReadLines(folder.File(u"/config.cfg"));
+    auto lines = ReadFirstLines(folder.File(u"/config.cfg"), 5);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], u"name \"战士\"");
     EXPECT_EQ(lines[0].size(), 9u);
 }
 
-TEST(ReadLines, MissingFileIsAReadError) {
+TEST(ReadWholeFileBytes, MissingFileIsAReadError) {
     TempFolder folder;
-    test::ExpectFileError([&] { ReadLines(folder.File(u"/config.cfg")); }, FileAction::Read,
-                          folder.File(u"/config.cfg"));
+    test::ExpectFileError([&] { ReadWholeFileBytes(folder.File(u"/config.cfg")); },
+                          FileAction::Read, folder.File(u"/config.cfg"));
 }
 
 // The first lines read from the start of the file alone must be what reading all of it gives,
@@ -88,7 +81,9 @@ TEST(ReadFirstLines, SameAsTheFirstLinesOfTheWholeFile) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.Write(u"/tavrik.cfg", c.bytes);
-        std::vector<std::u16string> all = ReadLines(folder.File(u"/tavrik.cfg"));
+        std::vector<std::u16string> all;
+        for (const std::string& text : LineTexts(c.bytes))
+            all.push_back(DecodeGbkLossy(text));
         for (size_t count : {size_t{1}, size_t{3}, size_t{7}}) {
             std::vector<std::u16string> first(all.begin(),
                                               all.begin() + std::min(count, all.size()));
@@ -135,7 +130,7 @@ TEST(LineBlockReader, BlocksAreTheFileCutAtLineEnds) {
         std::vector<std::string> lines;
         for (std::string_view block; !(block = reader.Next()).empty();) {
             joined += block;
-            for (std::string& line : SplitLines(block))
+            for (std::string& line : LineTexts(block))
                 lines.push_back(std::move(line));
             if (joined.size() < c.bytes.size()) {
                 ASSERT_TRUE(block.back() == '\n' || block.back() == '\r');
@@ -143,7 +138,7 @@ TEST(LineBlockReader, BlocksAreTheFileCutAtLineEnds) {
             }
         }
         EXPECT_EQ(joined, c.bytes);
-        EXPECT_EQ(lines, SplitLines(c.bytes));
+        EXPECT_EQ(lines, LineTexts(c.bytes));
         EXPECT_TRUE(reader.Next().empty());
     }
 }
@@ -180,6 +175,76 @@ TEST(IsNotARegularFile, KnowsTheCoresOwnRefusalFromTheSystemsErrors) {
     EXPECT_TRUE(IsNotARegularFile(platform::MakeError(platform::Refusal::NotARegularFile)));
     EXPECT_FALSE(IsNotARegularFile(std::make_error_code(std::errc::is_a_directory)));
     EXPECT_FALSE(IsNotARegularFile({}));
+}
+
+}  // namespace
+}  // namespace tavrik
+
+namespace tavrik {
+namespace {
+
+// Where a ";" ends a command in a line as that engine reads it: outside quotes and comments, a
+// lone CR ending a command (and its quote and comment) to Xash3D. One byte at a time.
+std::set<size_t> CommandEnds(std::string_view line, console::Engine engine) {
+    std::set<size_t> ends;
+    bool quoted = false, comment = false;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (engine == console::Engine::Xash3D && line[i] == '\r') {
+            quoted = comment = false;
+            start = i + 1;
+            continue;
+        }
+        if (comment)
+            continue;
+        if (line[i] == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (line.compare(i, 2, "//") == 0 && (i == start || console::IsBlank(line[i - 1]))) {
+            comment = true;
+            continue;
+        }
+        if (line[i] == ';') {
+            ends.insert(i + 1);
+            start = i + 1;
+        }
+    }
+    return ends;
+}
+
+// A line longer than a block comes in pieces, each cut just after a ";" that ends a command, never
+// inside quotes or a comment, for either engine, whatever stands around the cuts.
+TEST(LineBlockReader, LongLinesAreCutOnlyWhereACommandEnds) {
+    constexpr size_t kRead = size_t{1} << 18;
+    std::mt19937 random(20261231);
+    const std::string alphabet = "aaaa  \"\";;//\t";
+    for (int round = 0; round < 12; ++round) {
+        const console::Engine engine =
+            round % 2 == 0 ? console::Engine::GoldSrc : console::Engine::Xash3D;
+        std::string line(3 * kRead + random() % kRead, 'a');
+        for (char& byte : line)
+            byte = alphabet[random() % alphabet.size()];
+        // Now and then a lone CR, and long stretches of one kind: an open quote, a comment.
+        if (round % 3 == 1)
+            for (int i = 0; i < 5; ++i)
+                line[random() % line.size()] = '\r';
+        if (round % 4 == 2)
+            line.replace(random() % kRead, kRead / 2, std::string(kRead / 2, 'q'));
+        const std::set<size_t> ends = CommandEnds(line, engine);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", line + "\n");
+        LineBlockReader reader(folder.File(u"/config.cfg"), engine);
+        std::string joined;
+        for (std::string_view block; !(block = reader.Next()).empty();) {
+            joined += block;
+            if (joined.size() <= line.size()) {
+                ASSERT_TRUE(ends.count(joined.size()) == 1)
+                    << round << ": cut at " << joined.size();
+            }
+        }
+        EXPECT_EQ(joined, line + "\n") << round;
+    }
 }
 
 }  // namespace

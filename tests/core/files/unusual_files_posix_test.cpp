@@ -124,7 +124,8 @@ TEST(UnusualFilesPosix, AnythingButARegularFileIsRefusedAndNothingIsCreated) {
 
         // Reading never blocks on a FIFO or runs on for ever on a device: either would hang the
         // case until CTest's timeout fails it.
-        EXPECT_EQ(FileErrorOf(FileAction::Read, path, [&] { ReadLines(path); }), oddity.reason);
+        EXPECT_EQ(FileErrorOf(FileAction::Read, path, [&] { ReadWholeFileBytes(path); }),
+                  oddity.reason);
         EXPECT_FALSE(FileExists(path));
         EXPECT_FALSE(FileExistsReadableOrNot(path));
     }

@@ -159,7 +159,7 @@ TEST(WholeFileReadPosix, FileTooLargeForMemoryIsAReadError) {
         int code = 3;
         if (setrlimit(RLIMIT_AS, &limit) == 0) {
             try {
-                ReadLines(folder.File(u"/config.cfg"));
+                ReadWholeFileBytes(folder.File(u"/config.cfg"));
                 code = 1;
             } catch (const FileError& error) {
                 code = error.Action() == FileAction::Read &&

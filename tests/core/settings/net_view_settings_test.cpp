@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/console_syntax.h"
 #include "files/game_build.h"
 #include "files/text_file.h"
 #include "settings/common_settings.h"
@@ -121,8 +122,8 @@ TEST(NetViewSettings, TheFirstItemShowsTheValueAndAMatchingPresetIsChosen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         ConfigRead read;
-        for (const std::string& line : SplitLines(c.lines))
-            ParseConfigLine(line, read);
+        for (const console::Line& line : console::SplitLines(c.lines))
+            ParseConfigLine(line.text, read);
         const ViewListChoices choices = ChoicesOf(c.list, Game(c.rateCapped));
         EXPECT_EQ(test::Utf8(UnchangedLabel(choices, read.viewCvars)), test::Utf8(c.first));
         EXPECT_EQ(MatchingPreset(choices, read.viewCvars), c.match);

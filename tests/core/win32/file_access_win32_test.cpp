@@ -275,7 +275,7 @@ TEST(GameFilesWin32, MixedSeparatorsReachFilesInFoldersWithChineseNames) {
     EXPECT_FALSE(FileExists(config));
     WriteWholeFile(config, u"name \"战士\"");
     EXPECT_TRUE(FileExists(config));
-    EXPECT_EQ(ReadLines(config), std::vector<std::u16string>{u"name \"战士\""});
+    EXPECT_EQ(ReadFirstLines(config, 2), std::vector<std::u16string>{u"name \"战士\""});
     EXPECT_EQ(folder.Read(kConfigFile), "name \"\xd5\xbd\xca\xbf\"\r\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"config.cfg"});
 
