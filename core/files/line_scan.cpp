@@ -5,6 +5,23 @@
 #define TAVRIK_X86_FINDERS 1
 #endif
 
+namespace tavrik {
+
+BlockLine BlockLineAround(std::string_view bytes, size_t at) {
+    constexpr size_t npos = std::string_view::npos;
+    const size_t before = at == 0 ? npos : bytes.rfind('\n', at - 1);
+    const size_t start = before == npos ? 0 : before + 1;
+    const size_t lf = bytes.find('\n', at);
+    if (lf != npos)
+        return {start, lf > start && bytes[lf - 1] == '\r' ? lf - 1 : lf, lf + 1};
+    size_t textEnd = bytes.size();
+    while (textEnd > start && bytes[textEnd - 1] == '\r')
+        --textEnd;
+    return {start, textEnd, bytes.size()};
+}
+
+}  // namespace tavrik
+
 namespace tavrik::line_scan {
 namespace {
 

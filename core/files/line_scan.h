@@ -36,6 +36,15 @@ inline size_t FindLastLf(std::string_view bytes, size_t from) {
     return std::string_view::npos;
 }
 
+// The console's line around position at of a block of whole lines: from just after the LF
+// before it to its own LF (or the end of the bytes), and where its text ends (before the CR of a
+// CR LF). The file's last line, without an LF, ends before the CRs at its end: they are read as
+// its line end, which a rewrite makes of them.
+struct BlockLine {
+    size_t start, textEnd, next;
+};
+BlockLine BlockLineAround(std::string_view bytes, size_t at);
+
 // Which line ends bytes holds: an LF alone, a CR LF. crBefore says whether the byte before bytes
 // is a CR; what is found is added to lf and crLf. Thirty-two or sixteen bytes at a time where
 // the processor has AVX2 or SSE2.

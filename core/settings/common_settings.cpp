@@ -166,28 +166,6 @@ size_t NameAtMark(std::string_view bytes, size_t at) {
     return kNoName;
 }
 
-// The console's line around position at: from just after the LF before it to its own LF (or
-// the end of the bytes), and where its text ends (before a CR of CR LF).
-struct LfLine {
-    size_t start, textEnd, next;
-};
-
-LfLine LfLineAround(std::string_view bytes, size_t at) {
-    const size_t before = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
-    const size_t start = before == std::string_view::npos ? 0 : before + 1;
-    size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos) {
-        // The file's last line, without an LF: CRs at its end are read as the line's end,
-        // which a rewrite makes of them.
-        size_t textEnd = bytes.size();
-        while (textEnd > start && bytes[textEnd - 1] == '\r')
-            --textEnd;
-        return {start, textEnd, bytes.size()};
-    }
-    const size_t textEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
-    return {start, textEnd, end + 1};
-}
-
 // Where the last command of a setting stands: in which file of the reading, at which byte, how
 // many bytes from its first token to the end of its last.
 struct Place {
@@ -209,7 +187,7 @@ public:
     virtual ~ConfigCopy() = default;
     // The names whose lines it is handed, one bit each by Setting.
     virtual std::uint32_t Names() const = 0;
-    virtual void Line(std::string_view block, const LfLine& line) = 0;
+    virtual void Line(std::string_view block, const BlockLine& line) = 0;
     virtual void BlockEnd(std::string_view block) = 0;
 };
 
@@ -296,7 +274,7 @@ private:
             ConfigCopy* copy = index == 0 ? copy_ : nullptr;
             const std::uint32_t copied = copy != nullptr ? copy->Names() : 0;
             std::vector<NameMark> marks;
-            std::vector<LfLine> deciding;  // from the block's last line back
+            std::vector<BlockLine> deciding;  // from the block's last line back
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
                 if (copy != nullptr)
@@ -317,7 +295,7 @@ private:
                         continue;  // in a line picked already
                     if (mark.name == kExecName ? !follow : ((settled >> mark.name) & 1) != 0)
                         continue;
-                    const LfLine line = LfLineAround(block, mark.at);
+                    const BlockLine line = BlockLineAround(block, mark.at);
                     settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
                     deciding.push_back(line);
                     taken = line.start;
@@ -329,7 +307,8 @@ private:
                     const bool decides = !deciding.empty() && deciding.back().start <= mark.at;
                     if (!decides && ((copied >> mark.name) & 1) == 0)
                         continue;
-                    const LfLine line = decides ? deciding.back() : LfLineAround(block, mark.at);
+                    const BlockLine line =
+                        decides ? deciding.back() : BlockLineAround(block, mark.at);
                     if (decides) {
                         deciding.pop_back();
                         Apply(block.substr(line.start, line.textEnd - line.start),
@@ -680,7 +659,7 @@ public:
         return names;
     }
 
-    void Line(std::string_view block, const LfLine& line) override {
+    void Line(std::string_view block, const BlockLine& line) override {
         const std::string_view text = block.substr(line.start, line.textEnd - line.start);
         console::SplitCommands(text, commands_, engine_);
         outOfLine_.clear();

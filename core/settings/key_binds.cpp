@@ -94,26 +94,6 @@ bool MayBeginCommand(std::string_view bytes, size_t at) {
     return console::IsBlank(before) || before == ';' || before == '"';
 }
 
-// The line of a block around a byte: [start, end) its text without its line end, next the
-// first byte after it. Blocks hold whole lines (or pieces of a long one, each a line of its own).
-struct BlockLine {
-    size_t start, end, next;
-};
-
-BlockLine LineAround(std::string_view block, size_t at) {
-    constexpr size_t npos = std::string_view::npos;
-    const size_t before = at == 0 ? npos : block.rfind('\n', at - 1);
-    const size_t start = before == npos ? 0 : before + 1;
-    const size_t lf = block.find('\n', at);
-    if (lf != npos)
-        return {start, lf > start && block[lf - 1] == '\r' ? lf - 1 : lf, lf + 1};
-    // The file's last line without an LF: CRs at its end are read as its line end.
-    size_t end = block.size();
-    while (end > start && block[end - 1] == '\r')
-        --end;
-    return {start, end, block.size()};
-}
-
 // Where a command stands: in which file of the reading, from its first token to its last.
 struct Place {
     size_t file = 0;
@@ -226,9 +206,9 @@ private:
             line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
                 if (!MayBeginCommand(block, at))
                     return at + 1;
-                const BlockLine line = LineAround(block, at);
-                RunLine(block.substr(line.start, line.end - line.start), base + line.start, index,
-                        follow, effect);
+                const BlockLine line = BlockLineAround(block, at);
+                RunLine(block.substr(line.start, line.textEnd - line.start), base + line.start,
+                        index, follow, effect);
                 return line.next;
             });
         }
