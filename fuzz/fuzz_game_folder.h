@@ -50,6 +50,17 @@ inline std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Writes config.cfg, userconfig.cfg and autoexec.cfg of the game folder from one input, the
+// three cut apart at its first two NULs (a file the input does not reach is left empty).
+inline void WriteFilesTheGameRuns(std::string_view input) {
+    for (const char* file : {"config.cfg", "userconfig.cfg", "autoexec.cfg"}) {
+        const size_t cut =
+            std::string_view(file) == "autoexec.cfg" ? std::string_view::npos : input.find('\0');
+        WriteFile(GameFolder() / file, input.substr(0, cut));
+        input = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+    }
+}
+
 // The console's lines: cut at LF, a CR before it left out, and the CRs that end the last line
 // without one (blanks to GoldSrc, line ends to Xash3D, which a rewrite turns into its line end).
 inline std::vector<std::string_view> Lines(std::string_view bytes) {

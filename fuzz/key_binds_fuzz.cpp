@@ -110,16 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const std::uint8_t pick = data[0];
-    std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string_view parts[3];
-    for (size_t i = 0; i < 3; ++i) {
-        const size_t cut = i < 2 ? rest.find('\0') : std::string_view::npos;
-        parts[i] = rest.substr(0, cut);
-        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-    }
-    WriteFile(GameFolder() / "config.cfg", parts[0]);
-    WriteFile(GameFolder() / "userconfig.cfg", parts[1]);
-    WriteFile(GameFolder() / "autoexec.cfg", parts[2]);
+    WriteFilesTheGameRuns(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     const tavrik::GameIdentity game{
         tavrik::GameVersion::Cs16, pick & 1 ? tavrik::GameBuild::Xash3D : tavrik::GameBuild::Steam};
     const console::Engine engine = tavrik::EngineOf(game.build);

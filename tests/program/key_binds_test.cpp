@@ -23,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-X11Session& Screen() {
-    static X11Session session;
-    return session;
-}
-
 std::string Lower(std::string_view text) {
     std::string lower;
     for (char c : text)

@@ -23,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-X11Session& Screen() {
-    static X11Session session;
-    return session;
-}
-
 class ProgramEnds : public ::testing::Test {
 protected:
     void SetUp() override {

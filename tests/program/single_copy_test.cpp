@@ -43,11 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-X11Session& Screen() {
-    static X11Session session;
-    return session;
-}
-
 const char kRequest[] = "front\n";
 const char kAnswer[] = "tavrik\n";
 

@@ -42,7 +42,7 @@ std::string Variable(const char* name) {
     return value;
 }
 
-X11Session& Screen() {
+X11Session& WineScreen() {
     static X11Session session(Variable("DISPLAY"));
     return session;
 }
@@ -118,7 +118,7 @@ protected:
 
     Window Wait(std::string_view title, Window previous = None) {
         // The first window of a Wine program can take a while on a loaded machine.
-        std::optional<Window> window = Screen().WaitForWindow(title, previous, 30s);
+        std::optional<Window> window = WineScreen().WaitForWindow(title, previous, 30s);
         EXPECT_TRUE(window) << "no window \"" << title << "\"";
         return window.value_or(0);
     }
@@ -134,9 +134,9 @@ TEST_F(WindowsProgram, AppliesTheChangeStartsTheGameMinimizedAndEnds) {
     fs::copy_file(Variable("TAVRIK_FAKE_GAME"), GameRoot() / "hl.exe");
     Start();
     Window main = Wait("Tavrik V1.25");
-    Screen().Click(main, kCentreIdX, kCentreIdY);
-    Screen().Click(main, kOkX, kOkY);
-    Screen().PressKey(Wait("Tavrik"), XK_y);  // "是(Y)" to "设置已经完成!是否直接进入游戏?"
+    WineScreen().Click(main, kCentreIdX, kCentreIdY);
+    WineScreen().Click(main, kOkX, kOkY);
+    WineScreen().PressKey(Wait("Tavrik"), XK_y);  // "是(Y)" to "设置已经完成!是否直接进入游戏?"
     ExpectEndsByItself();
 
     // Only the changed line differs, byte for byte, still GBK with CR LF.
@@ -162,9 +162,9 @@ TEST_F(WindowsProgram, EndsAfterCancelAndAfterTheCloseBox) {
         Start();
         Window main = Wait("Tavrik V1.25");
         if (closeBox)
-            Screen().Close(main);
+            WineScreen().Close(main);
         else
-            Screen().Click(main, kCancelX, kCancelY);
+            WineScreen().Click(main, kCancelX, kCancelY);
         ExpectEndsByItself();
         EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
     }
@@ -183,21 +183,22 @@ TEST_F(WindowsProgram, WhileTheGameRunsTheApplyWaitsForItToClose) {
 
     Start();
     Window main = Wait("Tavrik V1.25");
-    Screen().Click(main, kCentreIdX, kCentreIdY);
-    Screen().Click(main, kOkX, kOkY);
+    WineScreen().Click(main, kCentreIdX, kCentreIdY);
+    WineScreen().Click(main, kOkX, kOkY);
     Window message = Wait("Tavrik");
-    Screen().PressKey(message, XK_Escape);  // "取消"
-    ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(message); }));
-    EXPECT_TRUE(Screen().IsShown(main));
+    WineScreen().PressKey(message, XK_Escape);  // "取消"
+    ASSERT_TRUE(Eventually([&] { return !WineScreen().IsShown(message); }));
+    EXPECT_TRUE(WineScreen().IsShown(main));
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
 
-    Screen().Click(main, kOkX, kOkY);  // the change is still there
+    WineScreen().Click(main, kOkX, kOkY);  // the change is still there
     Window again = Wait("Tavrik", message);
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
     fs::remove(hold);
     EXPECT_TRUE(game.EndsByItself(30s)) << "the stand-in game did not end";
-    Screen().PressKey(again, XK_r);                  // "重试(R)"
-    Screen().PressKey(Wait("Tavrik", again), XK_n);  // "否(N)" to "设置已经完成!是否直接进入游戏?"
+    WineScreen().PressKey(again, XK_r);  // "重试(R)"
+    WineScreen().PressKey(Wait("Tavrik", again),
+                          XK_n);  // "否(N)" to "设置已经完成!是否直接进入游戏?"
     ExpectEndsByItself();
     std::string expected = kConfig;
     expected.replace(expected.find("hud_centerid \"0\""), 16, "hud_centerid \"1\"");
@@ -239,17 +240,17 @@ TEST_F(WindowsProgram, EndsAfterEveryOtherEndOfTheApply) {
             fs::copy_file(game, GameRoot() / "cstrike.exe");
 
         Start();
-        Screen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
+        WineScreen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
         Window question = Wait("Tavrik");
-        Screen().PressKey(question, c.answer);
+        WineScreen().PressKey(question, c.answer);
         if (c.message)
-            Screen().PressKey(Wait("Tavrik", question), XK_Return);
+            WineScreen().PressKey(Wait("Tavrik", question), XK_Return);
         if (c.cstrike) {
             Window chooser = Wait("选择进入的游戏");
             if (c.chooserX)
-                Screen().Click(chooser, c.chooserX, kChooseY);
+                WineScreen().Click(chooser, c.chooserX, kChooseY);
             else
-                Screen().Close(chooser);
+                WineScreen().Close(chooser);
         }
         ExpectEndsByItself();
         for (auto deadline = std::chrono::steady_clock::now() + (c.launched ? 30s : 3s);
@@ -278,8 +279,8 @@ TEST_F(WindowsProgram, StartsXash3DWhereNeitherGoldSrcProgramIsThere) {
         if (withHl)
             fs::copy_file(game, GameRoot() / "hl.exe");
         Start();
-        Screen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
-        Screen().PressKey(Wait("Tavrik"), XK_y);
+        WineScreen().Click(Wait("Tavrik V1.25"), kOkX, kOkY);
+        WineScreen().PressKey(Wait("Tavrik"), XK_y);
         ExpectEndsByItself();
         fs::path launchLog = GameRoot() / "launch.log";
         EXPECT_TRUE(Eventually([&] { return fs::exists(launchLog); })) << "nothing was started";
@@ -332,22 +333,22 @@ TEST_F(WindowsProgram, ASecondStartBringsTheRunningCopyForwardAndEnds) {
         EXPECT_TRUE(second.EndsByItself(30s)) << "the second copy did not end";
         EXPECT_TRUE(Eventually([&] { return ForegroundTitle(output) == title; }))
             << "in front: \"" << ForegroundTitle(output) << "\", not \"" << title << "\"";
-        Screen().Close(otherWindow);
+        WineScreen().Close(otherWindow);
         EXPECT_TRUE(other.EndsByItself(30s));
     };
     {
         SCOPED_TRACE("the main window");
         expectSecondStartBringsForward("Tavrik V1.25");
     }
-    Screen().Click(main, kEditX, kEditY);
+    WineScreen().Click(main, kEditX, kEditY);
     Window editor = Wait("编辑脚本");
     {
         SCOPED_TRACE("the editor, modal over the main window");
         expectSecondStartBringsForward("编辑脚本");
     }
-    Screen().Close(editor);
-    ASSERT_TRUE(Eventually([&] { return !Screen().IsShown(editor); }));
-    Screen().Click(main, kCancelX, kCancelY);
+    WineScreen().Close(editor);
+    ASSERT_TRUE(Eventually([&] { return !WineScreen().IsShown(editor); }));
+    WineScreen().Click(main, kCancelX, kCancelY);
     ExpectEndsByItself();
     EXPECT_EQ(folder.Read(u"/config.cfg"), kConfig);
 }
@@ -410,9 +411,9 @@ TEST_F(WindowsProgram, ASecondStartThroughAnotherDriveLetterBringsTheFirstForwar
         << "the copy started through " << drive.Name() << " did not end";
     EXPECT_TRUE(Eventually([&] { return ForegroundTitle(output) == "Tavrik V1.25"; }))
         << "in front: \"" << ForegroundTitle(output) << "\"";
-    Screen().Close(otherWindow);
+    WineScreen().Close(otherWindow);
     EXPECT_TRUE(other.EndsByItself(30s));
-    Screen().Close(main);
+    WineScreen().Close(main);
     ExpectEndsByItself();
 }
 
@@ -432,7 +433,7 @@ TEST_F(WindowsProgram, TheGuardIsTheUsersOwnAndAnotherUsersNameDoesNotStopTheSta
     Start();
     Window main = Wait("Tavrik V1.25");
     EXPECT_EQ(inspect(), "user-only");
-    Screen().Close(main);
+    WineScreen().Close(main);
     ExpectEndsByItself();
     ASSERT_EQ(inspect(), "none");
 
@@ -446,9 +447,9 @@ TEST_F(WindowsProgram, TheGuardIsTheUsersOwnAndAnotherUsersNameDoesNotStopTheSta
 
     Start();
     Window window = Wait("Tavrik V1.25");
-    Screen().Close(window);
+    WineScreen().Close(window);
     ExpectEndsByItself();
-    Screen().Close(squatterWindow);
+    WineScreen().Close(squatterWindow);
     EXPECT_TRUE(squatter.EndsByItself(30s));
 }
 

@@ -65,4 +65,10 @@ private:
     Display* display_ = nullptr;
 };
 
+// The private X server the program tests of one test program share, started on first use.
+inline X11Session& Screen() {
+    static X11Session session;
+    return session;
+}
+
 }  // namespace tavrik::test
