@@ -315,15 +315,8 @@ TEST_F(Form3Test, TabOrderRunsDownTheBoxesThenTheColumnsThenTheToggles) {
              << "Check5"
              << "Command3";
 
-    QStringList order;
     QWidget* first = Box(window, 0);
-    QWidget* widget = first;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            order << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != first && order.size() <= expected.size());
-    EXPECT_EQ(order, expected);
+    EXPECT_EQ(tavrik::test::TabOrder(first, expected.size()), expected);
     EXPECT_EQ(window.focusWidget(), first);
 }
 

@@ -160,15 +160,8 @@ TEST_F(KeyWindowTest, PlacesComeFromTwipsAndTheTabRunsRowByRowThenTheButtons) {
             expected << QStringLiteral("Combo1(%1)").arg(row);
         expected << "Command1"
                  << "Command2";
-        QStringList order;
         QWidget* first = List(window, 0);
-        QWidget* widget = first;
-        do {
-            if (widget->focusPolicy() & Qt::TabFocus)
-                order << widget->objectName();
-            widget = widget->nextInFocusChain();
-        } while (widget != first && order.size() <= expected.size());
-        EXPECT_EQ(order, expected);
+        EXPECT_EQ(tavrik::test::TabOrder(first, expected.size()), expected);
         EXPECT_EQ(window.focusWidget(), first);
 
         // Enter presses the focused button only.
