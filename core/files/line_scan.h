@@ -201,6 +201,13 @@ template <typename Found>
 void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
                         Finder finder = nullptr);
 
+// The same marks from the end of the bytes back, for a reader whose later lines decide: found(at)
+// returns the position below which the scan goes on (at takes nothing, 0 ends the scan), so that
+// a reader that needs nothing more stops there and one that takes a line scans on before it.
+template <typename Found>
+void ForEachCommandMarkFromEnd(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
+                               Finder finder = nullptr);
+
 template <typename Found>
 void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
                         Finder finder) {
@@ -232,6 +239,46 @@ void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Fou
                 resume = found(at);
         }
         base += blocks * 64;
+    }
+}
+
+template <typename Found>
+void ForEachCommandMarkFromEnd(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
+                               Finder finder) {
+    if (finder == nullptr)
+        finder = BestFinder();
+    constexpr size_t kChunkBlocks = 64;  // as in ForEachCommandMark
+    std::uint32_t positions[kChunkBlocks * 64];
+    const size_t size = bytes.size();
+    // The blocks of 64 bytes from the start, as ForEachCommandMark cuts them; a finder reads three
+    // bytes past its last block, so the blocks within three bytes of the end are read from a copy.
+    const size_t inPlace = size >= 3 ? (size - 3) / 64 : 0;
+    auto separatedBefore = [&](size_t block) {
+        Carry carry;
+        carry.separated = block == 0 || MaySeparate(bytes[block * 64 - 1]);
+        return carry;
+    };
+    size_t resume = size;  // marks at or after it are taken
+    auto report = [&](size_t base, size_t count) {
+        for (size_t i = count; i-- > 0 && resume > 0;)
+            if (const size_t at = base + positions[i]; at < resume)
+                resume = found(at);
+    };
+    if (inPlace * 64 < size) {
+        // The end: copied where zeros follow, which are no key bytes.
+        char tail[2 * 64 + 16] = {};
+        const size_t base = inPlace * 64;
+        std::memcpy(tail, bytes.data() + base, size - base);
+        Carry carry = separatedBefore(inPlace);
+        report(base, finder(tail, (size - base + 63) / 64, filter, carry, positions));
+    }
+    for (size_t end = inPlace; end > 0 && resume > 0;) {
+        end = std::min(end, (resume + 63) / 64);  // blocks wholly taken are not read
+        const size_t start = end > kChunkBlocks ? end - kChunkBlocks : 0;
+        Carry carry = separatedBefore(start);
+        report(start * 64,
+               finder(bytes.data() + start * 64, end - start, filter, carry, positions));
+        end = start;
     }
 }
 

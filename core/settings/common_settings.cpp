@@ -66,11 +66,28 @@ constexpr std::array<std::uint16_t, 256> NamesByByte(size_t at) {
     return table;
 }
 
-// The names a mark may begin, by its first, fourth and fifth bytes.
-constexpr std::array<std::uint16_t, 256> kNamesByFirst = NamesByByte(0);
-constexpr std::array<std::uint16_t, 256> kNamesByFourth = NamesByByte(3);
-constexpr std::array<std::uint16_t, 256> kNamesByFifth = NamesByByte(4);
+// The bytes of a mark by which its name is told, if any stands there: the first, fourth and
+// fifth tell every name but cl_crosshair_color from cl_crosshair_size, the fourteenth those two.
+constexpr std::array<size_t, 4> kTellingBytes = {0, 3, 4, 13};
+constexpr std::array<std::array<std::uint16_t, 256>, 4> kNamesByTellingByte = {
+    NamesByByte(kTellingBytes[0]), NamesByByte(kTellingBytes[1]), NamesByByte(kTellingBytes[2]),
+    NamesByByte(kTellingBytes[3])};
 static_assert(kSettingCount + 1 <= 16, "a bit for every name");
+static_assert(kTellingBytes.back() < 24, "the telling bytes are read with a name's words");
+static_assert(
+    [] {
+        for (size_t i = 0; i <= kSettingCount; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                bool apart = false;
+                for (size_t at : kTellingBytes)
+                    apart = apart || (NameAt(i).size() > at && NameAt(j).size() > at &&
+                                      (NameAt(i)[at] | 0x20) != (NameAt(j)[at] | 0x20));
+                if (!apart)
+                    return false;
+            }
+        return true;
+    }(),
+    "the telling bytes tell every two names apart");
 
 // Each name as three little-endian words of eight bytes: its bytes with bit 5 set (so that a
 // word of a file with bit 5 set in each byte equals it for the name in any case), the mask of
@@ -79,14 +96,17 @@ static_assert(kSettingCount + 1 <= 16, "a bit for every name");
 struct NameWords {
     static constexpr size_t kBytes = 24;
     std::array<std::uint64_t, 3> word{}, mask{}, underscores{};
+    size_t size = 0;
 };
 
 constexpr std::array<NameWords, kSettingCount + 1> kNameWords = [] {
     std::array<NameWords, kSettingCount + 1> words{};
     for (size_t i = 0; i <= kSettingCount; ++i) {
         const std::string_view name = NameAt(i);
-        if (name.size() > NameWords::kBytes)
+        // The byte after the name is read with its words.
+        if (name.size() >= NameWords::kBytes)
             throw "a name longer than its words";
+        words[i].size = name.size();
         for (size_t b = 0; b < name.size(); ++b) {
             if (!(name[b] == '_' || (name[b] >= 'a' && name[b] <= 'z')))
                 throw "a name of other bytes than small letters and _";
@@ -102,15 +122,38 @@ constexpr std::array<NameWords, kSettingCount + 1> kNameWords = [] {
 }();
 
 // Whether the name stands at p, in any case: NameWords::kBytes bytes can be read there.
-bool NameStandsAt(const char* p, const NameWords& name) {
+inline bool NameStandsAt(const char* p, const NameWords& name) {
+    std::uint64_t differs = 0;
+    // Only the words the name reaches: reading the others costs more than the branch.
     for (size_t k = 0; k < name.word.size() && name.mask[k] != 0; ++k) {
         std::uint64_t raw;
         std::memcpy(&raw, p + 8 * k, 8);
-        if (((raw | 0x2020202020202020u) & name.mask[k]) != name.word[k] ||
-            ((raw ^ 0x5F5F5F5F5F5F5F5Fu) & name.underscores[k]) != 0)
-            return false;
+        differs |= ((raw | 0x2020202020202020u) & name.mask[k]) ^ name.word[k];
+        differs |= (raw ^ 0x5F5F5F5F5F5F5F5Fu) & name.underscores[k];
     }
-    return true;
+    return differs == 0;
+}
+
+// Whether a name ends before the byte: a blank, a ";" or a quote, all below 64.
+constexpr std::uint64_t kNameEnds = [] {
+    std::uint64_t ends = 0;
+    for (unsigned byte = 0; byte < 64; ++byte)
+        if (console::IsBlank(static_cast<char>(byte)) || byte == ';' || byte == '"')
+            ends |= std::uint64_t{1} << byte;
+    return ends;
+}();
+static_assert(
+    [] {
+        for (unsigned byte = 64; byte < 256; ++byte)
+            if (console::IsBlank(static_cast<char>(byte)))
+                return false;
+        return true;
+    }(),
+    "every byte that ends a name is below 64");
+
+constexpr bool EndsName(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 64 && ((kNameEnds >> value) & 1) != 0;
 }
 
 const SettingRow* NameRow(size_t name) {
@@ -138,32 +181,47 @@ bool InfoKeyMayFollow(std::string_view bytes, size_t end, const SettingRow* row)
     return true;
 }
 
-// The name that begins at a mark as a command begins a line or follows a blank, a ";" or the
-// quote of a quoted name, or kNoName. The line is then read by the console's rules.
-size_t NameAtMark(std::string_view bytes, size_t at) {
+// Every name, one bit each.
+constexpr unsigned kAllNames = (1u << (kSettingCount + 1)) - 1;
+
+// NameAtMark near the end of the bytes, where a name's words cannot be read: name by name.
+size_t NameNearEnd(std::string_view bytes, size_t at, unsigned wanted) {
+    for (unsigned names = wanted; names != 0; names &= names - 1) {
+        const auto index = static_cast<size_t>(std::countr_zero(names));
+        const std::string_view name = NameAt(index);
+        const size_t end = at + name.size();
+        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
+            continue;
+        if (end == bytes.size() || EndsName(bytes[end]))
+            return InfoKeyMayFollow(bytes, end, NameRow(index)) ? index : kNoName;
+    }
+    return kNoName;
+}
+
+// The name of wanted (one bit each) that begins at a mark as a command begins a line or follows
+// a blank, a ";" or the quote of a quoted name, or kNoName. The line is then read by the
+// console's rules. No name begins another, so at most one stands at a mark. Small, to be
+// compiled into the scan: a block can hold a mark in every line.
+inline size_t NameAtMark(std::string_view bytes, size_t at, unsigned wanted = kAllNames) {
     if (at > 0) {
         const char before = bytes[at - 1];
         if (!console::IsBlank(before) && before != ';' && before != '"')
             return kNoName;
     }
-    const bool words =
-        std::endian::native == std::endian::little && bytes.size() - at >= NameWords::kBytes;
-    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    unsigned names = kNamesByFirst[byteAt(0)];
-    if (bytes.size() - at > 4)
-        names &= kNamesByFourth[byteAt(3)] & kNamesByFifth[byteAt(4)];
-    for (; names != 0; names &= names - 1) {
-        const auto index = static_cast<size_t>(std::countr_zero(names));
-        const std::string_view name = NameAt(index);
-        const size_t end = at + name.size();
-        if (words ? !NameStandsAt(bytes.data() + at, kNameWords[index])
-                  : end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
-            continue;
-        if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
-            bytes[end] == '"')
-            return InfoKeyMayFollow(bytes, end, NameRow(index)) ? index : kNoName;
-    }
-    return kNoName;
+    if (std::endian::native != std::endian::little || bytes.size() - at < NameWords::kBytes)
+        return NameNearEnd(bytes, at, wanted);
+    // The telling bytes leave one name at most: one comparison of its words, no branch on which.
+    const char* p = bytes.data() + at;
+    unsigned names = wanted;
+    for (size_t b = 0; b < kTellingBytes.size(); ++b)
+        names &= kNamesByTellingByte[b][static_cast<unsigned char>(p[kTellingBytes[b]])];
+    if (names == 0)
+        return kNoName;
+    const auto index = static_cast<size_t>(std::countr_zero(names));
+    const NameWords& name = kNameWords[index];
+    if (!NameStandsAt(p, name) || !EndsName(p[name.size]))
+        return kNoName;
+    return InfoKeyMayFollow(bytes, at + name.size, NameRow(index)) ? index : kNoName;
 }
 
 // Where the last command of a setting stands: in which file of the reading, at which byte, how
@@ -263,65 +321,93 @@ private:
     };
 
     // Each line is a unit of its own to the console (quotes and comments end with it), so only
-    // the last line of a block that sets a setting decides it there: the block's names are
-    // found first, then the lines that decide are picked from the end (every line that runs
-    // an exec, and the last line that sets each setting) and run in order. The lines that lose
-    // owned commands in a rewrite of config.cfg are handed to the copy in order as well.
+    // the last line of a block that sets a setting decides it there: the lines that decide are
+    // picked from the block's end back (every line that runs an exec, and the last line that sets
+    // each setting), then run in order. The lines that lose owned commands in a rewrite of
+    // config.cfg are handed to the copy in order as well.
     void ReadFile(size_t index, bool follow, LastWords& words) {
         const std::u16string path = files_[index].path;
         ReadingFile(path, [&] {
             LineBlockReader lines(path, engine_);
             ConfigCopy* copy = index == 0 ? copy_ : nullptr;
-            const std::uint32_t copied = copy != nullptr ? copy->Names() : 0;
-            std::vector<NameMark> marks;
             std::vector<BlockLine> deciding;  // from the block's last line back
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
-                if (copy != nullptr)
-                    NoteConfigLineEnds(block);
-                marks.clear();
-                line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
-                    if (const size_t name = NameAtMark(block, at); name != kNoName)
-                        marks.push_back(
-                            {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name)});
-                    return at + 1;
-                });
                 deciding.clear();
-                std::uint32_t settled = 0;  // by a later line of the block
-                size_t taken = block.size();
-                for (size_t m = marks.size(); m-- > 0;) {
-                    const NameMark mark = marks[m];
-                    if (mark.at >= taken)
-                        continue;  // in a line picked already
-                    if (mark.name == kExecName ? !follow : ((settled >> mark.name) & 1) != 0)
-                        continue;
-                    const BlockLine line = BlockLineAround(block, mark.at);
-                    settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
-                    deciding.push_back(line);
-                    taken = line.start;
-                }
-                size_t after = 0;  // the lines before are run or passed over
-                for (const NameMark& mark : marks) {
-                    if (mark.at < after)
-                        continue;
-                    const bool decides = !deciding.empty() && deciding.back().start <= mark.at;
-                    if (!decides && ((copied >> mark.name) & 1) == 0)
-                        continue;
-                    const BlockLine line =
-                        decides ? deciding.back() : BlockLineAround(block, mark.at);
-                    if (decides) {
-                        deciding.pop_back();
-                        Apply(block.substr(line.start, line.textEnd - line.start),
-                              base + line.start, index, follow, words);
-                    }
-                    if (copy != nullptr)
-                        copy->Line(block, line);
-                    after = line.next;
-                }
                 if (copy != nullptr)
-                    copy->BlockEnd(block);
+                    ReadCopiedBlock(block, base, index, follow, words, *copy, deciding);
+                else
+                    ReadBlock(block, base, index, follow, words, deciding);
             }
         });
+    }
+
+    // The block's names found from its end back, each only while it may still decide: once a
+    // later line has set a setting its name is looked for no more, and once every setting is
+    // set (and no exec is followed) the rest of the block is not read.
+    void ReadBlock(std::string_view block, std::uint64_t base, size_t index, bool follow,
+                   LastWords& words, std::vector<BlockLine>& deciding) {
+        const unsigned followed = follow ? kAllNames : kAllNames & ~(1u << kExecName);
+        std::uint32_t settled = 0;  // by a later line of the block
+        line_scan::ForEachCommandMarkFromEnd(block, kMarks, [&](size_t at) -> size_t {
+            const unsigned wanted = followed & ~settled;
+            if (NameAtMark(block, at, wanted) == kNoName)
+                return at;
+            const BlockLine line = BlockLineAround(block, at);
+            settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
+            deciding.push_back(line);
+            return (followed & ~settled) == 0 ? 0 : line.start;
+        });
+        for (size_t d = deciding.size(); d-- > 0;) {
+            const BlockLine& line = deciding[d];
+            Apply(block.substr(line.start, line.textEnd - line.start), base + line.start, index,
+                  follow, words);
+        }
+    }
+
+    // The same lines of config.cfg read while a rewrite copies it: every line of a copied name
+    // goes to the copy, so the block's names are all found first, from its start.
+    void ReadCopiedBlock(std::string_view block, std::uint64_t base, size_t index, bool follow,
+                         LastWords& words, ConfigCopy& copy, std::vector<BlockLine>& deciding) {
+        const std::uint32_t copied = copy.Names();
+        NoteConfigLineEnds(block);
+        marks_.clear();
+        line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
+            if (const size_t name = NameAtMark(block, at); name != kNoName)
+                marks_.push_back(
+                    {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name)});
+            return at + 1;
+        });
+        std::uint32_t settled = 0;  // by a later line of the block
+        size_t taken = block.size();
+        for (size_t m = marks_.size(); m-- > 0;) {
+            const NameMark mark = marks_[m];
+            if (mark.at >= taken)
+                continue;  // in a line picked already
+            if (mark.name == kExecName ? !follow : ((settled >> mark.name) & 1) != 0)
+                continue;
+            const BlockLine line = BlockLineAround(block, mark.at);
+            settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
+            deciding.push_back(line);
+            taken = line.start;
+        }
+        size_t after = 0;  // the lines before are run or passed over
+        for (const NameMark& mark : marks_) {
+            if (mark.at < after)
+                continue;
+            const bool decides = !deciding.empty() && deciding.back().start <= mark.at;
+            if (!decides && ((copied >> mark.name) & 1) == 0)
+                continue;
+            const BlockLine line = decides ? deciding.back() : BlockLineAround(block, mark.at);
+            if (decides) {
+                deciding.pop_back();
+                Apply(block.substr(line.start, line.textEnd - line.start), base + line.start, index,
+                      follow, words);
+            }
+            copy.Line(block, line);
+            after = line.next;
+        }
+        copy.BlockEnd(block);
     }
 
     // Blocks end at an LF: a CR LF never spans two.
@@ -463,6 +549,7 @@ private:
     bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
     bool crLfs_ = false;    // and lines that end in CR LF
     // Kept from line to line, so that reading a line allocates nothing.
+    std::vector<NameMark> marks_;  // of a block of config.cfg copied
     std::vector<Command> commands_;
     std::vector<Token> tokens_;
     // The game writes the same exec line into every copy of its settings.

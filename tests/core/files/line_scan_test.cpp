@@ -58,6 +58,21 @@ std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, F
     return found;
 }
 
+// The marks found from the end back, put in the order of the bytes.
+std::vector<size_t> FoundFromEnd(std::string_view bytes, const KeyLineFilter& filter,
+                                 Finder finder) {
+    std::vector<size_t> found;
+    line_scan::ForEachCommandMarkFromEnd(
+        bytes, filter,
+        [&](size_t at) {
+            found.push_back(at);
+            return at;
+        },
+        finder);
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
 struct NamedFinder {
     const char* name;
     Finder finder;
@@ -78,9 +93,12 @@ std::vector<NamedFinder> Finders() {
 
 void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
     const std::vector<size_t> expected = Expected(bytes, filter);
-    for (const NamedFinder& finder : Finders())
+    for (const NamedFinder& finder : Finders()) {
         ASSERT_EQ(Found(bytes, filter, finder.finder), expected)
             << finder.name << ", " << bytes.size() << " bytes";
+        ASSERT_EQ(FoundFromEnd(bytes, filter, finder.finder), expected)
+            << finder.name << " from the end, " << bytes.size() << " bytes";
+    }
 }
 
 TEST(ForEachCommandMark, FindsKeysWhereACommandMayBeginWhereverBlocksEnd) {
@@ -188,6 +206,41 @@ TEST(ForEachCommandMark, SkipsWhatFoundTakes) {
             finder.finder);
         EXPECT_EQ(found, (std::vector<size_t>{0, first.size(), first.size() + longLine.size()}))
             << finder.name;
+    }
+}
+
+TEST(ForEachCommandMarkFromEnd, SkipsWhatFoundTakesAndStopsWhereFoundEndsIt) {
+    // A reader that takes the line it found, from the end back: the marks after its start are
+    // not reported, however many blocks of the scan the line spans, and 0 ends the scan.
+    std::string longLine = "name";
+    while (longLine.size() < 9000)
+        longLine += " name";
+    longLine += "\n";
+    const std::string first = "name \"a\"; name \"b\"\n";
+    const std::string bytes = first + longLine + "x name\r\nname";
+    const size_t lastLine = first.size() + longLine.size();
+    for (const NamedFinder& finder : Finders()) {
+        std::vector<size_t> found;
+        line_scan::ForEachCommandMarkFromEnd(
+            bytes, kOneKey,
+            [&](size_t at) {
+                found.push_back(at);
+                const size_t lf = at == 0 ? std::string::npos : bytes.rfind('\n', at - 1);
+                return lf == std::string::npos ? 0 : lf + 1;
+            },
+            finder.finder);
+        EXPECT_EQ(found, (std::vector<size_t>{bytes.size() - 4, lastLine + 2, lastLine - 5,
+                                              first.size() - 9}))
+            << finder.name;
+        std::vector<size_t> untilTheFirst;
+        line_scan::ForEachCommandMarkFromEnd(
+            bytes, kOneKey,
+            [&](size_t at) {
+                untilTheFirst.push_back(at);
+                return size_t{0};
+            },
+            finder.finder);
+        EXPECT_EQ(untilTheFirst, (std::vector<size_t>{bytes.size() - 4})) << finder.name;
     }
 }
 
