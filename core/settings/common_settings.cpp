@@ -39,6 +39,29 @@ constexpr KeyLineFilter kMarks({NameAt(0), NameAt(1), NameAt(2), NameAt(3), Name
                                true);
 static_assert(kSettingCount + 1 == 14, "every name of the table is in kMarks");
 
+// The one row set by setinfo with a key; every other setinfo sets a key the tool does not own.
+constexpr size_t kInfoName = static_cast<size_t>(Setting::LeftHand);
+constexpr std::string_view kInfoKey = kSettingTable[kInfoName].infoKey;
+static_assert(
+    [] {
+        for (size_t i = 0; i < kSettingCount; ++i)
+            if (kSettingTable[i].infoKey.empty() != (i != kInfoName))
+                return false;
+        return !kInfoKey.empty();
+    }(),
+    "one row has an info key");
+
+// The marks of a block read from its end back: those of kMarks, but setinfo found by its key,
+// which stands after it, so that a line of setinfo commands for other keys holds no mark. rate
+// and fps_max come last, to share the class bits of name and hud_* by their fourth bytes once
+// the other pairs have taken every bit.
+constexpr KeyLineFilter kDecidingMarks({NameAt(0), NameAt(1), kInfoKey, NameAt(3), NameAt(4),
+                                        NameAt(5), NameAt(7), NameAt(8), NameAt(9), NameAt(11),
+                                        NameAt(12), NameAt(13), NameAt(6), NameAt(10)},
+                                       true);
+static_assert(kInfoName == 2 && NameAt(6) == "rate" && NameAt(10) == "fps_max",
+              "kDecidingMarks holds every name but setinfo, and the info key");
+
 size_t FindName(std::string_view token) {
     for (size_t i = 0; i <= kSettingCount; ++i)
         if (console::SameName(token, NameAt(i)))
@@ -219,9 +242,31 @@ inline size_t NameAtMark(std::string_view bytes, size_t at, unsigned wanted = kA
         return kNoName;
     const auto index = static_cast<size_t>(std::countr_zero(names));
     const NameWords& name = kNameWords[index];
-    if (!NameStandsAt(p, name) || !EndsName(p[name.size]))
+    // The byte after the name first: a longer word that begins like a name fails there.
+    if (!EndsName(p[name.size]) || !NameStandsAt(p, name))
         return kNoName;
     return InfoKeyMayFollow(bytes, at + name.size, NameRow(index)) ? index : kNoName;
+}
+
+// Where the setinfo begins whose key kInfoKey begins at key, or npos: NameAtMark finds that
+// setinfo there, with the key after it (after its closing quote if any, blanks, and the key's
+// opening quote if any).
+size_t InfoNameBeforeKey(std::string_view bytes, size_t key) {
+    constexpr size_t npos = std::string_view::npos;
+    if (bytes.substr(key, kInfoKey.size()) != kInfoKey)
+        return npos;
+    // Back over what InfoKeyMayFollow goes over; the name ends in a letter, which it does not.
+    size_t end = key;
+    if (end > 0 && bytes[end - 1] == '"')
+        --end;
+    while (end > 0 && console::IsBlank(bytes[end - 1]))
+        --end;
+    if (end > 0 && bytes[end - 1] == '"')
+        --end;
+    const size_t length = NameAt(kInfoName).size();
+    if (end < length || NameAtMark(bytes, end - length, 1u << kInfoName) != kInfoName)
+        return npos;
+    return end - length;
 }
 
 // Where the last command of a setting stands: in which file of the reading, at which byte, how
@@ -344,19 +389,48 @@ private:
 
     // The block's names found from its end back, each only while it may still decide: once a
     // later line has set a setting its name is looked for no more, and once every setting is
-    // set (and no exec is followed) the rest of the block is not read.
+    // set (and no exec is followed) the rest of the block is not read. A setinfo is found by its
+    // key: at the key's mark, or, where the key begins a line picked after blanks and quotes
+    // only, at the start of that line.
     void ReadBlock(std::string_view block, std::uint64_t base, size_t index, bool follow,
                    LastWords& words, std::vector<BlockLine>& deciding) {
+        constexpr size_t npos = std::string_view::npos;
+        constexpr unsigned kInfoBit = 1u << kInfoName;
         const unsigned followed = follow ? kAllNames : kAllNames & ~(1u << kExecName);
         std::uint32_t settled = 0;  // by a later line of the block
-        line_scan::ForEachCommandMarkFromEnd(block, kMarks, [&](size_t at) -> size_t {
-            const unsigned wanted = followed & ~settled;
-            if (NameAtMark(block, at, wanted) == kNoName)
-                return at;
+        // Picks the line of a name at, and returns where the scan goes on.
+        auto pick = [&](size_t at) {
             const BlockLine line = BlockLineAround(block, at);
             settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
             deciding.push_back(line);
-            return (followed & ~settled) == 0 ? 0 : line.start;
+            return line.start;
+        };
+        line_scan::ForEachCommandMarkFromEnd(block, kDecidingMarks, [&](size_t at) -> size_t {
+            const unsigned wanted = followed & ~settled;
+            size_t name = npos;
+            if (NameAtMark(block, at, wanted & ~kInfoBit) != kNoName)
+                name = at;
+            else if ((wanted & kInfoBit) != 0 && block[at] == kInfoKey[0])
+                name = InfoNameBeforeKey(block, at);
+            if (name == npos)
+                return at;
+            size_t resume = pick(name);
+            for (;;) {
+                if ((followed & ~settled) == 0)
+                    return 0;
+                if ((settled & kInfoBit) != 0)
+                    return resume;
+                // A key the scan passed over in the line picked, of a setinfo before it.
+                size_t key = resume;
+                while (key < at && (console::IsBlank(block[key]) || block[key] == '"'))
+                    ++key;
+                if (key >= at)
+                    return resume;
+                const size_t info = InfoNameBeforeKey(block, key);
+                if (info == npos || info >= resume)
+                    return resume;
+                resume = pick(info);
+            }
         });
         for (size_t d = deciding.size(); d-- > 0;) {
             const BlockLine& line = deciding[d];
