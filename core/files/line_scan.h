@@ -16,13 +16,25 @@
 
 namespace tavrik {
 
-// Position of the last LF of bytes at or after from, or npos: sixteen bytes at a time from the
-// end where the processor has SSE2, for a line that runs on for a block or more.
+// Position of the last LF of bytes at or after from, or npos: sixty-four bytes at a time from
+// the end, then sixteen, where the processor has SSE2, for a line that runs on for a block or
+// more.
 inline size_t FindLastLf(std::string_view bytes, size_t from) {
     const char* data = bytes.data();
     size_t end = bytes.size();
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i lf = _mm_set1_epi8('\n');
+    auto load = [&](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    };
+    // Four vectors tested as one: a block without an LF takes one test.
+    for (; end >= from + 64; end -= 64) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(load(end - 64), lf), _mm_cmpeq_epi8(load(end - 48), lf)),
+            _mm_or_si128(_mm_cmpeq_epi8(load(end - 32), lf), _mm_cmpeq_epi8(load(end - 16), lf)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
     for (; end >= from + 16; end -= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
