@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,42 @@ constexpr KeyLineFilter kDecidingMarks({NameAt(0), NameAt(1), kInfoKey, NameAt(3
                                        true);
 static_assert(kInfoName == 2 && NameAt(6) == "rate" && NameAt(10) == "fps_max",
               "kDecidingMarks holds every name but setinfo, and the info key");
+constexpr std::array<size_t, kSettingCount + 1> kDecidingOrder = {0, 1, 2,  3,  4,  5, 7,
+                                                                  8, 9, 11, 12, 13, 6, 10};
+
+// kDecidingMarks narrowed to the names still looked for, one bit each: made once for each set of
+// names and kept, since a file's blocks settle their names in the same order block after block.
+class DecidingFilters {
+public:
+    const KeyLineFilter& For(unsigned names) {
+        for (const Made& made : made_)
+            if (made.names == names)
+                return made.filter;
+        std::array<std::string_view, kSettingCount + 1> keys;
+        size_t count = 0;
+        for (size_t name : kDecidingOrder)
+            if (((names >> name) & 1) != 0)
+                keys[count++] = name == kInfoName ? kInfoKey : NameAt(name);
+        const std::optional<KeyLineFilter> filter =
+            KeyLineFilter::Make(std::span(keys.data(), count), true);
+        if (!filter)
+            return kDecidingMarks;  // passes more, never fewer
+        Made& slot = made_[next_];
+        next_ = (next_ + 1) % made_.size();
+        slot.names = names;
+        slot.filter = *filter;
+        return slot.filter;
+    }
+
+private:
+    struct Made {
+        unsigned names = kEmptySlot;
+        KeyLineFilter filter = kDecidingMarks;
+    };
+    static constexpr unsigned kEmptySlot = ~0u;  // no set of names holds every bit
+    std::array<Made, 8> made_;
+    size_t next_ = 0;
+};
 
 size_t FindName(std::string_view token) {
     for (size_t i = 0; i <= kSettingCount; ++i)
@@ -405,7 +443,17 @@ private:
             deciding.push_back(line);
             return line.start;
         };
-        line_scan::ForEachCommandMarkFromEnd(block, kDecidingMarks, [&](size_t at) -> size_t {
+        // Narrowed to the names still wanted, from the next piece of the scan on.
+        unsigned filterNames = followed;
+        const KeyLineFilter* filter = &kDecidingMarks;
+        auto filterFor = [&]() -> const KeyLineFilter& {
+            if (const unsigned wanted = followed & ~settled; wanted != filterNames) {
+                filterNames = wanted;
+                filter = &filters_.For(wanted);
+            }
+            return *filter;
+        };
+        line_scan::ForEachCommandMarkFromEnd(block, filterFor, [&](size_t at) -> size_t {
             const unsigned wanted = followed & ~settled;
             size_t name = npos;
             if (NameAtMark(block, at, wanted & ~kInfoBit) != kNoName)
@@ -623,6 +671,7 @@ private:
     bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
     bool crLfs_ = false;    // and lines that end in CR LF
     // Kept from line to line, so that reading a line allocates nothing.
+    DecidingFilters filters_;
     std::vector<NameMark> marks_;  // of a block of config.cfg copied
     std::vector<Command> commands_;
     std::vector<Token> tokens_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ constexpr KeyLineFilter kFullKeys{"aaaa", "aaab", "bbbc", "cccd", "ddde", "~~~~"
 constexpr KeyLineFilter kCaselessKeys({"hud_fastswitch", "setinfo", "cl_righthand", "sensitivity",
                                        "name", "exec"},
                                       true);
+constexpr KeyLineFilter kCaselessName({"name"}, true);
 
 bool Passes(char byte, char key, char mask) {
     return (byte | mask) == (key | mask);
@@ -63,7 +65,7 @@ std::vector<size_t> FoundFromEnd(std::string_view bytes, const KeyLineFilter& fi
                                  Finder finder) {
     std::vector<size_t> found;
     line_scan::ForEachCommandMarkFromEnd(
-        bytes, filter,
+        bytes, [&]() -> const KeyLineFilter& { return filter; },
         [&](size_t at) {
             found.push_back(at);
             return at;
@@ -146,6 +148,64 @@ TEST(ForEachCommandMark, AgreesWithAByteByByteReadingOnRandomText) {
     }
 }
 
+TEST(ForEachCommandMarkFromEnd, ANarrowedFilterFindsEveryMarkOfItsKeysFromThenOn) {
+    // The reader narrows the filter to one key once it has found a mark: every mark of that key
+    // before is still found, and nothing the wide filter would not find.
+    std::mt19937 random(20261231);
+    const std::string alphabet = "\r\n  ;\"nameNAMEhud_fastswitchsetinfoexec";
+    for (int round = 0; round < 100; ++round) {
+        std::string bytes(random() % 20000, '\0');
+        for (char& c : bytes)
+            c = alphabet[random() % alphabet.size()];
+        const std::vector<size_t> wide = Expected(bytes, kCaselessKeys);
+        const std::vector<size_t> narrow = Expected(bytes, kCaselessName);
+        for (const NamedFinder& finder : Finders()) {
+            std::vector<size_t> found;
+            line_scan::ForEachCommandMarkFromEnd(
+                bytes,
+                [&]() -> const KeyLineFilter& {
+                    return found.empty() ? kCaselessKeys : kCaselessName;
+                },
+                [&](size_t at) {
+                    found.push_back(at);
+                    return at;
+                },
+                finder.finder);
+            std::reverse(found.begin(), found.end());
+            SCOPED_TRACE(std::string(finder.name) + ", round " + std::to_string(round));
+            ASSERT_TRUE(std::includes(wide.begin(), wide.end(), found.begin(), found.end()));
+            if (found.empty())
+                continue;
+            std::vector<size_t> narrowBefore;
+            for (size_t at : narrow)
+                if (at < found.back())
+                    narrowBefore.push_back(at);
+            ASSERT_TRUE(std::includes(found.begin(), found.end(), narrowBefore.begin(),
+                                      narrowBefore.end()));
+        }
+    }
+}
+
+TEST(KeyLineFilter, MadeWhileTheProgramRunsItIsTheFilterOfTheSameKeys) {
+    const std::string_view keys[] = {"hud_fastswitch", "setinfo", "cl_righthand",
+                                     "sensitivity",    "name",    "exec"};
+    const std::optional<KeyLineFilter> made = KeyLineFilter::Make(keys, true);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->Firsts(), kCaselessKeys.Firsts());
+    EXPECT_EQ(made->Fourths(), kCaselessKeys.Fourths());
+    EXPECT_EQ(made->CaseMask(), kCaselessKeys.CaseMask());
+    EXPECT_EQ(made->FirstLow(), kCaselessKeys.FirstLow());
+    EXPECT_EQ(made->FirstHigh(), kCaselessKeys.FirstHigh());
+    EXPECT_EQ(made->FourthLow(), kCaselessKeys.FourthLow());
+    EXPECT_EQ(made->FourthHigh(), kCaselessKeys.FourthHigh());
+    // Keys that make no filter make nothing.
+    const std::string_view shortKey[] = {"abc"};
+    EXPECT_FALSE(KeyLineFilter::Make(shortKey).has_value());
+    const std::string_view apart[] = {"aaaa", "bbbb", "cccc", "dddd", "eeee", "ffff", "gggg"};
+    EXPECT_FALSE(KeyLineFilter::Make(apart).has_value());
+    EXPECT_FALSE(KeyLineFilter::Make({}).has_value());
+}
+
 TEST(NoteLineEnds, FindsEachKindOfLineEndWhereverItStands) {
     // Against a byte-by-byte reading, with a CR before the bytes or not, at every length up to a
     // few blocks of 64 bytes, over bytes mostly of line ends.
@@ -222,7 +282,7 @@ TEST(ForEachCommandMarkFromEnd, SkipsWhatFoundTakesAndStopsWhereFoundEndsIt) {
     for (const NamedFinder& finder : Finders()) {
         std::vector<size_t> found;
         line_scan::ForEachCommandMarkFromEnd(
-            bytes, kOneKey,
+            bytes, [&]() -> const KeyLineFilter& { return kOneKey; },
             [&](size_t at) {
                 found.push_back(at);
                 const size_t lf = at == 0 ? std::string::npos : bytes.rfind('\n', at - 1);
@@ -234,7 +294,7 @@ TEST(ForEachCommandMarkFromEnd, SkipsWhatFoundTakesAndStopsWhereFoundEndsIt) {
             << finder.name;
         std::vector<size_t> untilTheFirst;
         line_scan::ForEachCommandMarkFromEnd(
-            bytes, kOneKey,
+            bytes, [&]() -> const KeyLineFilter& { return kOneKey; },
             [&](size_t at) {
                 untilTheFirst.push_back(at);
                 return size_t{0};
