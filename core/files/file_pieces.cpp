@@ -215,22 +215,27 @@ void LineBlockReader::Close() {
 std::string_view LineBlockReader::Next() {
     // What the last read left after the last line end goes to the front.
     if (handed_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + handed_, kept_);
+        std::memmove(buffer_.get(), buffer_.get() + handed_, kept_);
         handed_ = 0;
     }
     for (;;) {
         if (atEnd_) {
-            std::string_view rest(buffer_.data(), kept_);
+            std::string_view rest(buffer_.get(), kept_);
             handed_ = kept_;
             kept_ = 0;
             return rest;
         }
-        if (buffer_.size() == kept_) {
+        if (bufferSize_ == kept_) {
             try {
                 // A small file needs no more than its size; a line longer than a block, more.
-                size_t first =
+                const size_t first =
                     static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.Size() + 1));
-                buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
+                const size_t size = bufferSize_ == 0 ? first : bufferSize_ * 2;
+                std::unique_ptr<char[]> larger(new char[size]);
+                if (kept_ > 0)
+                    std::memcpy(larger.get(), buffer_.get(), kept_);
+                buffer_ = std::move(larger);
+                bufferSize_ = size;
             } catch (const std::bad_alloc&) {
                 throw FileError(FileAction::Read, path_,
                                 std::make_error_code(std::errc::not_enough_memory));
@@ -238,7 +243,7 @@ std::string_view LineBlockReader::Next() {
         }
         size_t got = 0;
         if (std::error_code error =
-                file_->reader.Read(buffer_.data() + kept_, buffer_.size() - kept_, got))
+                file_->reader.Read(buffer_.get() + kept_, bufferSize_ - kept_, got))
             throw FileError(FileAction::Read, path_, error);
         if (got == 0) {
             atEnd_ = true;
@@ -248,11 +253,11 @@ std::string_view LineBlockReader::Next() {
         // searched: those before hold none, or they would have been handed out.
         const size_t searched = kept_;
         kept_ += got;
-        std::string_view bytes(buffer_.data(), kept_);
+        std::string_view bytes(buffer_.get(), kept_);
         const size_t last = FindLastLf(bytes, searched);
         if (last == std::string_view::npos) {
             // A line longer than a block: the commands before its last ";" go out now.
-            if (cut_ && kept_ == buffer_.size() && kept_ >= kBlock)
+            if (cut_ && kept_ == bufferSize_ && kept_ >= kBlock)
                 if (const size_t after = AfterLastCommandEnd(bytes, *cut_); after > 0) {
                     handed_ = after;
                     kept_ -= handed_;
