@@ -100,13 +100,6 @@ private:
     size_t next_ = 0;
 };
 
-size_t FindName(std::string_view token) {
-    for (size_t i = 0; i <= kSettingCount; ++i)
-        if (console::SameName(token, NameAt(i)))
-            return i;
-    return kNoName;
-}
-
 // For each byte, the names that have it at position at in either case, one bit each, and the
 // names too short to reach there (whatever follows them is looked at later).
 constexpr std::array<std::uint16_t, 256> NamesByByte(size_t at) {
@@ -149,6 +142,28 @@ static_assert(
         return true;
     }(),
     "the telling bytes tell every two names apart");
+
+// The names of each size, one bit each.
+constexpr std::array<std::uint16_t, 24> kNamesOfSize = [] {
+    std::array<std::uint16_t, 24> names{};
+    for (size_t i = 0; i <= kSettingCount; ++i)
+        names[NameAt(i).size()] |= static_cast<std::uint16_t>(1u << i);
+    return names;
+}();
+
+// The name a command's first token is, in any case, or kNoName: of the names of its size, the
+// telling bytes leave one at most.
+size_t FindName(std::string_view token) {
+    if (token.size() >= kNamesOfSize.size())
+        return kNoName;
+    unsigned names = kNamesOfSize[token.size()];
+    for (size_t b = 0; b < kTellingBytes.size() && kTellingBytes[b] < token.size(); ++b)
+        names &= kNamesByTellingByte[b][static_cast<unsigned char>(token[kTellingBytes[b]])];
+    if (names == 0)
+        return kNoName;
+    const auto index = static_cast<size_t>(std::countr_zero(names));
+    return console::SameName(token, NameAt(index)) ? index : kNoName;
+}
 
 // Each name as three little-endian words of eight bytes: its bytes with bit 5 set (so that a
 // word of a file with bit 5 set in each byte equals it for the name in any case), the mask of
