@@ -15,6 +15,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tavrik {
 namespace {
@@ -51,6 +54,96 @@ std::uint64_t PrefixParity(std::uint64_t x) {
         x ^= x << shift;
     return x;
 }
+
+// The same with AVX2 and a carry-less multiply (by all ones, which is the prefix parity), for
+// the processors that have them: a line of commands a block long is cut in half the steps.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TAVRIK_AVX2_CUT 1
+#define TAVRIK_AVX2_CLMUL __attribute__((target("avx2,pclmul")))
+
+struct Avx2CutMarker {
+    TAVRIK_AVX2_CLMUL static CutMarks Mark(const char* data) {
+        CutMarks m;
+        for (int part = 0; part < 64; part += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + part));
+            m.quotes |= Bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), part);
+            m.semicolons |= Bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(';')), part);
+            m.slashes |= Bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('/')), part);
+            const __m256i less = _mm256_sub_epi8(bytes, _mm256_set1_epi8(1));
+            m.blanks |=
+                Bits(_mm256_cmpeq_epi8(_mm256_min_epu8(less, _mm256_set1_epi8(0x1F)), less), part);
+        }
+        return m;
+    }
+    TAVRIK_AVX2_CLMUL static std::uint64_t Bits(__m256i v, int part) {
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << part;
+    }
+    TAVRIK_AVX2_CLMUL static std::uint64_t Parity(std::uint64_t x) {
+        const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                     _mm_set1_epi8(-1), 0);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+    }
+};
+#endif
+
+struct Sse2CutMarker {
+    static CutMarks Mark(const char* data) { return MarkForCut(data); }
+    static std::uint64_t Parity(std::uint64_t x) { return PrefixParity(x); }
+};
+
+// Where a cut may be, as far as sixty-four bytes at a time go.
+struct CutScan {
+    size_t at = 0;         // the bytes before are scanned
+    size_t after = 0;      // just after the last ";" that ends a command, or 0
+    bool quoted = false;   // at is inside quotes
+    bool comment = false;  // a comment runs from before at to the end
+};
+
+// The bytes from the start in blocks of 64 while a block and one byte more are left.
+template <typename Marker>
+inline CutScan ScanForCut(std::string_view bytes) {
+    CutScan scan;
+    std::uint64_t startBefore = 1;  // the bytes begin where a command begins
+    size_t i = 0;
+    for (; i + 64 < bytes.size(); i += 64) {
+        const CutMarks m = Marker::Mark(bytes.data() + i);
+        const std::uint64_t inQuotes =
+            Marker::Parity(m.quotes) ^ (scan.quoted ? ~std::uint64_t{0} : 0);
+        scan.quoted = (inQuotes >> 63) != 0;
+        const std::uint64_t semicolons = m.semicolons & ~inQuotes;
+        const std::uint64_t slashAfter =
+            (m.slashes >> 1) | (std::uint64_t{bytes[i + 64] == '/'} << 63);
+        // "//" begins a comment where a command begins or after a blank.
+        const std::uint64_t starts = ((m.blanks | semicolons) << 1) | startBefore;
+        const std::uint64_t comments = m.slashes & slashAfter & ~inQuotes & starts;
+        const std::uint64_t ends =
+            comments != 0 ? semicolons & ((comments & (~comments + 1)) - 1) : semicolons;
+        if (ends != 0)
+            scan.after = i + 64 - static_cast<size_t>(std::countl_zero(ends));
+        if (comments != 0) {
+            scan.comment = true;  // the comment runs to the end of the line
+            break;
+        }
+        startBefore = ((m.blanks | semicolons) >> 63) & 1;
+    }
+    scan.at = i;
+    return scan;
+}
+
+#ifdef TAVRIK_AVX2_CUT
+TAVRIK_AVX2_CLMUL __attribute__((flatten)) CutScan ScanForCutAvx2(std::string_view bytes) {
+    return ScanForCut<Avx2CutMarker>(bytes);
+}
+#endif
+
+CutScan ScanForCutBest(std::string_view bytes) {
+#ifdef TAVRIK_AVX2_CUT
+    static const bool kAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+    if (kAvx2)
+        return ScanForCutAvx2(bytes);
+#endif
+    return ScanForCut<Sse2CutMarker>(bytes);
+}
 #endif
 
 // Just after the last ";" of bytes that ends a command, as the engine cuts a line (outside quotes
@@ -63,26 +156,12 @@ size_t AfterLastCommandEnd(std::string_view bytes, console::Engine engine) {
     size_t i = 0;
 #ifdef TAVRIK_SSE2_CUT
     if (!crEnds || bytes.find('\r') == std::string_view::npos) {
-        std::uint64_t startBefore = 1;  // the bytes begin where a command begins
-        for (; i + 64 < bytes.size(); i += 64) {
-            const CutMarks m = MarkForCut(bytes.data() + i);
-            const std::uint64_t inQuotes =
-                PrefixParity(m.quotes) ^ (quoted ? ~std::uint64_t{0} : 0);
-            quoted = (inQuotes >> 63) != 0;
-            const std::uint64_t semicolons = m.semicolons & ~inQuotes;
-            const std::uint64_t slashAfter =
-                (m.slashes >> 1) | (std::uint64_t{bytes[i + 64] == '/'} << 63);
-            // "//" begins a comment where a command begins or after a blank.
-            const std::uint64_t starts = ((m.blanks | semicolons) << 1) | startBefore;
-            const std::uint64_t comments = m.slashes & slashAfter & ~inQuotes & starts;
-            const std::uint64_t ends =
-                comments != 0 ? semicolons & ((comments & (~comments + 1)) - 1) : semicolons;
-            if (ends != 0)
-                after = i + 64 - static_cast<size_t>(std::countl_zero(ends));
-            if (comments != 0)
-                return after;  // the comment runs to the end of the line
-            startBefore = ((m.blanks | semicolons) >> 63) & 1;
-        }
+        const CutScan scan = ScanForCutBest(bytes);
+        if (scan.comment)
+            return scan.after;
+        i = scan.at;
+        after = scan.after;
+        quoted = scan.quoted;
     }
 #endif
     bool comment = false;
@@ -136,22 +215,27 @@ void LineBlockReader::Close() {
 std::string_view LineBlockReader::Next() {
     // What the last read left after the last line end goes to the front.
     if (handed_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + handed_, kept_);
+        std::memmove(buffer_.get(), buffer_.get() + handed_, kept_);
         handed_ = 0;
     }
     for (;;) {
         if (atEnd_) {
-            std::string_view rest(buffer_.data(), kept_);
+            std::string_view rest(buffer_.get(), kept_);
             handed_ = kept_;
             kept_ = 0;
             return rest;
         }
-        if (buffer_.size() == kept_) {
+        if (bufferSize_ == kept_) {
             try {
                 // A small file needs no more than its size; a line longer than a block, more.
-                size_t first =
+                const size_t first =
                     static_cast<size_t>(std::min<std::uint64_t>(kBlock, file_->reader.Size() + 1));
-                buffer_.resize(buffer_.empty() ? first : buffer_.size() * 2);
+                const size_t size = bufferSize_ == 0 ? first : bufferSize_ * 2;
+                std::unique_ptr<char[]> larger(new char[size]);
+                if (kept_ > 0)
+                    std::memcpy(larger.get(), buffer_.get(), kept_);
+                buffer_ = std::move(larger);
+                bufferSize_ = size;
             } catch (const std::bad_alloc&) {
                 throw FileError(FileAction::Read, path_,
                                 std::make_error_code(std::errc::not_enough_memory));
@@ -159,7 +243,7 @@ std::string_view LineBlockReader::Next() {
         }
         size_t got = 0;
         if (std::error_code error =
-                file_->reader.Read(buffer_.data() + kept_, buffer_.size() - kept_, got))
+                file_->reader.Read(buffer_.get() + kept_, bufferSize_ - kept_, got))
             throw FileError(FileAction::Read, path_, error);
         if (got == 0) {
             atEnd_ = true;
@@ -169,11 +253,11 @@ std::string_view LineBlockReader::Next() {
         // searched: those before hold none, or they would have been handed out.
         const size_t searched = kept_;
         kept_ += got;
-        std::string_view bytes(buffer_.data(), kept_);
+        std::string_view bytes(buffer_.get(), kept_);
         const size_t last = FindLastLf(bytes, searched);
         if (last == std::string_view::npos) {
             // A line longer than a block: the commands before its last ";" go out now.
-            if (cut_ && kept_ == buffer_.size() && kept_ >= kBlock)
+            if (cut_ && kept_ == bufferSize_ && kept_ >= kBlock)
                 if (const size_t after = AfterLastCommandEnd(bytes, *cut_); after > 0) {
                     handed_ = after;
                     kept_ -= handed_;

@@ -37,7 +37,9 @@ private:
 
     std::u16string path_;
     std::unique_ptr<OpenFile> file_;
-    std::string buffer_;
+    // Not filled before the reads fill it: a block of a small file costs no more than its bytes.
+    std::unique_ptr<char[]> buffer_;
+    size_t bufferSize_ = 0;
     size_t kept_ = 0;  // bytes at buffer_[handed_, handed_ + kept_) read but not handed out
     size_t handed_ = 0;
     bool atEnd_ = false;

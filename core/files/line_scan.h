@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -16,13 +19,25 @@
 
 namespace tavrik {
 
-// Position of the last LF of bytes at or after from, or npos: sixteen bytes at a time from the
-// end where the processor has SSE2, for a line that runs on for a block or more.
+// Position of the last LF of bytes at or after from, or npos: sixty-four bytes at a time from
+// the end, then sixteen, where the processor has SSE2, for a line that runs on for a block or
+// more.
 inline size_t FindLastLf(std::string_view bytes, size_t from) {
     const char* data = bytes.data();
     size_t end = bytes.size();
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i lf = _mm_set1_epi8('\n');
+    auto load = [&](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    };
+    // Four vectors tested as one: a block without an LF takes one test.
+    for (; end >= from + 64; end -= 64) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(load(end - 64), lf), _mm_cmpeq_epi8(load(end - 48), lf)),
+            _mm_or_si128(_mm_cmpeq_epi8(load(end - 32), lf), _mm_cmpeq_epi8(load(end - 16), lf)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
     for (; end >= from + 16; end -= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
@@ -65,22 +80,58 @@ public:
     // look.
     // A caseless filter passes a byte that differs from a key's byte in bit 5 alone as well:
     // both cases of a letter, and a few other bytes.
-    consteval KeyLineFilter(std::initializer_list<std::string_view> keys, bool caseless = false)
-        : caseMask_(caseless ? 0x20 : 0) {
+    consteval KeyLineFilter(std::initializer_list<std::string_view> keys, bool caseless = false) {
+        Fill(std::span(keys.begin(), keys.size()), caseless);
+    }
+
+    // The same filter made while the program runs, for keys known then (a subset of a filter's
+    // keys, say); nothing for keys that do not make one.
+    static constexpr std::optional<KeyLineFilter> Make(std::span<const std::string_view> keys,
+                                                       bool caseless = false) {
+        KeyLineFilter filter;
+        if (!filter.Fill(keys, caseless))
+            return std::nullopt;
+        return filter;
+    }
+
+    // Pair i is Firsts()[i] and Fourths()[i]. A byte b passes for a key's byte k when
+    // (b | CaseMask()) == (k | CaseMask()).
+    const std::array<char, kPairs>& Firsts() const { return firsts_; }
+    const std::array<char, kPairs>& Fourths() const { return fourths_; }
+    char CaseMask() const { return caseMask_; }
+
+    using Table = std::array<unsigned char, 16>;
+    const Table& FirstLow() const { return firstLow_; }
+    const Table& FirstHigh() const { return firstHigh_; }
+    const Table& FourthLow() const { return fourthLow_; }
+    const Table& FourthHigh() const { return fourthHigh_; }
+
+private:
+    constexpr KeyLineFilter() = default;
+
+    // Keys that make no filter do not compile where the filter is a constant.
+    static constexpr bool Refuse(const char* why) {
+        if (std::is_constant_evaluated())
+            throw why;
+        return false;
+    }
+
+    constexpr bool Fill(std::span<const std::string_view> keys, bool caseless) {
+        caseMask_ = caseless ? 0x20 : 0;
         size_t count = 0;
         for (std::string_view key : keys) {
             if (key.size() < 4)
-                throw "a key is shorter than four bytes";
+                return Refuse("a key is shorter than four bytes");
             for (char c : key)
                 if (c < 0x20 || c > 0x7E)
-                    throw "a key is not printable ASCII";
+                    return Refuse("a key is not printable ASCII");
             bool known = false;
             for (size_t i = 0; i < count; ++i)
                 known = known || (firsts_[i] == key[0] && fourths_[i] == key[3]);
             if (known)
                 continue;
             if (count == kPairs)
-                throw "too many different pairs of first and fourth byte";
+                return Refuse("too many different pairs of first and fourth byte");
             firsts_[count] = key[0];
             fourths_[count] = key[3];
             ++count;
@@ -101,11 +152,11 @@ public:
                 if (fourths_[j] == fourths_[i])
                     bit = bitOf[j];
             if (bit == kBits)
-                throw "too many pairs that share neither byte with another";
+                return Refuse("too many pairs that share neither byte with another");
             bitOf[i] = bit;
         }
         if (count == 0)
-            throw "no keys";
+            return Refuse("no keys");
         // Classes of a byte by its low and high four bits: bit k of firstLow[b & 15] &
         // firstHigh[b >> 4] is set when b is the first byte of a pair of bit k, likewise for
         // the fourth byte. Bit 5 of a byte is bit 1 of its high half.
@@ -138,21 +189,9 @@ public:
             firstLow_[low] |= 0x40;
         firstHigh_[2] |= 0x40;
         firstHigh_[3] |= 0x40;
+        return true;
     }
 
-    // Pair i is Firsts()[i] and Fourths()[i]. A byte b passes for a key's byte k when
-    // (b | CaseMask()) == (k | CaseMask()).
-    const std::array<char, kPairs>& Firsts() const { return firsts_; }
-    const std::array<char, kPairs>& Fourths() const { return fourths_; }
-    char CaseMask() const { return caseMask_; }
-
-    using Table = std::array<unsigned char, 16>;
-    const Table& FirstLow() const { return firstLow_; }
-    const Table& FirstHigh() const { return firstHigh_; }
-    const Table& FourthLow() const { return fourthLow_; }
-    const Table& FourthHigh() const { return fourthHigh_; }
-
-private:
     char caseMask_ = 0;
     std::array<char, kPairs> firsts_{};
     std::array<char, kPairs> fourths_{};
@@ -201,6 +240,15 @@ template <typename Found>
 void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
                         Finder finder = nullptr);
 
+// The same marks from the end of the bytes back, for a reader whose later lines decide: found(at)
+// returns the position below which the scan goes on (at takes nothing, 0 ends the scan), so that
+// a reader that needs nothing more stops there and one that takes a line scans on before it.
+// filter() gives the filter before each piece of 4 KiB, so that a reader that needs fewer keys
+// as it goes can narrow it: found is called for the marks of the filter of each piece.
+template <typename FilterFor, typename Found>
+void ForEachCommandMarkFromEnd(std::string_view bytes, FilterFor&& filter, Found&& found,
+                               Finder finder = nullptr);
+
 template <typename Found>
 void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Found&& found,
                         Finder finder) {
@@ -232,6 +280,46 @@ void ForEachCommandMark(std::string_view bytes, const KeyLineFilter& filter, Fou
                 resume = found(at);
         }
         base += blocks * 64;
+    }
+}
+
+template <typename FilterFor, typename Found>
+void ForEachCommandMarkFromEnd(std::string_view bytes, FilterFor&& filter, Found&& found,
+                               Finder finder) {
+    if (finder == nullptr)
+        finder = BestFinder();
+    constexpr size_t kChunkBlocks = 64;  // as in ForEachCommandMark
+    std::uint32_t positions[kChunkBlocks * 64];
+    const size_t size = bytes.size();
+    // The blocks of 64 bytes from the start, as ForEachCommandMark cuts them; a finder reads three
+    // bytes past its last block, so the blocks within three bytes of the end are read from a copy.
+    const size_t inPlace = size >= 3 ? (size - 3) / 64 : 0;
+    auto separatedBefore = [&](size_t block) {
+        Carry carry;
+        carry.separated = block == 0 || MaySeparate(bytes[block * 64 - 1]);
+        return carry;
+    };
+    size_t resume = size;  // marks at or after it are taken
+    auto report = [&](size_t base, size_t count) {
+        for (size_t i = count; i-- > 0 && resume > 0;)
+            if (const size_t at = base + positions[i]; at < resume)
+                resume = found(at);
+    };
+    if (inPlace * 64 < size) {
+        // The end: copied where zeros follow, which are no key bytes.
+        char tail[2 * 64 + 16] = {};
+        const size_t base = inPlace * 64;
+        std::memcpy(tail, bytes.data() + base, size - base);
+        Carry carry = separatedBefore(inPlace);
+        report(base, finder(tail, (size - base + 63) / 64, filter(), carry, positions));
+    }
+    for (size_t end = inPlace; end > 0 && resume > 0;) {
+        end = std::min(end, (resume + 63) / 64);  // blocks wholly taken are not read
+        const size_t start = end > kChunkBlocks ? end - kChunkBlocks : 0;
+        Carry carry = separatedBefore(start);
+        report(start * 64,
+               finder(bytes.data() + start * 64, end - start, filter(), carry, positions));
+        end = start;
     }
 }
 

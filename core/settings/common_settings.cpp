@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,12 +41,64 @@ constexpr KeyLineFilter kMarks({NameAt(0), NameAt(1), NameAt(2), NameAt(3), Name
                                true);
 static_assert(kSettingCount + 1 == 14, "every name of the table is in kMarks");
 
-size_t FindName(std::string_view token) {
-    for (size_t i = 0; i <= kSettingCount; ++i)
-        if (console::SameName(token, NameAt(i)))
-            return i;
-    return kNoName;
-}
+// The one row set by setinfo with a key; every other setinfo sets a key the tool does not own.
+constexpr size_t kInfoName = static_cast<size_t>(Setting::LeftHand);
+constexpr std::string_view kInfoKey = kSettingTable[kInfoName].infoKey;
+static_assert(
+    [] {
+        for (size_t i = 0; i < kSettingCount; ++i)
+            if (kSettingTable[i].infoKey.empty() != (i != kInfoName))
+                return false;
+        return !kInfoKey.empty();
+    }(),
+    "one row has an info key");
+
+// The marks of a block read from its end back: those of kMarks, but setinfo found by its key,
+// which stands after it, so that a line of setinfo commands for other keys holds no mark. rate
+// and fps_max come last, to share the class bits of name and hud_* by their fourth bytes once
+// the other pairs have taken every bit.
+constexpr KeyLineFilter kDecidingMarks({NameAt(0), NameAt(1), kInfoKey, NameAt(3), NameAt(4),
+                                        NameAt(5), NameAt(7), NameAt(8), NameAt(9), NameAt(11),
+                                        NameAt(12), NameAt(13), NameAt(6), NameAt(10)},
+                                       true);
+static_assert(kInfoName == 2 && NameAt(6) == "rate" && NameAt(10) == "fps_max",
+              "kDecidingMarks holds every name but setinfo, and the info key");
+constexpr std::array<size_t, kSettingCount + 1> kDecidingOrder = {0, 1, 2,  3,  4,  5, 7,
+                                                                  8, 9, 11, 12, 13, 6, 10};
+
+// kDecidingMarks narrowed to the names still looked for, one bit each: made once for each set of
+// names and kept, since a file's blocks settle their names in the same order block after block.
+class DecidingFilters {
+public:
+    const KeyLineFilter& For(unsigned names) {
+        for (const Made& made : made_)
+            if (made.names == names)
+                return made.filter;
+        std::array<std::string_view, kSettingCount + 1> keys;
+        size_t count = 0;
+        for (size_t name : kDecidingOrder)
+            if (((names >> name) & 1) != 0)
+                keys[count++] = name == kInfoName ? kInfoKey : NameAt(name);
+        const std::optional<KeyLineFilter> filter =
+            KeyLineFilter::Make(std::span(keys.data(), count), true);
+        if (!filter)
+            return kDecidingMarks;  // passes more, never fewer
+        Made& slot = made_[next_];
+        next_ = (next_ + 1) % made_.size();
+        slot.names = names;
+        slot.filter = *filter;
+        return slot.filter;
+    }
+
+private:
+    struct Made {
+        unsigned names = kEmptySlot;
+        KeyLineFilter filter = kDecidingMarks;
+    };
+    static constexpr unsigned kEmptySlot = ~0u;  // no set of names holds every bit
+    std::array<Made, 8> made_;
+    size_t next_ = 0;
+};
 
 // For each byte, the names that have it at position at in either case, one bit each, and the
 // names too short to reach there (whatever follows them is looked at later).
@@ -66,11 +120,50 @@ constexpr std::array<std::uint16_t, 256> NamesByByte(size_t at) {
     return table;
 }
 
-// The names a mark may begin, by its first, fourth and fifth bytes.
-constexpr std::array<std::uint16_t, 256> kNamesByFirst = NamesByByte(0);
-constexpr std::array<std::uint16_t, 256> kNamesByFourth = NamesByByte(3);
-constexpr std::array<std::uint16_t, 256> kNamesByFifth = NamesByByte(4);
+// The bytes of a mark by which its name is told, if any stands there: the first, fourth and
+// fifth tell every name but cl_crosshair_color from cl_crosshair_size, the fourteenth those two.
+constexpr std::array<size_t, 4> kTellingBytes = {0, 3, 4, 13};
+constexpr std::array<std::array<std::uint16_t, 256>, 4> kNamesByTellingByte = {
+    NamesByByte(kTellingBytes[0]), NamesByByte(kTellingBytes[1]), NamesByByte(kTellingBytes[2]),
+    NamesByByte(kTellingBytes[3])};
 static_assert(kSettingCount + 1 <= 16, "a bit for every name");
+static_assert(kTellingBytes.back() < 24, "the telling bytes are read with a name's words");
+static_assert(
+    [] {
+        for (size_t i = 0; i <= kSettingCount; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                bool apart = false;
+                for (size_t at : kTellingBytes)
+                    apart = apart || (NameAt(i).size() > at && NameAt(j).size() > at &&
+                                      (NameAt(i)[at] | 0x20) != (NameAt(j)[at] | 0x20));
+                if (!apart)
+                    return false;
+            }
+        return true;
+    }(),
+    "the telling bytes tell every two names apart");
+
+// The names of each size, one bit each.
+constexpr std::array<std::uint16_t, 24> kNamesOfSize = [] {
+    std::array<std::uint16_t, 24> names{};
+    for (size_t i = 0; i <= kSettingCount; ++i)
+        names[NameAt(i).size()] |= static_cast<std::uint16_t>(1u << i);
+    return names;
+}();
+
+// The name a command's first token is, in any case, or kNoName: of the names of its size, the
+// telling bytes leave one at most.
+size_t FindName(std::string_view token) {
+    if (token.size() >= kNamesOfSize.size())
+        return kNoName;
+    unsigned names = kNamesOfSize[token.size()];
+    for (size_t b = 0; b < kTellingBytes.size() && kTellingBytes[b] < token.size(); ++b)
+        names &= kNamesByTellingByte[b][static_cast<unsigned char>(token[kTellingBytes[b]])];
+    if (names == 0)
+        return kNoName;
+    const auto index = static_cast<size_t>(std::countr_zero(names));
+    return console::SameName(token, NameAt(index)) ? index : kNoName;
+}
 
 // Each name as three little-endian words of eight bytes: its bytes with bit 5 set (so that a
 // word of a file with bit 5 set in each byte equals it for the name in any case), the mask of
@@ -79,14 +172,17 @@ static_assert(kSettingCount + 1 <= 16, "a bit for every name");
 struct NameWords {
     static constexpr size_t kBytes = 24;
     std::array<std::uint64_t, 3> word{}, mask{}, underscores{};
+    size_t size = 0;
 };
 
 constexpr std::array<NameWords, kSettingCount + 1> kNameWords = [] {
     std::array<NameWords, kSettingCount + 1> words{};
     for (size_t i = 0; i <= kSettingCount; ++i) {
         const std::string_view name = NameAt(i);
-        if (name.size() > NameWords::kBytes)
+        // The byte after the name is read with its words.
+        if (name.size() >= NameWords::kBytes)
             throw "a name longer than its words";
+        words[i].size = name.size();
         for (size_t b = 0; b < name.size(); ++b) {
             if (!(name[b] == '_' || (name[b] >= 'a' && name[b] <= 'z')))
                 throw "a name of other bytes than small letters and _";
@@ -102,15 +198,38 @@ constexpr std::array<NameWords, kSettingCount + 1> kNameWords = [] {
 }();
 
 // Whether the name stands at p, in any case: NameWords::kBytes bytes can be read there.
-bool NameStandsAt(const char* p, const NameWords& name) {
+inline bool NameStandsAt(const char* p, const NameWords& name) {
+    std::uint64_t differs = 0;
+    // Only the words the name reaches: reading the others costs more than the branch.
     for (size_t k = 0; k < name.word.size() && name.mask[k] != 0; ++k) {
         std::uint64_t raw;
         std::memcpy(&raw, p + 8 * k, 8);
-        if (((raw | 0x2020202020202020u) & name.mask[k]) != name.word[k] ||
-            ((raw ^ 0x5F5F5F5F5F5F5F5Fu) & name.underscores[k]) != 0)
-            return false;
+        differs |= ((raw | 0x2020202020202020u) & name.mask[k]) ^ name.word[k];
+        differs |= (raw ^ 0x5F5F5F5F5F5F5F5Fu) & name.underscores[k];
     }
-    return true;
+    return differs == 0;
+}
+
+// Whether a name ends before the byte: a blank, a ";" or a quote, all below 64.
+constexpr std::uint64_t kNameEnds = [] {
+    std::uint64_t ends = 0;
+    for (unsigned byte = 0; byte < 64; ++byte)
+        if (console::IsBlank(static_cast<char>(byte)) || byte == ';' || byte == '"')
+            ends |= std::uint64_t{1} << byte;
+    return ends;
+}();
+static_assert(
+    [] {
+        for (unsigned byte = 64; byte < 256; ++byte)
+            if (console::IsBlank(static_cast<char>(byte)))
+                return false;
+        return true;
+    }(),
+    "every byte that ends a name is below 64");
+
+constexpr bool EndsName(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 64 && ((kNameEnds >> value) & 1) != 0;
 }
 
 const SettingRow* NameRow(size_t name) {
@@ -138,32 +257,69 @@ bool InfoKeyMayFollow(std::string_view bytes, size_t end, const SettingRow* row)
     return true;
 }
 
-// The name that begins at a mark as a command begins a line or follows a blank, a ";" or the
-// quote of a quoted name, or kNoName. The line is then read by the console's rules.
-size_t NameAtMark(std::string_view bytes, size_t at) {
+// Every name, one bit each.
+constexpr unsigned kAllNames = (1u << (kSettingCount + 1)) - 1;
+
+// NameAtMark near the end of the bytes, where a name's words cannot be read: name by name.
+size_t NameNearEnd(std::string_view bytes, size_t at, unsigned wanted) {
+    for (unsigned names = wanted; names != 0; names &= names - 1) {
+        const auto index = static_cast<size_t>(std::countr_zero(names));
+        const std::string_view name = NameAt(index);
+        const size_t end = at + name.size();
+        if (end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
+            continue;
+        if (end == bytes.size() || EndsName(bytes[end]))
+            return InfoKeyMayFollow(bytes, end, NameRow(index)) ? index : kNoName;
+    }
+    return kNoName;
+}
+
+// The name of wanted (one bit each) that begins at a mark as a command begins a line or follows
+// a blank, a ";" or the quote of a quoted name, or kNoName. The line is then read by the
+// console's rules. No name begins another, so at most one stands at a mark. Small, to be
+// compiled into the scan: a block can hold a mark in every line.
+inline size_t NameAtMark(std::string_view bytes, size_t at, unsigned wanted = kAllNames) {
     if (at > 0) {
         const char before = bytes[at - 1];
         if (!console::IsBlank(before) && before != ';' && before != '"')
             return kNoName;
     }
-    const bool words =
-        std::endian::native == std::endian::little && bytes.size() - at >= NameWords::kBytes;
-    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    unsigned names = kNamesByFirst[byteAt(0)];
-    if (bytes.size() - at > 4)
-        names &= kNamesByFourth[byteAt(3)] & kNamesByFifth[byteAt(4)];
-    for (; names != 0; names &= names - 1) {
-        const auto index = static_cast<size_t>(std::countr_zero(names));
-        const std::string_view name = NameAt(index);
-        const size_t end = at + name.size();
-        if (words ? !NameStandsAt(bytes.data() + at, kNameWords[index])
-                  : end > bytes.size() || !console::SameName(bytes.substr(at, name.size()), name))
-            continue;
-        if (end == bytes.size() || console::IsBlank(bytes[end]) || bytes[end] == ';' ||
-            bytes[end] == '"')
-            return InfoKeyMayFollow(bytes, end, NameRow(index)) ? index : kNoName;
-    }
-    return kNoName;
+    if (std::endian::native != std::endian::little || bytes.size() - at < NameWords::kBytes)
+        return NameNearEnd(bytes, at, wanted);
+    // The telling bytes leave one name at most: one comparison of its words, no branch on which.
+    const char* p = bytes.data() + at;
+    unsigned names = wanted;
+    for (size_t b = 0; b < kTellingBytes.size(); ++b)
+        names &= kNamesByTellingByte[b][static_cast<unsigned char>(p[kTellingBytes[b]])];
+    if (names == 0)
+        return kNoName;
+    const auto index = static_cast<size_t>(std::countr_zero(names));
+    const NameWords& name = kNameWords[index];
+    // The byte after the name first: a longer word that begins like a name fails there.
+    if (!EndsName(p[name.size]) || !NameStandsAt(p, name))
+        return kNoName;
+    return InfoKeyMayFollow(bytes, at + name.size, NameRow(index)) ? index : kNoName;
+}
+
+// Where the setinfo begins whose key kInfoKey begins at key, or npos: NameAtMark finds that
+// setinfo there, with the key after it (after its closing quote if any, blanks, and the key's
+// opening quote if any).
+size_t InfoNameBeforeKey(std::string_view bytes, size_t key) {
+    constexpr size_t npos = std::string_view::npos;
+    if (bytes.substr(key, kInfoKey.size()) != kInfoKey)
+        return npos;
+    // Back over what InfoKeyMayFollow goes over; the name ends in a letter, which it does not.
+    size_t end = key;
+    if (end > 0 && bytes[end - 1] == '"')
+        --end;
+    while (end > 0 && console::IsBlank(bytes[end - 1]))
+        --end;
+    if (end > 0 && bytes[end - 1] == '"')
+        --end;
+    const size_t length = NameAt(kInfoName).size();
+    if (end < length || NameAtMark(bytes, end - length, 1u << kInfoName) != kInfoName)
+        return npos;
+    return end - length;
 }
 
 // Where the last command of a setting stands: in which file of the reading, at which byte, how
@@ -263,65 +419,132 @@ private:
     };
 
     // Each line is a unit of its own to the console (quotes and comments end with it), so only
-    // the last line of a block that sets a setting decides it there: the block's names are
-    // found first, then the lines that decide are picked from the end (every line that runs
-    // an exec, and the last line that sets each setting) and run in order. The lines that lose
-    // owned commands in a rewrite of config.cfg are handed to the copy in order as well.
+    // the last line of a block that sets a setting decides it there: the lines that decide are
+    // picked from the block's end back (every line that runs an exec, and the last line that sets
+    // each setting), then run in order. The lines that lose owned commands in a rewrite of
+    // config.cfg are handed to the copy in order as well.
     void ReadFile(size_t index, bool follow, LastWords& words) {
         const std::u16string path = files_[index].path;
         ReadingFile(path, [&] {
             LineBlockReader lines(path, engine_);
             ConfigCopy* copy = index == 0 ? copy_ : nullptr;
-            const std::uint32_t copied = copy != nullptr ? copy->Names() : 0;
-            std::vector<NameMark> marks;
             std::vector<BlockLine> deciding;  // from the block's last line back
             std::uint64_t base = 0;
             for (std::string_view block; !(block = lines.Next()).empty(); base += block.size()) {
-                if (copy != nullptr)
-                    NoteConfigLineEnds(block);
-                marks.clear();
-                line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
-                    if (const size_t name = NameAtMark(block, at); name != kNoName)
-                        marks.push_back(
-                            {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name)});
-                    return at + 1;
-                });
                 deciding.clear();
-                std::uint32_t settled = 0;  // by a later line of the block
-                size_t taken = block.size();
-                for (size_t m = marks.size(); m-- > 0;) {
-                    const NameMark mark = marks[m];
-                    if (mark.at >= taken)
-                        continue;  // in a line picked already
-                    if (mark.name == kExecName ? !follow : ((settled >> mark.name) & 1) != 0)
-                        continue;
-                    const BlockLine line = BlockLineAround(block, mark.at);
-                    settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
-                    deciding.push_back(line);
-                    taken = line.start;
-                }
-                size_t after = 0;  // the lines before are run or passed over
-                for (const NameMark& mark : marks) {
-                    if (mark.at < after)
-                        continue;
-                    const bool decides = !deciding.empty() && deciding.back().start <= mark.at;
-                    if (!decides && ((copied >> mark.name) & 1) == 0)
-                        continue;
-                    const BlockLine line =
-                        decides ? deciding.back() : BlockLineAround(block, mark.at);
-                    if (decides) {
-                        deciding.pop_back();
-                        Apply(block.substr(line.start, line.textEnd - line.start),
-                              base + line.start, index, follow, words);
-                    }
-                    if (copy != nullptr)
-                        copy->Line(block, line);
-                    after = line.next;
-                }
                 if (copy != nullptr)
-                    copy->BlockEnd(block);
+                    ReadCopiedBlock(block, base, index, follow, words, *copy, deciding);
+                else
+                    ReadBlock(block, base, index, follow, words, deciding);
             }
         });
+    }
+
+    // The block's names found from its end back, each only while it may still decide: once a
+    // later line has set a setting its name is looked for no more, and once every setting is
+    // set (and no exec is followed) the rest of the block is not read. A setinfo is found by its
+    // key: at the key's mark, or, where the key begins a line picked after blanks and quotes
+    // only, at the start of that line.
+    void ReadBlock(std::string_view block, std::uint64_t base, size_t index, bool follow,
+                   LastWords& words, std::vector<BlockLine>& deciding) {
+        constexpr size_t npos = std::string_view::npos;
+        constexpr unsigned kInfoBit = 1u << kInfoName;
+        const unsigned followed = follow ? kAllNames : kAllNames & ~(1u << kExecName);
+        std::uint32_t settled = 0;  // by a later line of the block
+        // Picks the line of a name at, and returns where the scan goes on.
+        auto pick = [&](size_t at) {
+            const BlockLine line = BlockLineAround(block, at);
+            settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
+            deciding.push_back(line);
+            return line.start;
+        };
+        // Narrowed to the names still wanted, from the next piece of the scan on.
+        unsigned filterNames = followed;
+        const KeyLineFilter* filter = &kDecidingMarks;
+        auto filterFor = [&]() -> const KeyLineFilter& {
+            if (const unsigned wanted = followed & ~settled; wanted != filterNames) {
+                filterNames = wanted;
+                filter = &filters_.For(wanted);
+            }
+            return *filter;
+        };
+        line_scan::ForEachCommandMarkFromEnd(block, filterFor, [&](size_t at) -> size_t {
+            const unsigned wanted = followed & ~settled;
+            size_t name = npos;
+            if (NameAtMark(block, at, wanted & ~kInfoBit) != kNoName)
+                name = at;
+            else if ((wanted & kInfoBit) != 0 && block[at] == kInfoKey[0])
+                name = InfoNameBeforeKey(block, at);
+            if (name == npos)
+                return at;
+            size_t resume = pick(name);
+            for (;;) {
+                if ((followed & ~settled) == 0)
+                    return 0;
+                if ((settled & kInfoBit) != 0)
+                    return resume;
+                // A key the scan passed over in the line picked, of a setinfo before it.
+                size_t key = resume;
+                while (key < at && (console::IsBlank(block[key]) || block[key] == '"'))
+                    ++key;
+                if (key >= at)
+                    return resume;
+                const size_t info = InfoNameBeforeKey(block, key);
+                if (info == npos || info >= resume)
+                    return resume;
+                resume = pick(info);
+            }
+        });
+        for (size_t d = deciding.size(); d-- > 0;) {
+            const BlockLine& line = deciding[d];
+            Apply(block.substr(line.start, line.textEnd - line.start), base + line.start, index,
+                  follow, words);
+        }
+    }
+
+    // The same lines of config.cfg read while a rewrite copies it: every line of a copied name
+    // goes to the copy, so the block's names are all found first, from its start.
+    void ReadCopiedBlock(std::string_view block, std::uint64_t base, size_t index, bool follow,
+                         LastWords& words, ConfigCopy& copy, std::vector<BlockLine>& deciding) {
+        const std::uint32_t copied = copy.Names();
+        NoteConfigLineEnds(block);
+        marks_.clear();
+        line_scan::ForEachCommandMark(block, kMarks, [&](size_t at) {
+            if (const size_t name = NameAtMark(block, at); name != kNoName)
+                marks_.push_back(
+                    {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name)});
+            return at + 1;
+        });
+        std::uint32_t settled = 0;  // by a later line of the block
+        size_t taken = block.size();
+        for (size_t m = marks_.size(); m-- > 0;) {
+            const NameMark mark = marks_[m];
+            if (mark.at >= taken)
+                continue;  // in a line picked already
+            if (mark.name == kExecName ? !follow : ((settled >> mark.name) & 1) != 0)
+                continue;
+            const BlockLine line = BlockLineAround(block, mark.at);
+            settled |= SettingsSetBy(block.substr(line.start, line.textEnd - line.start));
+            deciding.push_back(line);
+            taken = line.start;
+        }
+        size_t after = 0;  // the lines before are run or passed over
+        for (const NameMark& mark : marks_) {
+            if (mark.at < after)
+                continue;
+            const bool decides = !deciding.empty() && deciding.back().start <= mark.at;
+            if (!decides && ((copied >> mark.name) & 1) == 0)
+                continue;
+            const BlockLine line = decides ? deciding.back() : BlockLineAround(block, mark.at);
+            if (decides) {
+                deciding.pop_back();
+                Apply(block.substr(line.start, line.textEnd - line.start), base + line.start, index,
+                      follow, words);
+            }
+            copy.Line(block, line);
+            after = line.next;
+        }
+        copy.BlockEnd(block);
     }
 
     // Blocks end at an LF: a CR LF never spans two.
@@ -463,6 +686,8 @@ private:
     bool loneLfs_ = false;  // config.cfg has lines that end in an LF alone
     bool crLfs_ = false;    // and lines that end in CR LF
     // Kept from line to line, so that reading a line allocates nothing.
+    DecidingFilters filters_;
+    std::vector<NameMark> marks_;  // of a block of config.cfg copied
     std::vector<Command> commands_;
     std::vector<Token> tokens_;
     // The game writes the same exec line into every copy of its settings.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ constexpr KeyLineFilter kFullKeys{"aaaa", "aaab", "bbbc", "cccd", "ddde", "~~~~"
 constexpr KeyLineFilter kCaselessKeys({"hud_fastswitch", "setinfo", "cl_righthand", "sensitivity",
                                        "name", "exec"},
                                       true);
+constexpr KeyLineFilter kCaselessName({"name"}, true);
 
 bool Passes(char byte, char key, char mask) {
     return (byte | mask) == (key | mask);
@@ -58,6 +60,21 @@ std::vector<size_t> Found(std::string_view bytes, const KeyLineFilter& filter, F
     return found;
 }
 
+// The marks found from the end back, put in the order of the bytes.
+std::vector<size_t> FoundFromEnd(std::string_view bytes, const KeyLineFilter& filter,
+                                 Finder finder) {
+    std::vector<size_t> found;
+    line_scan::ForEachCommandMarkFromEnd(
+        bytes, [&]() -> const KeyLineFilter& { return filter; },
+        [&](size_t at) {
+            found.push_back(at);
+            return at;
+        },
+        finder);
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
 struct NamedFinder {
     const char* name;
     Finder finder;
@@ -78,9 +95,12 @@ std::vector<NamedFinder> Finders() {
 
 void ExpectAllFindersAgree(std::string_view bytes, const KeyLineFilter& filter) {
     const std::vector<size_t> expected = Expected(bytes, filter);
-    for (const NamedFinder& finder : Finders())
+    for (const NamedFinder& finder : Finders()) {
         ASSERT_EQ(Found(bytes, filter, finder.finder), expected)
             << finder.name << ", " << bytes.size() << " bytes";
+        ASSERT_EQ(FoundFromEnd(bytes, filter, finder.finder), expected)
+            << finder.name << " from the end, " << bytes.size() << " bytes";
+    }
 }
 
 TEST(ForEachCommandMark, FindsKeysWhereACommandMayBeginWhereverBlocksEnd) {
@@ -126,6 +146,64 @@ TEST(ForEachCommandMark, AgreesWithAByteByByteReadingOnRandomText) {
         for (const KeyLineFilter* filter : {&kKeys, &kOneKey, &kFullKeys, &kCaselessKeys})
             ExpectAllFindersAgree(bytes, *filter);
     }
+}
+
+TEST(ForEachCommandMarkFromEnd, ANarrowedFilterFindsEveryMarkOfItsKeysFromThenOn) {
+    // The reader narrows the filter to one key once it has found a mark: every mark of that key
+    // before is still found, and nothing the wide filter would not find.
+    std::mt19937 random(20261231);
+    const std::string alphabet = "\r\n  ;\"nameNAMEhud_fastswitchsetinfoexec";
+    for (int round = 0; round < 100; ++round) {
+        std::string bytes(random() % 20000, '\0');
+        for (char& c : bytes)
+            c = alphabet[random() % alphabet.size()];
+        const std::vector<size_t> wide = Expected(bytes, kCaselessKeys);
+        const std::vector<size_t> narrow = Expected(bytes, kCaselessName);
+        for (const NamedFinder& finder : Finders()) {
+            std::vector<size_t> found;
+            line_scan::ForEachCommandMarkFromEnd(
+                bytes,
+                [&]() -> const KeyLineFilter& {
+                    return found.empty() ? kCaselessKeys : kCaselessName;
+                },
+                [&](size_t at) {
+                    found.push_back(at);
+                    return at;
+                },
+                finder.finder);
+            std::reverse(found.begin(), found.end());
+            SCOPED_TRACE(std::string(finder.name) + ", round " + std::to_string(round));
+            ASSERT_TRUE(std::includes(wide.begin(), wide.end(), found.begin(), found.end()));
+            if (found.empty())
+                continue;
+            std::vector<size_t> narrowBefore;
+            for (size_t at : narrow)
+                if (at < found.back())
+                    narrowBefore.push_back(at);
+            ASSERT_TRUE(std::includes(found.begin(), found.end(), narrowBefore.begin(),
+                                      narrowBefore.end()));
+        }
+    }
+}
+
+TEST(KeyLineFilter, MadeWhileTheProgramRunsItIsTheFilterOfTheSameKeys) {
+    const std::string_view keys[] = {"hud_fastswitch", "setinfo", "cl_righthand",
+                                     "sensitivity",    "name",    "exec"};
+    const std::optional<KeyLineFilter> made = KeyLineFilter::Make(keys, true);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->Firsts(), kCaselessKeys.Firsts());
+    EXPECT_EQ(made->Fourths(), kCaselessKeys.Fourths());
+    EXPECT_EQ(made->CaseMask(), kCaselessKeys.CaseMask());
+    EXPECT_EQ(made->FirstLow(), kCaselessKeys.FirstLow());
+    EXPECT_EQ(made->FirstHigh(), kCaselessKeys.FirstHigh());
+    EXPECT_EQ(made->FourthLow(), kCaselessKeys.FourthLow());
+    EXPECT_EQ(made->FourthHigh(), kCaselessKeys.FourthHigh());
+    // Keys that make no filter make nothing.
+    const std::string_view shortKey[] = {"abc"};
+    EXPECT_FALSE(KeyLineFilter::Make(shortKey).has_value());
+    const std::string_view apart[] = {"aaaa", "bbbb", "cccc", "dddd", "eeee", "ffff", "gggg"};
+    EXPECT_FALSE(KeyLineFilter::Make(apart).has_value());
+    EXPECT_FALSE(KeyLineFilter::Make({}).has_value());
 }
 
 TEST(NoteLineEnds, FindsEachKindOfLineEndWhereverItStands) {
@@ -188,6 +266,41 @@ TEST(ForEachCommandMark, SkipsWhatFoundTakes) {
             finder.finder);
         EXPECT_EQ(found, (std::vector<size_t>{0, first.size(), first.size() + longLine.size()}))
             << finder.name;
+    }
+}
+
+TEST(ForEachCommandMarkFromEnd, SkipsWhatFoundTakesAndStopsWhereFoundEndsIt) {
+    // A reader that takes the line it found, from the end back: the marks after its start are
+    // not reported, however many blocks of the scan the line spans, and 0 ends the scan.
+    std::string longLine = "name";
+    while (longLine.size() < 9000)
+        longLine += " name";
+    longLine += "\n";
+    const std::string first = "name \"a\"; name \"b\"\n";
+    const std::string bytes = first + longLine + "x name\r\nname";
+    const size_t lastLine = first.size() + longLine.size();
+    for (const NamedFinder& finder : Finders()) {
+        std::vector<size_t> found;
+        line_scan::ForEachCommandMarkFromEnd(
+            bytes, [&]() -> const KeyLineFilter& { return kOneKey; },
+            [&](size_t at) {
+                found.push_back(at);
+                const size_t lf = at == 0 ? std::string::npos : bytes.rfind('\n', at - 1);
+                return lf == std::string::npos ? 0 : lf + 1;
+            },
+            finder.finder);
+        EXPECT_EQ(found, (std::vector<size_t>{bytes.size() - 4, lastLine + 2, lastLine - 5,
+                                              first.size() - 9}))
+            << finder.name;
+        std::vector<size_t> untilTheFirst;
+        line_scan::ForEachCommandMarkFromEnd(
+            bytes, [&]() -> const KeyLineFilter& { return kOneKey; },
+            [&](size_t at) {
+                untilTheFirst.push_back(at);
+                return size_t{0};
+            },
+            finder.finder);
+        EXPECT_EQ(untilTheFirst, (std::vector<size_t>{bytes.size() - 4})) << finder.name;
     }
 }
 

@@ -214,12 +214,15 @@ std::set<size_t> CommandEnds(std::string_view line, console::Engine engine) {
 }
 
 // A line longer than a block comes in pieces, each cut just after a ";" that ends a command, never
-// inside quotes or a comment, for either engine, whatever stands around the cuts.
+// inside quotes or a comment, for either engine, whatever stands around the cuts: after the last
+// such ";" of the block's bytes, so that a piece is as long as it can be.
 TEST(LineBlockReader, LongLinesAreCutOnlyWhereACommandEnds) {
     constexpr size_t kRead = size_t{1} << 18;
     std::mt19937 random(20261231);
-    const std::string alphabet = "aaaa  \"\";;//\t";
-    for (int round = 0; round < 12; ++round) {
+    // The later rounds without "/": no comment ends the commands early, so that the cuts fall
+    // near the ends of the reads.
+    for (int round = 0; round < 18; ++round) {
+        const std::string alphabet = round < 12 ? "aaaa  \"\";;//\t" : "aaaa  \"\";;\t";
         const console::Engine engine =
             round % 2 == 0 ? console::Engine::GoldSrc : console::Engine::Xash3D;
         std::string line(3 * kRead + random() % kRead, 'a');
@@ -237,10 +240,15 @@ TEST(LineBlockReader, LongLinesAreCutOnlyWhereACommandEnds) {
         LineBlockReader reader(folder.File(u"/config.cfg"), engine);
         std::string joined;
         for (std::string_view block; !(block = reader.Next()).empty();) {
+            const size_t before = joined.size();
             joined += block;
             if (joined.size() <= line.size()) {
                 ASSERT_TRUE(ends.count(joined.size()) == 1)
                     << round << ": cut at " << joined.size();
+                // A block holds a read's bytes at least.
+                const auto later = ends.upper_bound(joined.size());
+                ASSERT_TRUE(later == ends.end() || *later > before + kRead)
+                    << round << ": cut at " << joined.size() << " before " << *later;
             }
         }
         EXPECT_EQ(joined, line + "\n") << round;

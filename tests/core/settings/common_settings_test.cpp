@@ -128,6 +128,59 @@ TEST(ReadConfig, ReadsEveryLineEndingAndALoneCrAsTheBuildDoes) {
     }
 }
 
+// Only the lines that decide are run, in order, and a command's order counts the commands run
+// from them: a setinfo is found by its key, wherever blanks and quotes put the key, and the line
+// that holds it runs even when the key stands at the start of a later line that decides.
+TEST(ReadConfig, FindsSetinfoByItsKeyAndRunsTheLinesThatDecideInOrder) {
+    struct Set {
+        Setting setting;
+        std::string value;
+        std::uint64_t order;
+    };
+    struct Case {
+        std::string file;
+        std::vector<Set> sets;
+    } cases[] = {
+        {"setinfo \"_x\" \"1\"; setinfo lefthand 1\n", {{Setting::LeftHand, "1", 1}}},
+        {"setinfo lefthand 1; setinfo \"_x\" \"1\"\nsetinfo\t\"lefthand\" 0\n",
+         {{Setting::LeftHand, "0", 1}}},
+        {"setinfo \"lefthand\" \"1\"\r\nsetinfo \"_ah\" \"0\"\r\n", {{Setting::LeftHand, "1", 1}}},
+        {"SetInfo lefthand 1\nsetinfo LeftHand 0\nsetinfo lefthandx 0\n",
+         {{Setting::LeftHand, "1", 1}}},
+        // The key on a line after the setinfo's: the setinfo's line runs, with its other
+        // commands, also where the key's line is picked for a later name.
+        {"name a; setinfo\nlefthand 1\nname b\n", {{Setting::Name, "b", 2}}},
+        {"name \"a\"; setinfo\nlefthand 1; hud_fastswitch 1\nname \"b\"\n",
+         {{Setting::FastSwitch, "1", 2}, {Setting::Name, "b", 3}}},
+        {"name a; setinfo\n \nlefthand 1; hud_fastswitch 1\nname b\n",
+         {{Setting::FastSwitch, "1", 2}, {Setting::Name, "b", 3}}},
+        {"name a; setinfo\"\n\"lefthand 1; hud_fastswitch 1\nname b\n", {{Setting::Name, "b", 2}}},
+        {"cl_righthand 1; setinfo\n\"lefthand\" 1; hud_centerid 1\ncl_righthand 0\n",
+         {{Setting::CenterId, "1", 2}, {Setting::RightHand, "0", 3}}},
+        // Blanks and quotes of no setinfo's key: those lines do not run.
+        {"name a; setinfo \"\"\n\"lefthand 1; hud_fastswitch 1\nname b\n",
+         {{Setting::Name, "b", 1}}},
+        {"name a; setinfo\n\n \"\nlefthand 1; hud_fastswitch 1\nname b\n",
+         {{Setting::FastSwitch, "1", 1}, {Setting::Name, "b", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder folder;
+        folder.Write(u"/config.cfg", c.file);
+        const ConfigRead read = ReadConfig(folder.Path());
+        std::vector<bool> expected(kSettingCount, false);
+        for (const Set& set : c.sets) {
+            const LastCommand& last = read.last[static_cast<size_t>(set.setting)];
+            expected[static_cast<size_t>(set.setting)] = true;
+            EXPECT_TRUE(last.set) << static_cast<size_t>(set.setting);
+            EXPECT_EQ(last.value, set.value) << static_cast<size_t>(set.setting);
+            EXPECT_EQ(last.order, set.order) << static_cast<size_t>(set.setting);
+        }
+        for (size_t s = 0; s < kSettingCount; ++s)
+            EXPECT_EQ(read.last[s].set, expected[s]) << s;
+    }
+}
+
 // Values as the engine of the folder's build reads them, and an apply that changes nothing keeps
 // what the game ends with: GoldSrc's C atof, Xash3D's own number reading, a lone CR.
 TEST(ReadConfig, BoxesReadTheNumberAsTheBuildReadsItAndGoBackAsRead) {
