@@ -73,6 +73,36 @@ inline std::vector<std::string_view> Lines(std::string_view bytes) {
     return lines;
 }
 
+// A plain reading of the files the game runs at start, whole: autoexec.cfg, then config.cfg,
+// the commands of each line in order, and userconfig.cfg where either runs it by exec (from the
+// files the game runs itself only). each(tokens) is called for every other command;
+// otherExec(file) for an exec of a file other than userconfig.cfg.
+template <typename Each, typename OtherExec>
+void RunInGameOrder(console::Engine engine, Each&& each, OtherExec&& otherExec) {
+    const std::string userconfig = ReadFile(GameFolder() / "userconfig.cfg");
+    auto run = [&](auto& self, std::string_view bytes, bool top) -> void {
+        std::vector<console::Command> commands;  // each file run its own
+        for (std::string_view line : Lines(bytes)) {
+            console::SplitCommands(line, commands, engine);
+            for (const console::Command& command : commands) {
+                const std::vector<console::Token> tokens = console::Tokenize(command.text);
+                if (tokens.empty())
+                    continue;
+                if (!console::SameName(tokens[0].text, "exec")) {
+                    each(tokens);
+                } else if (top && tokens.size() == 2) {
+                    if (tokens[1].text == "userconfig.cfg")
+                        self(self, userconfig, false);
+                    else
+                        otherExec(tokens[1].text);
+                }
+            }
+        }
+    };
+    run(run, ReadFile(GameFolder() / "autoexec.cfg"), true);
+    run(run, ReadFile(GameFolder() / "config.cfg"), true);
+}
+
 // True for a command whose first token names a common setting, in any case (setinfo only for the
 // lefthand key and a value).
 inline bool IsCommonSetting(const std::vector<console::Token>& tokens) {

@@ -42,53 +42,34 @@ struct Reading {
     bool unsure = false;  // a file runs another file than userconfig.cfg: not modelled
 };
 
-// Runs a whole file: the commands of each line in order, userconfig.cfg where an exec names it
-// (from the files the game runs itself only).
-void Run(std::string_view bytes, console::Engine engine, Reading& reading,
-         std::string_view userconfig, bool top) {
-    std::vector<console::Command> commands;
-    for (std::string_view line : Lines(bytes)) {
-        console::SplitCommands(line, commands, engine);
-        for (const console::Command& command : commands) {
-            const std::vector<console::Token> tokens = console::Tokenize(command.text);
-            if (tokens.empty())
-                continue;
+Reading PlainReading(console::Engine engine) {
+    Reading reading;
+    RunInGameOrder(
+        engine,
+        [&](const std::vector<console::Token>& tokens) {
             const std::string_view name = tokens[0].text;
-            if (console::SameName(name, "exec")) {
-                if (!top || tokens.size() != 2)
-                    continue;
-                if (tokens[1].text == "userconfig.cfg")
-                    Run(userconfig, engine, reading, userconfig, false);
-                else if (tavrik::FileRunByExec(tokens[1].text) &&
-                         !console::SameName(tokens[1].text, "tavrik.cfg"))
-                    reading.unsure = true;
-                continue;
-            }
             if (console::SameName(name, "unbindall")) {
                 reading.binds = {};
-                continue;
+                return;
             }
             const bool bind = console::SameName(name, "bind");
             if (!bind && !console::SameName(name, "unbind"))
-                continue;
+                return;
             if (bind ? tokens.size() < 3 : tokens.size() != 2)
-                continue;
+                return;
             const std::optional<size_t> key = Listed(tokens[1].text, engine);
             if (!key)
-                continue;
+                return;
             std::string runs;
             for (size_t t = 2; bind && t < tokens.size(); ++t)
                 runs += (t > 2 ? " " : "") + std::string(tokens[t].text);
             reading.binds[*key] = runs.empty() ? std::nullopt : std::optional<std::string>(runs);
-        }
-    }
-}
-
-Reading PlainReading(console::Engine engine) {
-    Reading reading;
-    const std::string userconfig = ReadFile(GameFolder() / "userconfig.cfg");
-    Run(ReadFile(GameFolder() / "autoexec.cfg"), engine, reading, userconfig, true);
-    Run(ReadFile(GameFolder() / "config.cfg"), engine, reading, userconfig, true);
+        },
+        [&](std::string_view file) {
+            // A file other than userconfig.cfg the game would run: not modelled.
+            if (tavrik::FileRunByExec(file) && !console::SameName(file, "tavrik.cfg"))
+                reading.unsure = true;
+        });
     return reading;
 }
 

@@ -23,22 +23,11 @@ namespace console = tavrik::console;
 using namespace tavrik::fuzz;
 using Values = std::array<std::optional<std::string>, tavrik::kSettingCount>;
 
-// Runs a whole file into values: the commands of each line in order, userconfig.cfg where an
-// exec names it (from the file given as top only).
-void Run(std::string_view bytes, console::Engine engine, Values& values,
-         std::string_view userconfig, bool top) {
-    std::vector<console::Command> commands;
-    for (std::string_view line : Lines(bytes)) {
-        console::SplitCommands(line, commands, engine);
-        for (const console::Command& command : commands) {
-            const std::vector<console::Token> tokens = console::Tokenize(command.text);
-            if (tokens.empty())
-                continue;
-            if (console::SameName(tokens[0].text, "exec")) {
-                if (top && tokens.size() == 2 && tokens[1].text == "userconfig.cfg")
-                    Run(userconfig, engine, values, userconfig, false);
-                continue;
-            }
+Values PlainReading(console::Engine engine) {
+    Values values;
+    RunInGameOrder(
+        engine,
+        [&](const std::vector<console::Token>& tokens) {
             for (size_t s = 0; s < tavrik::kSettingCount; ++s) {
                 const tavrik::SettingRow& row = tavrik::kSettingTable[s];
                 if (!console::SameName(tokens[0].text, row.command))
@@ -50,15 +39,8 @@ void Run(std::string_view bytes, console::Engine engine, Values& values,
                     values[s] = std::string(tokens[1].text);
                 }
             }
-        }
-    }
-}
-
-Values PlainReading(console::Engine engine) {
-    Values values;
-    const std::string userconfig = ReadFile(GameFolder() / "userconfig.cfg");
-    Run(ReadFile(GameFolder() / "autoexec.cfg"), engine, values, userconfig, true);
-    Run(ReadFile(GameFolder() / "config.cfg"), engine, values, userconfig, true);
+        },
+        [](std::string_view) {});
     return values;
 }
 
